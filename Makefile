@@ -1,0 +1,37 @@
+# Thin front end over CMake.  Every target installs what it needs first.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEEMAN_WERROR=ON
+
+.PHONY: all setup build run test test-unit test-asan clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Runs the program on the bundled example in a scratch directory, then shows
+# the report (converted from code page 866 for the terminal).
+run: build
+	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run
+	@cp examples/KAPTST.DAT $(BUILD)/run/
+	@cd $(BUILD)/run && ../zeeman; echo "zeeman: exit code $$?"
+	@echo "---- KAP.DAT ----"
+	@iconv -f CP866 -t UTF-8 $(BUILD)/run/KAP.DAT | tr -d '\r'
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+
+test-asan: setup
+	@cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZEEMAN_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -1,0 +1,16 @@
+// The exact (integer) Runge pattern of one transition.
+#pragma once
+
+#include "pattern/pattern.h"
+
+namespace zeeman {
+
+// Fills `pattern` from the J of both levels and their Lande factors as
+// fractions.  Guards and console lines as SetRUNGE (the half-integer line
+// carries the prefix "SEZZ"); false leaves the record untouched.
+bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper);
+
+// Reverses the sigma block when its first entry is weaker than its last.
+void OrderSigma(TIRunge& pattern);
+
+}  // namespace zeeman

@@ -1,0 +1,15 @@
+// The real Runge pattern of one transition.
+#pragma once
+
+#include "pattern/pattern.h"
+
+namespace zeeman {
+
+// Fills `pattern` from the J and Lande factor of the lower (JL, GL) and upper
+// (JU, GU) level.  False, with the record untouched, when a J is not whole or
+// half-whole or the factors lie outside [-2, 5] (each with one console line),
+// or when JU - JL is not -1, 0 or +1, or JL = JU = 0 (no console line).  A
+// pi/sigma normalisation mismatch above 1E-4 writes a warning and goes on.
+bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU);
+
+}  // namespace zeeman

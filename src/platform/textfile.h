@@ -1,0 +1,61 @@
+// Text files: buffered, streaming line input and CR LF output.
+//
+// Input is read in binary and split into lines by these rules: a line is the
+// characters up to, not including, the next CR (0x0D), Ctrl-Z (0x1A) or the
+// end of the file, of which at most 255 are kept (the rest of a longer line is
+// skipped); the line skip passes the CR and one LF directly after it; an LF
+// not preceded by CR is an ordinary character; Ctrl-Z ends the readable text.
+//
+// Memory is fixed per file (one buffer), whatever the file's size.  Every
+// read, write, flush and close is checked: an error after the open ends the
+// program through RunTimeFault (file name, system error text, errno as exit
+// code).  Opening returns the errno instead, so the caller can report it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zeeman {
+
+inline constexpr std::size_t kMaxLine = 255;
+
+// One line of text as read: at most 255 single-byte characters.
+struct TextLine {
+  std::size_t len = 0;
+  char text[kMaxLine];
+  std::string_view view() const { return {text, len}; }
+};
+
+struct TextFile {
+  int fd = -1;
+  bool writing = false;
+  bool at_ctrl_z = false;   // input reached a Ctrl-Z: nothing more is readable
+  std::size_t pos = 0;      // next unread byte in buf (input) / bytes held (output)
+  std::size_t len = 0;      // bytes in buf (input)
+  bool eof = false;         // the underlying file has no more bytes
+  char name[256] = {};
+  char* buf = nullptr;      // kTextBufSize bytes while the file is open
+};
+
+inline constexpr std::size_t kTextBufSize = 64 * 1024;
+
+// Opens an existing file for reading.  Returns 0 or the errno of the failure.
+int OpenTextRead(TextFile& f, const char* name);
+
+// Creates or truncates a file for writing.  Returns 0 or the errno.
+int OpenTextWrite(TextFile& f, const char* name);
+
+// Reads the next line into `line` and passes the line end.
+void ReadLine(TextFile& f, TextLine& line);
+
+// True when the next character is Ctrl-Z or no character is left.
+bool AtEof(TextFile& f);
+
+// Appends text; WriteLn appends CR LF.
+void Write(TextFile& f, std::string_view text);
+void WriteLn(TextFile& f);
+
+// Flushes (output) and closes the file; the TextFile can be opened again.
+void CloseText(TextFile& f);
+
+}  // namespace zeeman

@@ -1,0 +1,10 @@
+// The display pass: every transition's pattern on the graphics screen, one
+// per key press; the first line that cannot be shown ends the run with a
+// fatal message quoting it.
+#pragma once
+
+namespace zeeman {
+
+void DisplayPass(const char* input_name);
+
+}  // namespace zeeman

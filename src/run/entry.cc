@@ -1,0 +1,3 @@
+#include "run/entry.h"
+
+int zeeman::RunProgram() { return 0; }

@@ -1,0 +1,3 @@
+#include "run/entry.h"
+
+int main() { return zeeman::RunProgram(); }

@@ -1,0 +1,26 @@
+// Opening text files with a readable failure, fatal messages, the key wait.
+#pragma once
+
+#include <string_view>
+
+#include "platform/textfile.h"
+
+namespace zeeman {
+
+inline constexpr int kOpenRead = 0;
+inline constexpr int kOpenWrite = 1;
+
+// Opens `name` for reading (mode 0) or creates it for writing (mode 1).
+// Returns only on success; otherwise shows "ОШИБКА <errno> ПРИ ОТКРЫТИИ|СОЗДАНИИ
+// ФАЙЛА <name>" as a fatal message.
+void OpenTextFile(TextFile& file, int mode, const char* name);
+
+// Shows `message` (code page 866, at most 255 characters) bright white on red
+// with a line end, restores the colours, waits for a key and ends the program
+// with exit code 1.
+[[noreturn]] void FatalMessage(std::string_view message);
+
+// Waits for one key and discards the keys waiting after it.
+void WaitKey();
+
+}  // namespace zeeman
