@@ -10,7 +10,8 @@ namespace zeeman {
 // relative intensities) to the report.
 void WriteIRunge(TextFile& report, const TIRunge& pattern);
 
-// The intensity-weighted mean position of one sigma polarisation.
+// The intensity-weighted mean position of one sigma polarisation.  A record
+// with a zero denominator (which SetIRUNGE never leaves) gives 0.
 void CalcGEff(const TIRunge& pattern, Real& G);
 
 }  // namespace zeeman

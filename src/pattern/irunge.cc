@@ -1,7 +1,199 @@
-// Placeholder until the module is written.
+// The integer Runge pattern: the pattern of one transition as numerators over
+// a common position denominator (the Runge fraction) and a common intensity
+// denominator, computed exactly from the factors as fractions.
 #include "pattern/irunge.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "pattern/lande.h"
+#include "pattern/shape.h"
+#include "platform/cp866.h"
+
 namespace zeeman {
-bool SetIRUNGE(TIRunge&, Real, Real, TFrac, TFrac) { return false; }
-void OrderSigma(TIRunge&) {}
+
+namespace {
+
+const Cp866Text kBadJ("SEZZ-F-ПЛОХОЕ СОЧЕТАНИЕ JL И JU:");
+const Cp866Text kBadFactors("SetIRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:");
+const Cp866Text kNormHead("SetIRUNGE-W- НОРМИРОВКА НЕ СХОДИТСЯ НА ");
+const Cp866Text kNormTail(" ПРОЦЕНТОВ");
+
+constexpr Real kNormTolerance = 1E-4;
+
+// Both factors over one denominator D, and the scale k that makes every
+// magnetic quantum number whole (positions are then over k*D).
+struct Scaled {
+  std::int64_t nL, nU, D;
+  std::int64_t k, KL, KU;
+};
+
+bool Mul(std::int64_t a, std::int64_t b, std::int64_t& r) {
+  return !__builtin_mul_overflow(a, b, &r);
+}
+
+bool Abs(std::int64_t a, std::int64_t& r) {
+  if (a == INT64_MIN) return false;
+  r = a < 0 ? -a : a;
+  return true;
+}
+
+// Brings the factors to their common denominator.  False when a position
+// numerator of the transition could leave the 64-bit range (factors with
+// members far beyond any level's).
+bool ScaleFactors(Real JL, Real JU, TFrac lower, TFrac upper, Scaled& s) {
+  if (lower.Num == INT64_MIN || lower.Den == INT64_MIN ||
+      upper.Num == INT64_MIN || upper.Den == INT64_MIN) {
+    return false;
+  }
+  const std::int64_t g0 = GCD(lower.Den, upper.Den);  // not 0: Den never is
+  const std::int64_t uq = upper.Den / g0;
+  const std::int64_t lq = lower.Den / g0;
+  if (!Mul(uq, lower.Num, s.nL) || !Mul(lq, upper.Num, s.nU) ||
+      !Mul(uq, lower.Den, s.D)) {
+    return false;
+  }
+  const Real jmin = JU < JL ? JU : JL;
+  s.k = jmin - std::trunc(jmin) == 0 ? 1 : 2;
+  s.KL = std::llround(static_cast<Real>(s.k) * JL);
+  s.KU = std::llround(static_cast<Real>(s.k) * JU);
+  // Every scaled magnetic quantum number lies within k * (max J + 1); a
+  // position numerator is at most (|nL| + |nU|) times that.
+  std::int64_t aL, aU, sum, bound, den;
+  const std::int64_t kmax = (s.KL > s.KU ? s.KL : s.KU) + s.k;
+  // The reduction takes the magnitude of a divisor of these values, so none
+  // may be the smallest 64-bit integer.
+  return Abs(s.nL, aL) && Abs(s.nU, aU) &&
+         !__builtin_add_overflow(aL, aU, &sum) && Mul(sum, kmax, bound) &&
+         Mul(s.k, s.D, den) && den != INT64_MIN;
+}
+
+// One pi entry per M >= 0 that both levels have.
+void FillPi(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
+  p.NPI = 0;
+  p.NCOMP = 0;
+  const Real jmin = JU < JL ? JU : JL;
+  const std::int64_t step = s.nL - s.nU < 0 ? s.nU - s.nL : s.nL - s.nU;
+  for (Real M = jmin - std::trunc(jmin); M <= jmin; M = M + 1) {
+    const int i = p.NPI;
+    p.NPI = p.NPI + 1;
+    p.NCOMP = p.NPI;
+    const std::int64_t m = std::llround(static_cast<Real>(s.k) * M);
+    p.Shift[i] = step * m;
+    std::int64_t inten;
+    if (dJ < 0) {
+      inten = 4 * (s.KL + m) * (s.KL - m);
+    } else if (dJ == 0) {
+      inten = 4 * m * m;
+    } else {
+      inten = 4 * (s.KU + m) * (s.KU - m);
+    }
+    if (s.nU == s.nL && m != 0) inten = inten * 2;
+    p.Inten[i] = inten;
+    if (inten == 0) {
+      p.NPI = p.NPI - 1;
+      p.NCOMP = p.NPI;
+    }
+  }
+}
+
+// One sigma entry per ML from JL downward, for MU = ML - 1.
+void FillSigma(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
+  const std::int64_t k = s.k;
+  const std::int64_t KL = s.KL;
+  Real ML = JL;
+  for (Real MU = JL - 1; MU >= -JU; MU = MU - 1) {
+    const std::int64_t a = std::llround(static_cast<Real>(k) * ML);
+    const std::int64_t b = std::llround(static_cast<Real>(k) * MU);
+    const int i = p.NCOMP;
+    p.NCOMP = p.NCOMP + 1;
+    p.Shift[i] = s.nL * a - s.nU * b;
+    if (dJ < 0) {
+      p.Inten[i] = (KL + a) * (KL + a - k);
+    } else if (dJ == 0) {
+      p.Inten[i] = (KL + a) * (KL - a + k);
+    } else {
+      p.Inten[i] = (KL - a + k) * (KL - a + 2 * k);
+    }
+    ML = ML - 1;
+  }
+}
+
+void Merge(TIRunge& p) {
+  auto equal = [](std::int64_t a, std::int64_t b) { return a == b; };
+  const int npi = MergeNeighbours(p.Shift, p.Inten, 0, p.NPI, 0, equal);
+  p.NCOMP = MergeNeighbours(p.Shift, p.Inten, p.NPI, p.NCOMP, npi, equal);
+  p.NPI = npi;
+}
+
+// Divides the denominator and all numerators by the magnitude of their
+// common divisor, found by GCD from the denominator through the entries.
+void Reduce(std::int64_t* num, int n, std::int64_t& den) {
+  std::int64_t g = GCD(den, num[0]);
+  for (int i = 1; i < n; ++i) g = GCD(num[i], g);
+  if (g < 0) g = -g;
+  den = den / g;
+  for (int i = 0; i < n; ++i) num[i] = num[i] / g;
+}
+
+}  // namespace
+
+bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper) {
+  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
+    WriteValuesLine(kBadJ, JL, JU);
+    return false;
+  }
+  // LandeFrac never makes a zero denominator; a fraction that has one is no
+  // factor at all.
+  if (lower.Den == 0 || upper.Den == 0) return false;
+  const Real GU = static_cast<Real>(upper.Num) / static_cast<Real>(upper.Den);
+  const Real GL = static_cast<Real>(lower.Num) / static_cast<Real>(lower.Den);
+  if (!FactorsInRange(GL, GU)) {
+    WriteValuesLine(kBadFactors, GL, GU);
+    return false;
+  }
+  int dJ = 0;
+  if (!ShapeFits(JL, JU, dJ)) return false;
+  Scaled s;
+  if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
+
+  pattern.ShiftDen = s.k * s.D;
+  FillPi(pattern, JL, JU, dJ, s);
+  FillSigma(pattern, JL, JU, dJ, s);
+  Merge(pattern);
+
+  // The pi entry at 0 stands for one line, every other entry for two.
+  std::int64_t P = 0;
+  for (int i = 0; i < pattern.NPI; ++i) {
+    P = P + (pattern.Shift[i] == 0 ? pattern.Inten[i] / 2 : pattern.Inten[i]);
+  }
+  std::int64_t Q = 0;
+  for (int i = pattern.NPI; i < pattern.NCOMP; ++i) Q = Q + pattern.Inten[i];
+  const Real ratio = static_cast<Real>(P) / static_cast<Real>(Q);
+  if (std::fabs(ratio - 1.0) > kNormTolerance) {
+    WriteValueLine(kNormHead, (ratio - 1.0) * 100.0, kNormTail);
+  }
+  pattern.IntenDen = 2 * (P + Q);
+
+  Reduce(pattern.Shift, pattern.NCOMP, pattern.ShiftDen);
+  Reduce(pattern.Inten, pattern.NCOMP, pattern.IntenDen);
+  return true;
+}
+
+void OrderSigma(TIRunge& pattern) {
+  int lo = pattern.NPI;
+  int hi = pattern.NCOMP - 1;
+  if (lo < 0 || hi >= kMaxEntries || lo >= hi) return;
+  if (pattern.Inten[lo] < pattern.Inten[hi]) {
+    for (; hi > lo; ++lo, --hi) {
+      std::int64_t t = pattern.Shift[lo];
+      pattern.Shift[lo] = pattern.Shift[hi];
+      pattern.Shift[hi] = t;
+      t = pattern.Inten[lo];
+      pattern.Inten[lo] = pattern.Inten[hi];
+      pattern.Inten[hi] = t;
+    }
+  }
+}
+
 }  // namespace zeeman

@@ -12,7 +12,9 @@
 namespace zeeman {
 
 // True when J, L, S form a possible level: |L - S| <= J <= L + S, J and S both
-// whole or both half-whole, none negative.
+// whole or both half-whole, none negative.  Values beyond 2^29 in magnitude
+// (far beyond any designation) and NaN are refused as well, so that the
+// factor routines stay within 64-bit integers for any argument.
 bool CheckJLS(Real J, Real L, Real S);
 
 // The factor as a Real.

@@ -14,7 +14,9 @@ namespace zeeman {
 
 // Converts a two-character integer field: leading blanks, an optional sign,
 // then decimal digits or "$" and hexadecimal digits running to the end of
-// the field.  Returns false for any other form.
+// the field.  Returns false for any other form, and for a value outside the
+// 16-bit signed range (only a field longer than two characters can reach it);
+// `value` is then untouched.
 bool ParseIntField(std::string_view field, int& value);
 
 // Turns a designation into J, L and S.  False when it has fewer than 8
