@@ -31,6 +31,13 @@ int ModeOf(PixelMode mode) {
   return mode == PixelMode::kBraille ? kBrailleMode : kPlainMode;
 }
 
+// Opens `device`.  It counts as active from before its Open, so that the
+// termination hook closes it even when the program ends half-way through.
+int TryOpen(GraphDevice* device, std::string_view dir) {
+  g_active.store(device);
+  return device->Open(dir);
+}
+
 // Opens the device that `driver` selects; sets driver and mode to the one
 // that was opened.  Returns the result code and the device in `device`.
 int OpenDevice(int& driver, int& mode, std::string_view dir, GraphDevice*& device) {
@@ -38,10 +45,10 @@ int OpenDevice(int& driver, int& mode, std::string_view dir, GraphDevice*& devic
     device = g_user;
     driver = kUserDriver;
     mode = kPlainMode;
-    return g_user->Open(dir);
+    return TryOpen(g_user, dir);
   }
   if (driver == kDetect || driver == kTerminalDriver) {
-    int rc = Terminal().Open(dir);
+    int rc = TryOpen(&Terminal(), dir);
     if (rc != kGrNotDetected || driver == kTerminalDriver) {
       device = &Terminal();
       driver = kTerminalDriver;
@@ -52,7 +59,7 @@ int OpenDevice(int& driver, int& mode, std::string_view dir, GraphDevice*& devic
   }
   if (driver == kStreamDriver) {
     device = &Stream();
-    int rc = Stream().Open(dir);
+    int rc = TryOpen(&Stream(), dir);
     mode = ModeOf(Stream().mode());
     return rc;
   }
@@ -71,10 +78,10 @@ void InitGraph(int& driver, int& mode, std::string_view dir) {
     // A device that got half-way (its terminal would not take the output)
     // puts back what it can.
     if (device != nullptr) device->Close();
+    g_active.store(nullptr);
     return;
   }
   g_last = device;
-  g_active.store(device);
   SetKeyWaitHook(&FlushGraph);
 }
 

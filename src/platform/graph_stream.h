@@ -8,6 +8,7 @@
 // Drawing after that is not shown.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
@@ -50,7 +51,7 @@ class StreamDevice : public GraphDevice {
   void Show();
 
   int fd_;
-  bool active_ = false;
+  std::atomic<bool> active_{false};  // read by Close from signal handlers
   bool shown_ = false;
   Canvas canvas_;
   char frame_[kStreamFrameBytes];

@@ -138,9 +138,11 @@ int TermDevice::OpenWith(const TermCaps& caps, PixelMode mode, int cols, int row
     }
   }
   PrepareClose(margins_off);
+  // Active before the first byte goes out: a signal from here on finds the
+  // closing bytes ready and leaves graphics mode (also after a failed write).
+  active_ = true;
   bool written = WriteAll(fd_, out_.data(), out_.size());
   out_.clear();
-  active_ = true;  // even after a failed write Close puts back what it can
   return written ? kGrOk : kGrIoError;
 }
 

@@ -17,6 +17,7 @@
 // unwritten.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,7 +78,7 @@ class TermDevice : public GraphDevice {
   void PrepareClose(bool margins_off);
 
   int fd_;
-  bool active_ = false;
+  std::atomic<bool> active_{false};  // read by Close from signal handlers
   TermCaps caps_;
   Canvas canvas_;
   std::vector<std::uint8_t> shown_;  // dots on the screen per cell
