@@ -1,8 +1,46 @@
-// Placeholder until the module is written.
 #include "display/plot.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "display/graphics.h"
+#include "platform/graph.h"
+
 namespace zeeman {
-void PlotPattern(const TRunge&) {}
-void VBar(Real, Real, Real) {}
-void HLine(Real, Real, Real) {}
+
+namespace {
+
+// Pixel coordinates of a pattern point, in Real arithmetic in this order:
+// value / scale, times the half-size, plus the centre; rounded with halves
+// away from zero and used as a 16-bit coordinate.
+int Pixel(Real value, Real scale, int mid, int max) {
+  Real pixel = mid + (value / scale) * (max >> 1);
+  return static_cast<std::int16_t>(std::lround(pixel));
+}
+
+int PixelX(Real x) { return Pixel(x, 5.0, MidX, MaxX); }
+int PixelY(Real y) { return Pixel(y, -1.0, MidY, MaxY); }
+
+}  // namespace
+
+void VBar(Real y1, Real y2, Real x) {
+  Line(PixelX(x), PixelY(y1), PixelX(x), PixelY(y2));
+}
+
+void HLine(Real x1, Real x2, Real y) {
+  Line(PixelX(x1), PixelY(y), PixelX(x2), PixelY(y));
+}
+
+void PlotPattern(const TRunge& pattern) {
+  HLine(-4.0, 4.0, 0.0);
+  for (int i = 0; i < pattern.NPI; ++i) {
+    VBar(0.0, pattern.Inten[i], pattern.Shift[i]);
+    VBar(0.0, pattern.Inten[i], -pattern.Shift[i]);
+  }
+  for (int i = pattern.NPI; i < pattern.NCOMP; ++i) {
+    VBar(0.0, -pattern.Inten[i], pattern.Shift[i]);
+    VBar(0.0, -pattern.Inten[i], -pattern.Shift[i]);
+  }
+}
+
 }  // namespace zeeman

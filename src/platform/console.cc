@@ -64,6 +64,10 @@ void InstallBreakHandler() {
   if (pipe2(break_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     break_pipe[0] = break_pipe[1] = -1;
   }
+  // Ignored at the start (a background job of a shell without job
+  // control): the break key is not this program's then.
+  struct sigaction old {};
+  if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
   struct sigaction sa {};
   sa.sa_handler = OnBreak;
   sa.sa_flags = SA_RESTART;

@@ -8,9 +8,10 @@
 // terminal no escape sequence is written at all.
 //
 // The break key is the terminal's interrupt (Ctrl-C, SIGINT).  It is noticed
-// at every key wait and line read and at every CheckBreak: the console then
-// writes "^C" and a line end, and the program ends with exit code 255 after
-// its termination hooks.
+// at every key wait and line read and at every CheckBreak: the program's
+// termination hooks run (so a graphics screen is left first), the console
+// writes "^C" and a line end, and the program ends with exit code 255.  A
+// SIGINT that was ignored when the process started stays ignored.
 #pragma once
 
 #include <cstddef>

@@ -22,9 +22,22 @@ namespace zeeman {
 
 inline constexpr int kGrOk = 0;
 inline constexpr int kGrNotInitialised = -1;
+// No screen of the device's kind (the kernel then falls back to the stream
+// device when detecting).
+inline constexpr int kGrNotDetected = -2;
 inline constexpr int kGrFileNotFound = -3;
 inline constexpr int kGrInvalidDriver = -4;
 inline constexpr int kGrIoError = -12;
+
+// Driver selectors: 0 detects; InitGraph sets the one it chose.
+inline constexpr int kDetect = 0;
+inline constexpr int kTerminalDriver = 1;
+inline constexpr int kStreamDriver = 2;
+inline constexpr int kUserDriver = 3;  // the device given to UseGraphDevice
+
+// Modes set by InitGraph: one pixel per cell, or 2 x 4 braille pixels.
+inline constexpr int kPlainMode = 0;
+inline constexpr int kBrailleMode = 1;
 
 // The one device interface.  Close must be async-signal-safe: it can run from
 // the termination hook inside a signal handler.
@@ -48,7 +61,14 @@ void UseGraphDevice(GraphDevice* dev);
 
 // Detects the device, sets `driver` and `mode` to what was chosen and enters
 // graphics mode using the driver directory `dir`.  GraphResult tells the
-// outcome.
+// outcome.  Detection (driver kDetect) takes the device given to
+// UseGraphDevice if there is one, else the terminal device when standard
+// output is a terminal whose description can address the cursor, else the
+// stream device; a description that cannot be found is kGrFileNotFound.
+// kTerminalDriver or kStreamDriver asks for that device only; any other
+// selector is kGrInvalidDriver.  Graphics mode still active is left first.
+// While graphics mode is active the kernel's Flush runs before every key wait
+// (SetKeyWaitHook of platform/console.h).
 void InitGraph(int& driver, int& mode, std::string_view dir);
 
 // Result code of the last InitGraph (kGrNotInitialised before the first).
@@ -57,12 +77,16 @@ int GraphResult();
 // Short English message for a result code.
 std::string_view GraphErrorMsg(int code);
 
-// Largest pixel x and y of the active screen.
+// Largest pixel x and y of the screen last opened (0 before any).
 int GetMaxX();
 int GetMaxY();
 
-// Draws a solid line one pixel wide in the drawing colour, clipped.
+// Draws a solid line one pixel wide in the drawing colour, clipped.  Does
+// nothing when graphics mode is not active.
 void Line(int x1, int y1, int x2, int y2);
+
+// Makes the drawing so far visible.  Runs before every key wait by itself.
+void FlushGraph();
 
 // Leaves graphics mode and returns to the text screen as it was.  Does nothing
 // when graphics mode is not active.  Async-signal-safe.

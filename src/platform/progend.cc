@@ -76,7 +76,12 @@ void InstallEndHandlers() {
   sigemptyset(&sa.sa_mask);
   for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
   sigaddset(&sa.sa_mask, SIGINT);
-  for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+  for (int sig : kEndSignals) {
+    // A signal ignored at the start (nohup, a background job) stays ignored.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 
   struct sigaction ign {};
   ign.sa_handler = SIG_IGN;

@@ -29,7 +29,8 @@ void SetExitProc(ExitHook hook);
 // that no file the program opens lands on them), ignores SIGPIPE (a write to
 // a closed pipe then fails with EPIPE instead of killing the process), and
 // installs the handlers of SIGTERM, SIGHUP and SIGQUIT: each runs
-// RunExitHooks and then ends the process by its signal's default action.
+// RunExitHooks and then ends the process by its signal's default action.  A
+// signal that was ignored when the process started (nohup) stays ignored.
 // Called by ConsoleInit; calling it again does no harm.
 void ProgramStart();
 

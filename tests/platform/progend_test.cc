@@ -62,6 +62,20 @@ TEST(ProgEnd, ModuleDoneEarlyPutsItsSavedHookBack) {
       ::testing::ExitedWithCode(0), "^CA$");
 }
 
+void Forgetful() { Say("f"); }  // puts nothing back
+
+TEST(ProgEnd, EachHookRunsOnceAndTheSlotIsEmptiedBeforeIt) {
+  // A hook that puts nothing back ends the chain after itself.
+  EXPECT_EXIT(
+      {
+        saved_a = ExitProc();
+        SetExitProc(HookA);
+        SetExitProc(Forgetful);
+        EndProgram(0);
+      },
+      ::testing::ExitedWithCode(0), "^f$");
+}
+
 void Stubborn() {
   Say("s");
   SetExitProc(Stubborn);

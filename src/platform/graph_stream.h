@@ -1,0 +1,60 @@
+// The stream device: graphics for an output that is not a screen.
+//
+// A fixed frame of 80 x 24 cells (braille in a UTF-8 locale, otherwise one
+// pixel per cell) is drawn in memory.  At the first Flush (the program is
+// about to wait for a key) or at Close, whichever comes first, the frame is
+// written as 24 plain text lines, each ended by CR LF and without trailing
+// blanks, followed by an empty line; no escape sequence is ever written.
+// Drawing after that is not shown.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/graph.h"
+#include "platform/graph_canvas.h"
+
+namespace zeeman {
+
+inline constexpr int kStreamCols = 80;
+inline constexpr int kStreamRows = 24;
+// Room for the longest frame text.
+inline constexpr std::size_t kStreamFrameBytes =
+    kStreamRows * (kStreamCols * kMaxCellBytes + 2) + 2;
+
+// Writes the text of `canvas` as described above into `out` (room for `cap`
+// bytes; a frame that does not fit is cut).  Returns its length.
+// Async-signal-safe.
+std::size_t RenderFrame(const Canvas& canvas, char* out, std::size_t cap);
+
+class StreamDevice : public GraphDevice {
+ public:
+  // Writes to file descriptor `fd` (standard output in the program).
+  explicit StreamDevice(int fd = 1) : fd_(fd) {}
+
+  // Starts an empty frame in the locale's pixel mode; `dir` is not used.
+  int Open(std::string_view dir) override;
+  // Starts an empty frame in `mode`.
+  int OpenMode(PixelMode mode);
+
+  int MaxX() const override { return CanvasMaxX(canvas_); }
+  int MaxY() const override { return CanvasMaxY(canvas_); }
+  void Line(int x1, int y1, int x2, int y2) override;
+  void Flush() override;
+  void Close() override;
+
+  PixelMode mode() const { return canvas_.mode; }
+  const Canvas& canvas() const { return canvas_; }
+
+ private:
+  void Show();
+
+  int fd_;
+  std::atomic<bool> active_{false};  // read by Close from signal handlers
+  bool shown_ = false;
+  Canvas canvas_;
+  char frame_[kStreamFrameBytes];
+};
+
+}  // namespace zeeman

@@ -1,0 +1,55 @@
+"""The report pass driven through a real pseudo-terminal: the report on disk,
+the exit code, and what the reading rules process."""
+import pytest
+
+D2 = b"   2S  1/2     2P  3/2"
+
+
+def cp866(text):
+    return text.encode("cp866")
+
+
+def run_answering_keys(run_on_terminal, workdir, data, keys_max=10):
+    """Runs zeeman on `data`, answering every key wait (output, then a pause)
+    with a key; returns (exit status, report lines or None)."""
+    workdir.write_input(data)
+    run = run_on_terminal()
+    for _ in range(keys_max):
+        run.drain(0.3)
+        if not run.alive():
+            break
+        run.send(b"x")
+    status = run.wait_exit()
+    report = workdir.report()
+    if report is None:
+        return status, None
+    assert report == b"" or report.endswith(b"\r\n")
+    return status, report.split(b"\r\n")[:-1]
+
+
+def test_format_error_in_first_line_gives_two_lines(run_on_terminal, workdir):
+    status, lines = run_answering_keys(
+        run_on_terminal, workdir, b"   2S  1/2     2P  X/2\r\n" + D2 + b"\r\n\r\n")
+    assert status == 0
+    assert lines == [b"   2S  1/2     2P  X/2",
+                     cp866("- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ")]
+
+
+@pytest.mark.parametrize("name,data,processed", [
+    ("empty file", b"", 0),
+    ("data line without a following line", D2, 0),
+    ("data line with CR LF, then nothing", D2 + b"\r\n", 0),
+    ("data line followed by Ctrl-Z", D2 + b"\r\n\x1a\r\n", 0),
+    ("Ctrl-Z inside the line", b"   2S  1/2 \x1a    2P  3/2\r\n\r\n", 0),
+    ("LF-only line ends read as one line", D2 + b"\n" + D2 + b"\n\n", 0),
+    ("19 characters end the pass", D2[:19] + b"\r\n" + D2 + b"\r\n\r\n", 0),
+    ("20 characters are processed", b"   3P  1       3S  1\r\n\r\n", 1),
+    ("22 characters, then a short line", D2 + b"\r\nend\r\n" + D2 + b"\r\n\r\n", 1),
+    ("two transitions", D2 + b"\r\n" + D2 + b"\r\n\r\n", 2),
+])
+def test_reading_rules(run_on_terminal, workdir, name, data, processed):
+    status, lines = run_answering_keys(run_on_terminal, workdir, data)
+    assert status == 0, name
+    assert lines.count(b"=" * 39) == 2 * processed, name
+    if processed:
+        assert lines[-1] == b"", name

@@ -1,0 +1,148 @@
+#include "run/display_pass.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "platform/progend.h"
+#include "support/program_end.h"
+#include "support/recording_device.h"
+#include "support/stdin_file.h"
+
+namespace zeeman {
+namespace {
+
+using Lines = std::vector<DrawnLine>;
+
+std::string Cp866(const std::string& utf8) {
+  std::string out(utf8.size() + 1, '\0');
+  long n = Utf8ToCp866(utf8, out.data(), out.size());
+  EXPECT_GE(n, 0) << utf8;
+  out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return out;
+}
+
+// Input lines, each ended by CR LF, and the empty last line.
+std::string Input(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out + "\r\n";
+}
+
+const char kD2[] = "   2S  1/2     2P  3/2";
+const char kD1[] = "   2S  1/2     2P  1/2";
+const Lines kD2Lines = {{64, 239, 574, 239},  {340, 239, 340, 179}, {298, 239, 298, 179},
+                        {425, 239, 425, 254}, {213, 239, 213, 254}, {383, 239, 383, 284},
+                        {255, 239, 255, 284}};
+
+RecordingDevice* g_device = nullptr;
+std::string ScreensShown() { return std::to_string(g_device->screens.size()); }
+
+class DisplayPassTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zeeman-display-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    input_ = dir_ + "/KAPTST.DAT";
+    g_device = &device_;
+    UseGraphDevice(&device_);
+  }
+  void TearDown() override {
+    UseGraphDevice(nullptr);
+    SetExitProc(nullptr);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  void WriteInput(const std::string& bytes) {
+    std::ofstream(input_, std::ios::binary) << bytes;
+  }
+
+  std::string dir_, input_;
+  RecordingDevice device_;
+  StdinFrom keys_{""};  // every key wait meets the end of input
+};
+
+TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
+  WriteInput(Input({kD2, kD1, kD2}));
+  std::string console;
+  SetConsoleCapture(&console);
+  DisplayPass(input_.c_str());
+  SetConsoleCapture(nullptr);
+  EXPECT_EQ(console, "");
+  EXPECT_EQ(device_.opens, 3);
+  EXPECT_EQ(device_.closes, 3);
+  EXPECT_FALSE(device_.active);
+  ASSERT_EQ(device_.screens.size(), 3u);
+  EXPECT_EQ(device_.screens[0], kD2Lines);
+  EXPECT_EQ(device_.screens[2], kD2Lines);
+  // 2S1/2 - 2P1/2: pi at 2/3, sigma at 4/3.
+  EXPECT_EQ(device_.screens[1].size(), 5u);
+  EXPECT_EQ(device_.screens[1][1], (DrawnLine{362, 239, 362, 179}));
+}
+
+TEST_F(DisplayPassTest, InputWithoutProcessedLinesShowsNothing) {
+  WriteInput(Input({"   too short"}));
+  DisplayPass(input_.c_str());
+  EXPECT_EQ(device_.opens, 0);
+}
+
+TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
+  const std::string pad(255, ' ');
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string message;  // UTF-8
+  } cases[] = {
+      {"upper designation", "   2S  1/2     2X  3/2",
+       "   2S  1/2     2X  3/2 - ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ"},
+      {"lower designation", "   2Q  1/2     2P  3/2",
+       "   2Q  1/2     2P  3/2 - ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ"},
+      {"lower level", "   2S  3/2     2P  3/2", "   2S  3/2     2P  3/2 - GL НЕЛЬЗЯ ПОСЧИТАТЬ!"},
+      {"upper level", "   2P  3/2     2S  3/2", "   2P  3/2     2S  3/2 - GU НЕЛЬЗЯ ПОСЧИТАТЬ!"},
+      {"lower level before upper", "   2S  3/2     2S  3/2",
+       "   2S  3/2     2S  3/2 - GL НЕЛЬЗЯ ПОСЧИТАТЬ!"},
+      {"pattern", "   2S  1/2     2D  5/2", "   2S  1/2     2D  5/2 - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!"},
+      {"255 characters: no suffix", "   2S  3/2     2P  3/2" + pad.substr(22),
+       "   2S  3/2     2P  3/2" + pad.substr(22)},
+      {"250 characters: cut suffix", "   2S  3/2     2P  3/2" + pad.substr(27),
+       "   2S  3/2     2P  3/2" + pad.substr(27) + " - GL"},
+  };
+  for (const Case& c : cases) {
+    WriteInput(Input({kD2, c.line, kD1}));
+    ProgramEnd end;
+    EXPECT_EXIT(
+        {
+          end.CaptureUntilEnd(&ScreensShown);
+          DisplayPass(input_.c_str());
+        },
+        testing::ExitedWithCode(1), "")
+        << c.name;
+    // The message line, then one screen: the transition before it was shown.
+    std::string message = Cp866(c.message);
+    EXPECT_LE(message.size(), 255u) << c.name;
+    EXPECT_EQ(end.Read(), message + "\r\n|1") << c.name;
+  }
+}
+
+TEST_F(DisplayPassTest, MissingInputIsAFatalMessage) {
+  ProgramEnd end;
+  std::string missing = dir_ + "/NONE.DAT";
+  EXPECT_EXIT(
+      {
+        end.CaptureUntilEnd(&ScreensShown);
+        DisplayPass(missing.c_str());
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(end.Read(), Cp866("ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА " + missing) + "\r\n|0");
+}
+
+}  // namespace
+}  // namespace zeeman

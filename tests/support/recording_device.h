@@ -1,0 +1,67 @@
+// A graphics device for tests: a 640 x 480 screen (another size on request)
+// that records the lines drawn on it and every call the kernel makes.
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graph.h"
+
+namespace zeeman {
+
+struct DrawnLine {
+  int x1, y1, x2, y2;
+  bool operator==(const DrawnLine&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const DrawnLine& l) {
+  return os << "(" << l.x1 << ", " << l.y1 << ")-(" << l.x2 << ", " << l.y2 << ")";
+}
+
+class RecordingDevice : public GraphDevice {
+ public:
+  // Results of the coming Opens, first to last; kGrOk once they run out.
+  std::deque<int> open_results;
+  int max_x = 639;
+  int max_y = 479;
+
+  std::vector<std::string> open_dirs;  // the driver directory of every Open
+  std::vector<DrawnLine> lines;        // lines drawn since the last Open
+  std::vector<std::vector<DrawnLine>> screens;  // the lines of every closed screen
+  int opens = 0;                       // successful Opens
+  int closes = 0;                      // Closes of an active screen
+  int flushes = 0;
+  bool active = false;
+
+  int Open(std::string_view dir) override {
+    open_dirs.emplace_back(dir);
+    int rc = kGrOk;
+    if (!open_results.empty()) {
+      rc = open_results.front();
+      open_results.pop_front();
+    }
+    if (rc == kGrOk) {
+      ++opens;
+      active = true;
+      lines.clear();
+    }
+    return rc;
+  }
+  int MaxX() const override { return max_x; }
+  int MaxY() const override { return max_y; }
+  void Line(int x1, int y1, int x2, int y2) override {
+    lines.push_back({x1, y1, x2, y2});
+  }
+  void Flush() override { ++flushes; }
+  void Close() override {
+    if (!active) return;
+    active = false;
+    ++closes;
+    screens.push_back(lines);
+  }
+};
+
+}  // namespace zeeman
