@@ -29,7 +29,7 @@ import gen_kaptst
 
 REPORT = "KAP.DAT"
 COPY = "KAP.COPY"
-SEPARATOR = b"\r\n=======================================\r\n"
+LOWER_LEVEL = b"\r\nJL="
 
 
 def spawn(argv, cwd):
@@ -90,7 +90,7 @@ def check_report(d, n):
     """The report must hold one block per transition."""
     path = os.path.join(d, REPORT)
     with open(path, "rb") as f:
-        blocks = f.read().count(SEPARATOR)
+        blocks = f.read().count(LOWER_LEVEL)
     if blocks != n:
         sys.exit("bench: %s holds %d transition blocks, expected %d"
                  % (path, blocks, n))
