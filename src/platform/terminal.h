@@ -1,25 +1,32 @@
 // The one owner of the terminal's modes.
 //
-// TerminalSave records the modes of standard input (when it is a terminal)
-// before anything changes them.  TerminalRestore puts them back and resets
-// the text colours; it is idempotent and async-signal-safe, so it can run at
-// every end of the program, from signal handlers too.
+// TerminalSave records the modes of the terminal before anything changes
+// them: standard input's, or, where standard input is not a terminal (input
+// from a file or a pipe), those of standard output or standard error, so that
+// the terminal the user types Ctrl-C on is still the one that is restored.
+// TerminalRestore puts them back and resets the text colours; it is idempotent
+// and async-signal-safe, so it can run at every end of the program, from
+// signal handlers too.
 #pragma once
 
 #include <termios.h>
 
 namespace zeeman {
 
-// Saves the modes; returns false when standard input is not a terminal.
+// Saves the modes once (later calls keep the first record); returns false
+// when none of the three standard descriptors is a terminal.
 bool TerminalSave();
 
 // True after a successful TerminalSave.
 bool TerminalSaved();
 
+// The descriptor whose modes were saved (-1 before a successful save).
+int TerminalFd();
+
 // The modes saved at the start (valid when TerminalSaved()).
 const termios& SavedModes();
 
-// Applies `modes` to standard input (no-op without a terminal).
+// Applies `modes` to the saved terminal at once (no-op without a terminal).
 void TerminalApply(const termios& modes);
 
 // Restores the saved modes and, when colours were changed, writes an SGR

@@ -1,3 +1,22 @@
 #include "run/entry.h"
 
-int zeeman::RunProgram() { return 0; }
+#include "platform/console.h"
+#include "platform/progend.h"
+#include "run/display_pass.h"
+#include "run/report_pass.h"
+
+namespace zeeman {
+
+namespace {
+constexpr char kInputName[] = "KAPTST.DAT";
+constexpr char kReportName[] = "KAP.DAT";
+}  // namespace
+
+int RunProgram() {
+  ConsoleInit();
+  if (!ReportPass(kInputName, kReportName)) EndProgram(0);
+  DisplayPass(kInputName);
+  EndProgram(0);
+}
+
+}  // namespace zeeman

@@ -1,0 +1,68 @@
+#include "run/textio.h"
+
+#include <cstddef>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/numfmt.h"
+#include "platform/progend.h"
+
+namespace zeeman {
+
+namespace {
+
+const Cp866Text kError("ОШИБКА ");
+const Cp866Text kAt(" ПРИ ");
+const Cp866Text kOpening("ОТКРЫТИИ");
+const Cp866Text kCreating("СОЗДАНИИ");
+const Cp866Text kFile(" ФАЙЛА ");
+
+constexpr std::size_t kMaxText = 255;
+
+// A text of at most 255 characters; what goes beyond is cut.
+struct ShortText {
+  char bytes[kMaxText];
+  std::size_t len = 0;
+  void Add(std::string_view s) {
+    for (char c : s) {
+      if (len == kMaxText) return;
+      bytes[len++] = c;
+    }
+  }
+  std::string_view view() const { return {bytes, len}; }
+};
+
+}  // namespace
+
+void OpenTextFile(TextFile& file, int mode, const char* name) {
+  int err = mode == kOpenRead ? OpenTextRead(file, name) : OpenTextWrite(file, name);
+  if (err == 0) return;
+  char number[kNumTextMax];
+  std::size_t digits = FormatInt(number, err, 0);
+  ShortText msg;
+  msg.Add(kError);
+  msg.Add(std::string_view(number, digits));
+  msg.Add(kAt);
+  msg.Add(mode == kOpenRead ? kOpening : kCreating);
+  msg.Add(kFile);
+  msg.Add(name);
+  FatalMessage(msg.view());
+}
+
+void FatalMessage(std::string_view message) {
+  std::uint8_t saved = TextAttr();
+  SetTextAttr(kFatalAttr);
+  ConsoleWriteLine(message.substr(0, kMaxText));
+  SetTextAttr(saved);
+  WaitKey();
+  EndProgram(1);
+}
+
+void WaitKey() {
+  char key;
+  if (!ReadKey(key)) return;
+  while (KeyPressed() && ReadKey(key)) {
+  }
+}
+
+}  // namespace zeeman

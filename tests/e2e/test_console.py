@@ -1,0 +1,114 @@
+"""The console end to end: the fatal line of a missing input file, its key
+wait, the break key, signals, and input or output that is not a terminal."""
+
+import os
+import signal
+import subprocess
+import time
+
+import pytest
+
+MISSING = "ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА KAPTST.DAT"
+
+
+def assert_white_on_red(run, row, col, length):
+    for ch in run.chars(row, col, length):
+        assert ch.bg == "red", ch
+        assert ch.fg in ("brightwhite", "white") and (ch.bold or ch.fg == "brightwhite"), ch
+    # The colours end with the text: the rest of the line is not painted red.
+    after = run.chars(row, col + length, 1)[0]
+    assert after.bg == "default", after
+
+
+def fatal_wait(run):
+    """Waits for the fatal line of the missing input; returns its position."""
+    row, col = run.wait_for(MISSING)
+    run.drain(0.2)
+    assert run.alive(), "the program must wait for a key"
+    return row, col
+
+
+def test_missing_input_shows_white_on_red_then_a_key_ends_with_1(run_on_terminal, workdir):
+    run = run_on_terminal()
+    row, col = fatal_wait(run)
+    assert_white_on_red(run, row, col, len(MISSING))
+    run.send(b"x")
+    assert run.wait_exit() == 1
+    assert workdir.names() == []  # no report file
+    before, after = run.stty()
+    assert before == after
+    assert run.pending_input() == 0
+    assert b"x" not in run.raw  # the key is not echoed
+
+
+def test_ctrl_c_at_the_wait_shows_one_caret_c_and_exits_255(run_on_terminal):
+    run = run_on_terminal()
+    fatal_wait(run)
+    run.ctrl_c()
+    assert run.wait_exit() == 255
+    assert run.text().count("^C") == 1
+    assert run.raw.count(b"^C") == 1
+    # "^C" stands on its own line right after the message, in default colours.
+    row, col = run.wait_for("^C")
+    assert col == 0 and run.screen.display[row - 1].startswith(MISSING)
+    assert all(ch.bg == "default" for ch in run.chars(row, 0, 2))
+    before, after = run.stty()
+    assert before == after
+
+
+def test_a_cursor_key_ends_the_wait_once(run_on_terminal):
+    run = run_on_terminal()
+    fatal_wait(run)
+    run.send(b"\x1b[A")
+    assert run.wait_exit() == 1
+    # The whole escape sequence was taken: nothing is left for the shell.
+    assert run.pending_input() == 0
+    before, after = run.stty()
+    assert before == after
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP])
+def test_end_signal_at_the_wait_restores_the_terminal(run_on_terminal, sig):
+    run = run_on_terminal()
+    fatal_wait(run)
+    run.kill(sig)
+    assert run.wait_exit() == 128 + sig  # ended by the signal itself
+    before, after = run.stty()
+    assert before == after
+    assert "^C" not in run.text()
+
+
+def test_key_wait_at_end_of_input_returns_at_once(run_on_terminal):
+    # Standard input at its end (not a terminal), standard output the terminal.
+    start = time.monotonic()
+    run = run_on_terminal(stdin="/dev/null")
+    row, col = run.wait_for(MISSING)
+    assert run.wait_exit(timeout=5) == 1
+    assert time.monotonic() - start < 5
+    assert_white_on_red(run, row, col, len(MISSING))
+    before, after = run.stty()
+    assert before == after
+
+
+@pytest.mark.parametrize("lang", ["C.UTF-8", "C"])
+def test_no_escape_sequences_off_a_terminal(run_plain, workdir, lang):
+    # A plain ASCII locale gets UTF-8 too.
+    done = run_plain(lang=lang)
+    assert done.returncode == 1
+    assert done.stdout == (MISSING + "\r\n").encode("utf-8")
+    assert workdir.report() is None
+
+
+def test_closed_or_broken_standard_output_ends_cleanly(run_plain):
+    done = run_plain(stdout=subprocess.DEVNULL, preexec_fn=lambda: os.close(1))
+    assert done.returncode == 1
+    assert done.stderr == b""
+    # A pipe whose reader has gone: the message is dropped, the run goes on.
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        done = run_plain(stdout=writer)
+    finally:
+        os.close(writer)
+    assert done.returncode == 1
+    assert done.stderr == b""
