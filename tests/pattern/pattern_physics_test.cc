@@ -40,12 +40,10 @@ Rational ThreeJSquared(int j1, int j2, int j3, int m1, int m2, int m3) {
     const int args[] = {t, j3 - j2 + t + m1, j3 - j1 + t - m2,
                         j1 + j2 - j3 - t, j1 - t - m1, j2 - t + m2};
     bool valid = true;
-    __int128 den = 1;
-    for (int a : args) {
-      if (a < 0) valid = false;
-      if (valid) den *= F(a);
-    }
+    for (int a : args) valid = valid && a >= 0;
     if (!valid) continue;
+    __int128 den = 1;
+    for (int a : args) den *= F(a);
     sum = sum + Rational((t / 2) % 2 == 0 ? 1 : -1, den);
   }
   return delta * prod * sum * sum;

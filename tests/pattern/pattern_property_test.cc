@@ -4,8 +4,13 @@
 // 99 with factors of such levels, and pairs of one whole and one half-whole J.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "pattern/block.h"
@@ -165,10 +170,11 @@ void CheckPair(Real JL, Real GL, TFrac FL, Real JU, Real GU, TFrac FU,
   if (!expect) {
     EXPECT_TRUE(Untouched(real));
     EXPECT_TRUE(Untouched(exact));
-    // Only the range guard speaks, once in each routine.
-    if (mixed || in_range) {
-      EXPECT_EQ(console, "");
-    }
+    // Only the range guard speaks (before the J difference is looked at),
+    // once in each routine.
+    const std::size_t lines =
+        std::count(console.begin(), console.end(), '\n');
+    EXPECT_EQ(lines, in_range ? 0u : 2u);
     ++(mixed ? tally.mixed : tally.refused);
     return;
   }
@@ -246,6 +252,10 @@ TEST_F(PatternProperty, LargestLevels) {
     }
   }
   EXPECT_GT(t.computed, 1000);
+  // Factors closer than 1E-4 occur here: the real pattern merges what the
+  // integer one keeps apart, and warns when a pi line joins the one at 0.
+  EXPECT_GT(t.coincident, 0);
+  EXPECT_GT(t.warned, 0);
   std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
               t.computed, t.refused, t.mixed, t.coincident, t.warned);
 }
@@ -277,6 +287,94 @@ TEST_F(PatternProperty, LargeJWithFactorsOfOtherLevels) {
   EXPECT_GT(t.mixed, 1000);
   std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
               t.computed, t.refused, t.mixed, t.coincident, t.warned);
+}
+
+// Arguments no designation makes (NaN, infinities, huge and tiny values,
+// quarter steps, random bit patterns, extreme fractions): every routine
+// returns, false leaves its output untouched, and a true record stays inside
+// its arrays with positive intensities.  Run under the sanitizers this shows
+// that no input reaches undefined behaviour.
+TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
+  std::mt19937_64 rng(20240611);
+  const double kSpecial[] = {
+      0.0, -0.0, 0.5, 1, 1.5, 2, 5, -2, 5.0000001, -2.0000001, 10, 99, 99.5,
+      100, 149.5, 150, -0.5, -1, 0.25, 1e-300, 4.9e-324, 1e300, -1e300,
+      std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), 9007199254740993.0, 4503599627370497.5};
+  const std::int64_t kSpecialInt[] = {
+      0, 1, -1, 2, -2, 3, 7, 1000003, 1LL << 31, 1LL << 40, -(1LL << 53),
+      std::numeric_limits<std::int64_t>::max(),
+      std::numeric_limits<std::int64_t>::min(),
+      std::numeric_limits<std::int64_t>::min() + 1};
+  auto real = [&]() -> double {
+    switch (rng() % 4) {
+      case 0: return kSpecial[rng() % std::size(kSpecial)];
+      case 1: return static_cast<double>(static_cast<int>(rng() % 420) - 20) / 2;
+      case 2: return static_cast<double>(static_cast<int>(rng() % 40) - 10) / 4;
+      default: {
+        const std::uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+      }
+    }
+  };
+  auto integer = [&]() -> std::int64_t {
+    switch (rng() % 3) {
+      case 0: return kSpecialInt[rng() % std::size(kSpecialInt)];
+      case 1: return static_cast<std::int64_t>(rng() % 2001) - 1000;
+      default: return static_cast<std::int64_t>(rng());
+    }
+  };
+  int true_runge = 0, true_irunge = 0;
+  for (int n = 0; n < 200000; ++n) {
+    console_.clear();
+    const double a = real(), b = real(), c = real(), d = real();
+    Real G = 77;
+    if (!LandeG(G, a, b, c)) {
+      EXPECT_EQ(G, 77);
+    }
+    TFrac F{55, 66};
+    if (!LandeFrac(F, a, b, c)) {
+      EXPECT_EQ(F.Num, 55);
+      EXPECT_EQ(F.Den, 66);
+    } else {
+      EXPECT_NE(F.Den, 0);
+    }
+    (void)GCD(integer(), integer());
+
+    TRunge r = Sentinel<TRunge>();
+    if (SetRUNGE(r, a, b, c, d)) {
+      ++true_runge;
+      ASSERT_GE(r.NPI, 0);
+      ASSERT_LE(r.NPI, r.NCOMP);
+      ASSERT_LE(r.NCOMP, kMaxEntries);
+      for (int i = 0; i < r.NCOMP; ++i) ASSERT_GT(r.Inten[i], 0);
+    } else {
+      ASSERT_TRUE(Untouched(r));
+    }
+    // Whole J half the time, so that the integer routine gets past its guards.
+    const double jl = rng() % 2 ? a : std::round(std::fmod(a, 120.0));
+    const double ju = rng() % 2 ? c : jl + static_cast<double>(rng() % 3) - 1;
+    TIRunge p = Sentinel<TIRunge>();
+    const TFrac lower{integer(), integer()}, upper{integer(), integer()};
+    if (SetIRUNGE(p, jl, ju, lower, upper)) {
+      ++true_irunge;
+      ASSERT_GE(p.NPI, 0);
+      ASSERT_LE(p.NPI, p.NCOMP);
+      ASSERT_LE(p.NCOMP, kMaxEntries);
+      ASSERT_GT(p.IntenDen, 0);
+      ASSERT_NE(p.ShiftDen, 0);
+      OrderSigma(p);
+      Real geff = 0;
+      CalcGEff(p, geff);
+    } else {
+      ASSERT_TRUE(Untouched(p));
+    }
+  }
+  EXPECT_GT(true_runge, 100);
+  EXPECT_GT(true_irunge, 100);
 }
 
 }  // namespace

@@ -125,14 +125,15 @@ TEST_F(SetRUNGEConsole, NearCoincidenceWarnsAndGoesOn) {
   EXPECT_EQ(console_,
             ConsoleLine("SetRUNGE-W- НОРМИРОВКА НЕ СХОДИТСЯ НА "
                         "-3.0000000000E+01 ПРОЦЕНТОВ"));
+  // The sigma lines at 1, 1.00001 and 1.00002 are one entry as well.
   ASSERT_EQ(p.NPI, 1);
-  ASSERT_EQ(p.NCOMP, 4);
+  ASSERT_EQ(p.NCOMP, 2);
   EXPECT_EQ(p.Shift[0], 0);
-  // Before scaling: pi 4 + 3 (counted half at 0: 3.5), sigma 1/2, 3/2, 3.
+  EXPECT_EQ(p.Shift[1], 1);
+  // Before scaling: pi 4 + 3 (counted half at 0: 3.5), sigma 1/2 + 3/2 + 3.
   const double t = 3.5 + 5;
   EXPECT_NEAR(p.Inten[0], 7 / t / 2, 1e-15);
-  EXPECT_NEAR(p.Inten[1], 0.5 / t / 2, 1e-15);
-  EXPECT_NEAR(p.Inten[3], 3 / t / 2, 1e-15);
+  EXPECT_NEAR(p.Inten[1], 5 / t / 2, 1e-15);
   double total = p.Inten[0];
   for (int i = 1; i < p.NCOMP; ++i) total += 2 * p.Inten[i];
   EXPECT_NEAR(total, 1, 1e-15);
