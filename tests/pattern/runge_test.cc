@@ -204,6 +204,12 @@ TEST_F(SetRUNGEConsole, NonFiniteArgumentsAreRefused) {
     EXPECT_FALSE(SetRUNGE(p, a[0], a[1], a[2], a[3]));
     EXPECT_TRUE(Untouched(p));
   }
+  // A NaN factor lies outside [-2, 5] like any other: the range line.
+  console_.clear();
+  TRunge p;
+  EXPECT_FALSE(SetRUNGE(p, 1, nan, 2, 1));
+  EXPECT_EQ(console_, ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:"
+                                  "              NAN 1.0000000000E+00"));
 }
 
 }  // namespace
