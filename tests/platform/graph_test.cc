@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
 #include "support/recording_device.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
@@ -368,18 +368,15 @@ class ScopedEnv {
 class TermDir {
  public:
   TermDir() {
-    char tmpl[] = "/tmp/graph_test_XXXXXX";
-    path_ = mkdtemp(tmpl);
     std::string cmd = "infocmp -x xterm | sed 's/^xterm|[^,]*,/zeeman-test-term|test,/' | tic -x -o " +
-                      path_ + " - 2>/dev/null";
-    ok_ = std::system(cmd.c_str()) == 0;
+                      dir_.path() + " - 2>/dev/null";
+    ok_ = !dir_.path().empty() && std::system(cmd.c_str()) == 0;
   }
-  ~TermDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
   bool ok() const { return ok_; }
 
  private:
-  std::string path_;
+  ScratchDir dir_{"graph_test"};
   bool ok_ = false;
 };
 
