@@ -16,7 +16,12 @@ then the largest peak resident set size over separate runs at a small and at
 the full N, measured by /usr/bin/time (its %M): a process started straight
 from this driver would inherit the driver's own high-water mark.
 
+With --against a second binary, the two run alternately (each followed by
+its cp) and the second's report must be byte-identical to the first's: an
+A/B comparison on a shared machine.
+
 Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--small N] [--runs R]
+                    [--against ZEEMAN_BINARY]
 """
 
 import argparse
@@ -105,35 +110,17 @@ def run_cp(d):
     return wall
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("zeeman")
-    ap.add_argument("scratch")
-    ap.add_argument("--n", type=int, default=200000)
-    ap.add_argument("--small", type=int, default=10000)
-    ap.add_argument("--runs", type=int, default=7)
-    args = ap.parse_args()
-    if args.runs < 5:
-        sys.exit("bench: at least 5 runs")
-    zeeman = os.path.abspath(args.zeeman)
-    scratch = os.path.abspath(args.scratch)
-    big = prepare(scratch, args.n)
-    small = prepare(scratch, args.small)
-
-    # Warm-up and checks: caches filled, one block per transition.
+def warm_up(zeeman, small, big, args):
+    """Fills the caches and checks the report; returns its size and bytes."""
     run_zeeman(zeeman, small)
     check_report(small, args.small)
     run_zeeman(zeeman, big)
     size = check_report(big, args.n)
-    run_cp(big)
+    with open(os.path.join(big, REPORT), "rb") as f:
+        return size, f.read()
 
-    walls, copies = [], []
-    for _ in range(args.runs):
-        walls.append(run_zeeman(zeeman, big))
-        copies.append(run_cp(big))
-    rss_small = [peak_rss(zeeman, small) for _ in range(3)]
-    rss_big = [peak_rss(zeeman, big) for _ in range(3)]
 
+def table(zeeman, walls, copies, rss_small, rss_big, size, args):
     wall = statistics.median(walls)
     cp = statistics.median(copies)
     rows = [
@@ -154,6 +141,48 @@ def main():
     print("zeeman report pass benchmark (%s)" % zeeman)
     for name, value in rows:
         print("  %-22s %s" % (name, value))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("zeeman")
+    ap.add_argument("scratch")
+    ap.add_argument("--n", type=int, default=200000)
+    ap.add_argument("--small", type=int, default=10000)
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--against", metavar="ZEEMAN_BINARY",
+                    help="a second binary, run alternately with the first; "
+                         "its report must be byte-identical")
+    args = ap.parse_args()
+    if args.runs < 5:
+        sys.exit("bench: at least 5 runs")
+    binaries = [os.path.abspath(args.zeeman)]
+    if args.against:
+        binaries.append(os.path.abspath(args.against))
+    scratch = os.path.abspath(args.scratch)
+    big = prepare(scratch, args.n)
+    small = prepare(scratch, args.small)
+
+    reports = [warm_up(b, small, big, args) for b in binaries]
+    if any(r[1] != reports[0][1] for r in reports):
+        sys.exit("bench: the reports of %s differ" % " and ".join(binaries))
+    size = reports[0][0]
+    run_cp(big)
+
+    walls = [[] for _ in binaries]
+    copies = [[] for _ in binaries]
+    for _ in range(args.runs):
+        for i, b in enumerate(binaries):
+            walls[i].append(run_zeeman(b, big))
+            copies[i].append(run_cp(big))
+    for i, b in enumerate(binaries):
+        rss_small = [peak_rss(b, small) for _ in range(3)]
+        rss_big = [peak_rss(b, big) for _ in range(3)]
+        table(b, walls[i], copies[i], rss_small, rss_big, size, args)
+    if len(binaries) == 2:
+        print("  %-22s %.3f (medians of the alternating runs; reports identical)"
+              % ("wall first / second", statistics.median(walls[0])
+                 / statistics.median(walls[1])))
     return 0
 
 

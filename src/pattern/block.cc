@@ -25,19 +25,20 @@ Range EntriesOf(const TIRunge& p) {
   return {npi, ncomp};
 }
 
+// The numbers are formatted straight into the report's buffer.
 void WriteInt(TextFile& report, std::int64_t v, int width) {
-  char buf[kNumTextMax];
-  Write(report, {buf, FormatInt(buf, v, width)});
+  char* buf = Reserve(report, kNumTextMax);
+  Commit(report, FormatInt(buf, v, width));
 }
 
 // Numerators [from, to) of `num`, each in width 5 and followed by a comma.
 void WriteNumerators(TextFile& report, const std::int64_t* num, int from,
                      int to) {
-  char buf[kNumTextMax + 1];
   for (int i = from; i < to; ++i) {
-    std::size_t n = FormatInt(buf, num[i], 5);
+    char* buf = Reserve(report, kNumTextMax + 1);
+    const std::size_t n = FormatInt(buf, num[i], 5);
     buf[n] = ',';
-    Write(report, {buf, n + 1});
+    Commit(report, n + 1);
   }
 }
 

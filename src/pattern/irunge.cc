@@ -68,17 +68,22 @@ bool ScaleFactors(Real JL, Real JU, TFrac lower, TFrac upper, Scaled& s) {
          Mul(s.k, s.D, den) && den != INT64_MIN;
 }
 
-// One pi entry per M >= 0 that both levels have.
-void FillPi(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
+// The loops below run over the scaled magnetic quantum numbers k*M, which
+// are whole: ShapeFits has made both J non-negative and either both whole
+// or both half-whole, so KL = k*JL and KU = k*JU exactly and stepping M by 1
+// steps k*M by k.
+
+// One pi entry per M >= 0 that both levels have: M from Jmin - trunc(Jmin)
+// (0 or 1/2) up to Jmin.
+void FillPi(TIRunge& p, int dJ, const Scaled& s) {
   p.NPI = 0;
   p.NCOMP = 0;
-  const Real jmin = JU < JL ? JU : JL;
+  const std::int64_t kmin = s.KU < s.KL ? s.KU : s.KL;
   const std::int64_t step = s.nL - s.nU < 0 ? s.nU - s.nL : s.nL - s.nU;
-  for (Real M = jmin - std::trunc(jmin); M <= jmin; M = M + 1) {
+  for (std::int64_t m = kmin % s.k; m <= kmin; m += s.k) {
     const int i = p.NPI;
     p.NPI = p.NPI + 1;
     p.NCOMP = p.NPI;
-    const std::int64_t m = std::llround(static_cast<Real>(s.k) * M);
     p.Shift[i] = step * m;
     std::int64_t inten;
     if (dJ < 0) {
@@ -97,14 +102,12 @@ void FillPi(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
   }
 }
 
-// One sigma entry per ML from JL downward, for MU = ML - 1.
-void FillSigma(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
+// One sigma entry per ML from JL downward, for MU = ML - 1 down to -JU;
+// a = k*ML, b = k*MU.
+void FillSigma(TIRunge& p, int dJ, const Scaled& s) {
   const std::int64_t k = s.k;
   const std::int64_t KL = s.KL;
-  Real ML = JL;
-  for (Real MU = JL - 1; MU >= -JU; MU = MU - 1) {
-    const std::int64_t a = std::llround(static_cast<Real>(k) * ML);
-    const std::int64_t b = std::llround(static_cast<Real>(k) * MU);
+  for (std::int64_t a = KL, b = KL - k; b >= -s.KU; a -= k, b -= k) {
     const int i = p.NCOMP;
     p.NCOMP = p.NCOMP + 1;
     p.Shift[i] = s.nL * a - s.nU * b;
@@ -115,7 +118,6 @@ void FillSigma(TIRunge& p, Real JL, Real JU, int dJ, const Scaled& s) {
     } else {
       p.Inten[i] = (KL - a + k) * (KL - a + 2 * k);
     }
-    ML = ML - 1;
   }
 }
 
@@ -128,9 +130,12 @@ void Merge(TIRunge& p) {
 
 // Divides the denominator and all numerators by the magnitude of their
 // common divisor, found by GCD from the denominator through the entries.
+// Once the divisor is 1 or -1 it stays so (GCD(x, 1) = 1, GCD(x, -1) = -1)
+// and there is nothing to divide.
 void Reduce(std::int64_t* num, int n, std::int64_t& den) {
   std::int64_t g = GCD(den, num[0]);
-  for (int i = 1; i < n; ++i) g = GCD(num[i], g);
+  for (int i = 1; i < n && g != 1 && g != -1; ++i) g = GCD(num[i], g);
+  if (g == 1 || g == -1) return;
   if (g < 0) g = -g;
   den = den / g;
   for (int i = 0; i < n; ++i) num[i] = num[i] / g;
@@ -158,8 +163,8 @@ bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper) {
   if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
 
   pattern.ShiftDen = s.k * s.D;
-  FillPi(pattern, JL, JU, dJ, s);
-  FillSigma(pattern, JL, JU, dJ, s);
+  FillPi(pattern, dJ, s);
+  FillSigma(pattern, dJ, s);
   Merge(pattern);
 
   // The pi entry at 0 stands for one line, every other entry for two.

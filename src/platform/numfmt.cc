@@ -182,29 +182,33 @@ Rounded RoundFixed(Expansion x, int decimals) {
 }  // namespace
 
 std::size_t FormatInt(char* out, std::int64_t v, int width) {
-  char digits[21];
-  std::size_t len = 0;
   std::uint64_t mag = static_cast<std::uint64_t>(v);
-  if (v < 0) {
-    digits[len++] = '-';
-    mag = 0 - mag;
-  }
-  len += WriteDigits(digits + len, mag);
-  const std::size_t pad = Pad(out, len, ClampWidth(width));
-  std::memcpy(out + pad, digits, len);
-  return pad + len;
+  if (v < 0) mag = 0 - mag;
+  std::size_t len = v < 0 ? 2 : 1;
+  for (std::uint64_t t = mag; t >= 10; t /= 10) ++len;
+  const std::size_t w = ClampWidth(width);
+  const std::size_t total = len < w ? w : len;
+  // Right to left: digits, sign, then the padding.
+  char* p = out + total;
+  do {
+    *--p = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  } while (mag != 0);
+  if (v < 0) *--p = '-';
+  while (p != out) *--p = ' ';
+  return total;
 }
 
-std::size_t FormatFixed(char* out, double v, int width, int decimals) {
-  const std::size_t w = ClampWidth(width);
-  if (!std::isfinite(v)) return FormatNonFinite(out, v, w);
-  if (decimals < 0) decimals = 0;
-  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-  const bool negative = v < 0;
+namespace {
 
+// The fixed form of a finite `v` from the 12-digit expansion `x` of its
+// magnitude; `w` and `decimals` already clamped.
+std::size_t FormatFixedExpanded(char* out, double v, std::size_t w,
+                                int decimals, Expansion x) {
+  const bool negative = v < 0;
   Rounded rd;
   rd.unit = -decimals;
-  if (v != 0) rd = RoundFixed(Expand(std::fabs(v)), decimals);
+  if (v != 0) rd = RoundFixed(x, decimals);
 
   // The shown digits, in units of 10^-decimals, are rd.r followed by
   // `zeros` zeros; at least decimals + 1 of them are shown.
@@ -227,6 +231,79 @@ std::size_t FormatFixed(char* out, double v, int width, int decimals) {
   }
   return static_cast<std::size_t>(p - out);
 }
+
+// Largest number of decimals and binary exponent bound of the short path.
+constexpr int kShortMaxDecimals = 4;
+constexpr int kShortMaxExp2 = 19;   // magnitudes below 2^20
+constexpr int kShortMinExp2 = -20;  // magnitudes from 2^-20 on
+
+// The fixed form of magnitudes below 2^20 with at most 4 decimals, the forms
+// of the report.  There the 12 digits of the expansion reach past the place
+// 10^-(decimals + 1) (at most 7 integer digits + 5), and 11 significant
+// digits are never used up, so truncating to 12 digits and rounding half up
+// at the last place shown is plain half-up rounding of the exact value:
+// r = floor(|v| * 10^d + 1/2).  With |v| = m * 2^-s (53-bit m, s >= 33) that
+// is (m * 10^d + 2^(s-1)) >> s, exact in 128 bits since m * 10^d < 2^67 and
+// s <= 72.  Magnitudes below 2^-20 give r = 0 (|v| * 10^4 < 1/2).  False,
+// with nothing written, outside that range.
+bool FormatFixedShort(char* out, double v, std::size_t w, int decimals,
+                      std::size_t& written) {
+  if (decimals > kShortMaxDecimals) return false;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int e2 = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  if (e2 > kShortMaxExp2) return false;
+  std::uint64_t r = 0;
+  if (e2 >= kShortMinExp2) {
+    const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    const int shift = 52 - e2;
+    const unsigned __int128 x =
+        static_cast<unsigned __int128>(m) * kPow10[decimals] +
+        (static_cast<unsigned __int128>(1) << (shift - 1));
+    r = static_cast<std::uint64_t>(x >> shift);
+  }
+  const std::size_t d = static_cast<std::size_t>(decimals);
+  std::size_t ndigits = 1;
+  for (std::uint64_t t = r; t >= 10; t /= 10) ++ndigits;
+  if (ndigits < d + 1) ndigits = d + 1;
+  const bool negative = v < 0;
+  const std::size_t len = (negative ? 1 : 0) + ndigits + (d > 0 ? 1 : 0);
+  const std::size_t total = len < w ? w : len;
+  // Right to left: decimals, point, integer digits, sign, padding.
+  char* p = out + total;
+  for (std::size_t i = 0; i < ndigits; ++i) {
+    if (i == d && d > 0) *--p = '.';
+    *--p = static_cast<char>('0' + r % 10);
+    r /= 10;
+  }
+  if (negative) *--p = '-';
+  while (p != out) *--p = ' ';
+  written = total;
+  return true;
+}
+
+}  // namespace
+
+std::size_t FormatFixed(char* out, double v, int width, int decimals) {
+  const std::size_t w = ClampWidth(width);
+  if (!std::isfinite(v)) return FormatNonFinite(out, v, w);
+  if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  std::size_t written = 0;
+  if (FormatFixedShort(out, v, w, decimals, written)) return written;
+  const Expansion x = v != 0 ? Expand(std::fabs(v)) : Expansion{};
+  return FormatFixedExpanded(out, v, w, decimals, x);
+}
+
+namespace numfmt_internal {
+
+std::size_t FormatFixedFrom(char* out, double v, int width, int decimals,
+                            Expansion x) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  return FormatFixedExpanded(out, v, ClampWidth(width), decimals, x);
+}
+
+}  // namespace numfmt_internal
 
 std::size_t FormatSci(char* out, double v) {
   constexpr std::size_t kSciWidth = 17;

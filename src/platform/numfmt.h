@@ -44,7 +44,7 @@ std::size_t FormatFixed(char* out, double v, int width, int decimals);
 std::size_t FormatSci(char* out, double v);
 
 // The 12-digit expansion behind the real formats, open to the tests so that
-// the fast path can be checked against the exact one.
+// the fast paths can be checked against the exact ones.
 namespace numfmt_internal {
 
 // A positive magnitude m truncated to 12 significant digits:
@@ -61,6 +61,13 @@ bool ExpandFast(double mag, Expansion& out);
 // Exact for every positive finite magnitude, through the C library's
 // exact decimal expansion; slow.
 Expansion ExpandExact(double mag);
+
+// FormatFixed of a finite `v` by the rules above from `x`, the 12-digit
+// expansion of |v| (not used when v is 0).  With x = ExpandExact(|v|) this
+// is the reference for FormatFixed's short path, which rounds magnitudes
+// below 2^20 at up to 4 decimals by integer arithmetic on the binary value.
+std::size_t FormatFixedFrom(char* out, double v, int width, int decimals,
+                            Expansion x);
 
 }  // namespace numfmt_internal
 }  // namespace zeeman

@@ -129,7 +129,11 @@ bool AtEof(TextFile& f) {
   return true;
 }
 
-void Write(TextFile& f, std::string_view text) {
+void FlushText(TextFile& f) { Flush(f); }
+
+namespace textfile_internal {
+
+void WriteSpilling(TextFile& f, std::string_view text) {
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -143,11 +147,7 @@ void Write(TextFile& f, std::string_view text) {
   }
 }
 
-void WriteLn(TextFile& f) {
-  if (kTextBufSize - f.pos < 2) Flush(f);
-  f.buf[f.pos++] = kCR;
-  f.buf[f.pos++] = kLF;
-}
+}  // namespace textfile_internal
 
 void CloseText(TextFile& f) {
   if (f.fd < 0) return;

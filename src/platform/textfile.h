@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace zeeman {
@@ -55,10 +56,44 @@ void ReadLine(TextFile& f, TextLine& line);
 // True when the next character is Ctrl-Z or no character is left.
 bool AtEof(TextFile& f);
 
-// Appends text to the buffer; WriteLn appends CR LF.  The buffer goes to the
-// file whenever it is full and at CloseText.
-void Write(TextFile& f, std::string_view text);
-void WriteLn(TextFile& f);
+namespace textfile_internal {
+// The slow path of Write: text that does not fit the buffer's free room.
+void WriteSpilling(TextFile& f, std::string_view text);
+}  // namespace textfile_internal
+
+// Writes out the bytes held in the output buffer now (checked like every
+// write).
+void FlushText(TextFile& f);
+
+// Appends text to the output buffer; WriteLn appends CR LF.  The buffer goes
+// to the file when it has no room for what comes next, at FlushText and at
+// CloseText.  Inline: the common case is one copy into the buffer.
+inline void Write(TextFile& f, std::string_view text) {
+  if (text.size() <= kTextBufSize - f.pos) {
+    std::memcpy(f.buf + f.pos, text.data(), text.size());
+    f.pos += text.size();
+    return;
+  }
+  textfile_internal::WriteSpilling(f, text);
+}
+
+inline void WriteLn(TextFile& f) {
+  if (kTextBufSize - f.pos < 2) FlushText(f);
+  f.buf[f.pos] = '\r';
+  f.buf[f.pos + 1] = '\n';
+  f.pos += 2;
+}
+
+// Formatting straight into the output buffer: Reserve returns room for `n`
+// bytes (n <= kTextBufSize), flushing first when fewer are free; Commit(f, m)
+// with m <= n then appends the first m bytes written there.  Nothing else may
+// write to `f` between the two.
+inline char* Reserve(TextFile& f, std::size_t n) {
+  if (kTextBufSize - f.pos < n) FlushText(f);
+  return f.buf + f.pos;
+}
+
+inline void Commit(TextFile& f, std::size_t n) { f.pos += n; }
 
 // Flushes (output) and closes the file; the TextFile can be opened again.
 // Does nothing for a TextFile that is not open.

@@ -20,14 +20,15 @@ const Cp866Text kRungeFail("НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГ�
 const Cp866Text kRule("═══════════════════════════════════════════");
 constexpr Real kNoFactor = 10.0;
 
+// The numbers are formatted straight into the report's buffer.
 void WriteFixed(TextFile& report, Real v, int width, int decimals) {
-  char buf[kNumTextMax];
-  Write(report, {buf, FormatFixed(buf, v, width, decimals)});
+  char* buf = Reserve(report, kNumTextMax);
+  Commit(report, FormatFixed(buf, v, width, decimals));
 }
 
 void WriteInt(TextFile& report, std::int64_t v) {
-  char buf[kNumTextMax];
-  Write(report, {buf, FormatInt(buf, v, 1)});
+  char* buf = Reserve(report, kNumTextMax);
+  Commit(report, FormatInt(buf, v, 1));
 }
 
 struct LevelLabels {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -10,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "pattern/block.h"
+#include "pattern/irunge.h"
+#include "pattern/lande.h"
+#include "platform/console.h"
+
 namespace zeeman {
 namespace {
 
 using numfmt_internal::Expansion;
 using numfmt_internal::ExpandExact;
 using numfmt_internal::ExpandFast;
+using numfmt_internal::FormatFixedFrom;
 
 std::string Int(std::int64_t v, int width) {
   char buf[kNumTextMax];
@@ -25,6 +32,16 @@ std::string Int(std::int64_t v, int width) {
 std::string Fixed(double v, int width, int decimals) {
   char buf[kNumTextMax];
   return std::string(buf, FormatFixed(buf, v, width, decimals));
+}
+
+// The fixed form through the exact expansion, for a finite v.
+std::string FixedExact(double v, int width, int decimals,
+                       const Expansion* x = nullptr) {
+  Expansion exact;
+  if (x == nullptr && v != 0) exact = ExpandExact(std::fabs(v));
+  char buf[kNumTextMax];
+  return std::string(
+      buf, FormatFixedFrom(buf, v, width, decimals, x != nullptr ? *x : exact));
 }
 
 std::string Sci(double v) {
@@ -125,6 +142,8 @@ TEST(NumFmt, Fixed) {
   for (const Case& c : cases) {
     EXPECT_EQ(Fixed(c.v, c.width, c.decimals), c.want)
         << c.v << " as " << c.width << ":" << c.decimals;
+    EXPECT_EQ(FixedExact(c.v, c.width, c.decimals), c.want)
+        << c.v << " as " << c.width << ":" << c.decimals << " (exact path)";
   }
 }
 
@@ -140,6 +159,8 @@ TEST(NumFmt, FixedExtremes) {
   EXPECT_EQ(Fixed(NAN, 4, 1), " NAN");
   EXPECT_EQ(Fixed(INFINITY, 4, 1), " INF");
   EXPECT_EQ(Fixed(-INFINITY, 0, 1), "-INF");
+  EXPECT_EQ(FixedExact(DBL_MAX, 4, 1), max);
+  EXPECT_EQ(FixedExact(1.0, 4, -2), "   1");
 }
 
 TEST(NumFmt, Sci) {
@@ -265,6 +286,143 @@ TEST(NumFmt, FastExpansionMatchesExact) {
     const double v = std::ldexp(static_cast<double>(mantissa | (1ULL << 52)),
                                 exp2(rng) - 52);
     ExpectSameExpansion(v);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// FormatFixed's short path (magnitudes below 2^20, at most 4 decimals) must
+// give the text of the exact expansion for every value; each value is
+// checked at decimals 0 to 5 (5 is past the short path) and in both signs.
+void ExpectFixedAsExact(double v, int width = 7) {
+  const Expansion x = v != 0 ? ExpandExact(std::fabs(v)) : Expansion{};
+  for (int decimals = 0; decimals <= 5; ++decimals) {
+    for (double s : {v, -v}) {
+      ASSERT_EQ(Fixed(s, width, decimals), FixedExact(s, width, decimals, &x))
+          << std::hexfloat << s << std::defaultfloat << " (" << s << ") as "
+          << width << ":" << decimals;
+    }
+  }
+}
+
+// The effective g of every transition the pattern property tests compute:
+// every pair of levels with J apart by at most 1, multiplicities 1 to 12 and
+// L 0 to 8, and 96 to 99 with L 6 to 8; also J up to 99 with the factors of
+// those levels.
+std::vector<double> EffectiveGOfPropertyTransitions() {
+  struct Level {
+    int twoJ;
+    TFrac F;
+  };
+  auto levels = [](int mult_from, int mult_to, int l_from, int l_to) {
+    std::vector<Level> out;
+    for (int m = mult_from; m <= mult_to; ++m) {
+      for (int l = l_from; l <= l_to; ++l) {
+        for (int twoJ = 0; twoJ <= 198; ++twoJ) {
+          Real G = 0;
+          TFrac F{0, 1};
+          if (LandeG(G, twoJ / 2.0, l, (m - 1) / 2.0) &&
+              LandeFrac(F, twoJ / 2.0, l, (m - 1) / 2.0)) {
+            out.push_back({twoJ, F});
+          }
+        }
+      }
+    }
+    return out;
+  };
+  std::vector<double> out;
+  auto add = [&out](int twoJL, TFrac FL, int twoJU, TFrac FU) {
+    TIRunge p;
+    if (!SetIRUNGE(p, twoJL / 2.0, twoJU / 2.0, FL, FU)) return;
+    OrderSigma(p);
+    Real g = 0;
+    CalcGEff(p, g);
+    out.push_back(g);
+  };
+  std::string console;  // the pattern routines' warnings
+  SetConsoleCapture(&console);
+  for (const auto& set : {levels(1, 12, 0, 8), levels(96, 99, 6, 8)}) {
+    for (const Level& lo : set) {
+      for (const Level& up : set) {
+        if (std::abs(up.twoJ - lo.twoJ) <= 2) add(lo.twoJ, lo.F, up.twoJ, up.F);
+      }
+    }
+  }
+  std::vector<Level> factors = levels(96, 99, 8, 8);
+  const std::vector<Level> small = levels(1, 12, 0, 8);
+  for (std::size_t i = 0; i < small.size(); i += 7) factors.push_back(small[i]);
+  for (int twoJL : {0, 1, 57, 114, 151, 196, 197, 198}) {
+    for (int twoJU = twoJL - 2; twoJU <= twoJL + 2; ++twoJU) {
+      for (std::size_t a = 0; a < factors.size(); a += 5) {
+        for (std::size_t b = 0; b < factors.size(); b += 11) {
+          add(twoJL, factors[a].F, twoJU, factors[b].F);
+        }
+      }
+    }
+  }
+  SetConsoleCapture(nullptr);
+  return out;
+}
+
+TEST(NumFmt, FixedShortPathMatchesExact) {
+  // Whole and half-whole values: the quantum numbers of the level lines and
+  // far beyond them, then whole values up to the end of the short path.
+  for (int k = 0; k <= 20000; ++k) ExpectFixedAsExact(k / 2.0, 4);
+  for (int k = 20000; k <= (1 << 21) + 8; k += 997) ExpectFixedAsExact(k / 2.0);
+  // Ties of the rounding: odd multiples of 2^-(d+1) lie exactly half way at
+  // d decimals.  With their neighbours on both sides.
+  for (int d = 0; d <= 5; ++d) {
+    for (std::int64_t j = 1; j < 8000; j += 2) {
+      const double v = std::ldexp(static_cast<double>(j), -(d + 1));
+      ExpectFixedAsExact(v);
+      ExpectFixedAsExact(std::nextafter(v, 0.0));
+      ExpectFixedAsExact(std::nextafter(v, INFINITY));
+      if (HasFatalFailure()) return;
+    }
+  }
+  // Decimal halves n + 1/2 at the last place shown, which binary misses on
+  // one side or the other, and their neighbours.
+  for (int d = 1; d <= 4; ++d) {
+    const double scale = std::pow(10.0, d);
+    for (int n = 0; n < 4000; ++n) {
+      const double v = (n + 0.5) / scale;
+      ExpectFixedAsExact(v);
+      ExpectFixedAsExact(std::nextafter(v, 0.0));
+      ExpectFixedAsExact(std::nextafter(v, INFINITY));
+      if (HasFatalFailure()) return;
+    }
+  }
+  // The ends of the short path and what lies beyond them.
+  for (int e : {-22, -21, -20, -19, 19, 20, 21}) {
+    const double p = std::ldexp(1.0, e);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY),
+                     p * 0.75, p * 1.5}) {
+      ExpectFixedAsExact(v);
+    }
+  }
+  for (double v : {4.9e-324, DBL_MIN, 1e-300, 0.049999999999999996, 0.05,
+                   999999.99995, 1048575.99995, 1048575.9999999999}) {
+    ExpectFixedAsExact(v);
+  }
+  ExpectFixedAsExact(0.0);
+  EXPECT_EQ(Fixed(-0.0, 7, 3), "  0.000");
+  // The effective g of every transition of the pattern property tests.
+  std::vector<double> geff = EffectiveGOfPropertyTransitions();
+  EXPECT_GT(geff.size(), 40000u);
+  std::sort(geff.begin(), geff.end());
+  geff.erase(std::unique(geff.begin(), geff.end()), geff.end());
+  for (double g : geff) {
+    ExpectFixedAsExact(g);
+    if (HasFatalFailure()) return;
+  }
+  // Seeded random doubles over the short path's magnitudes and a little
+  // beyond, every mantissa bit random.
+  std::mt19937_64 rng(20240612);
+  std::uniform_int_distribution<int> exp2(-24, 22);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t mantissa = rng() >> 11;
+    const double v = std::ldexp(static_cast<double>(mantissa | (1ULL << 52)),
+                                exp2(rng) - 52);
+    ExpectFixedAsExact(v, static_cast<int>(rng() % 12));
     if (HasFatalFailure()) return;
   }
 }

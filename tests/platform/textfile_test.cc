@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -239,6 +240,46 @@ TEST_F(TextFileTest, LargeOutputs) {
   want += big + std::string(kTextBufSize - 1, '.') + "\r\n";
   CloseText(f);
   EXPECT_EQ(Slurp(path), want);
+}
+
+// Formatting straight into the buffer: Reserve makes room (flushing when
+// the free room is short of it), Commit keeps a part of it; mixed with Write
+// and WriteLn so that reservations meet the block's end at every offset.
+// FlushText puts out what is held at once.
+TEST_F(TextFileTest, ReserveCommitAndFlush) {
+  const std::string path = Path("out.dat");
+  std::string want;
+  TextFile f;
+  ASSERT_EQ(OpenTextWrite(f, path.c_str()), 0);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const std::size_t n = 1 + rng() % 400;
+    const std::size_t keep = rng() % (n + 1);
+    char* p = Reserve(f, n);
+    for (std::size_t k = 0; k < n; ++k) p[k] = static_cast<char>('a' + (i + k) % 26);
+    Commit(f, keep);
+    for (std::size_t k = 0; k < keep; ++k) want += static_cast<char>('a' + (i + k) % 26);
+    if (i % 3 == 0) {
+      WriteLn(f);
+      want += "\r\n";
+    }
+    if (i % 7 == 0) {
+      const std::string piece(rng() % 50, '0' + i % 10);
+      Write(f, piece);
+      want += piece;
+    }
+  }
+  char* whole = Reserve(f, kTextBufSize);  // a whole block: flushes first
+  std::fill(whole, whole + kTextBufSize, '#');
+  Commit(f, kTextBufSize);
+  want += std::string(kTextBufSize, '#');
+  Write(f, "tail");
+  want += "tail";
+  FlushText(f);
+  EXPECT_EQ(Slurp(path), want);
+  WriteLn(f);
+  CloseText(f);
+  EXPECT_EQ(Slurp(path), want + "\r\n");
 }
 
 TEST_F(TextFileTest, OpenFailuresGiveErrno) {
