@@ -219,9 +219,10 @@ TEST(NumFmt, FixedMatchesDecimalRoundingOfShortValues) {
       if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
         digits.insert(0, decimals + 1 - digits.size(), '0');
       }
-      std::string want = (k < 0 ? "-" : "") +
-                         digits.substr(0, digits.size() - decimals);
-      if (decimals > 0) want += "." + digits.substr(digits.size() - decimals);
+      const std::size_t int_digits = digits.size() - decimals;
+      std::string want = k < 0 ? "-" : "";
+      want.append(digits, 0, int_digits);
+      if (decimals > 0) want.append(".").append(digits, int_digits);
       if (want.size() < 7) want.insert(0, 7 - want.size(), ' ');
       ASSERT_EQ(Fixed(v, 7, decimals), want) << k << "/32 at " << decimals;
     }
