@@ -61,8 +61,10 @@ bool Fill(TextFile& f) {
 // True when a byte is waiting in the buffer, refilling it if needed.
 bool HaveByte(TextFile& f) { return f.pos < f.len || Fill(f); }
 
-// Writes out the bytes held in the output buffer.
+// Writes out the bytes held in the output buffer.  A memory text has no
+// file to write to: it is full.
 void Flush(TextFile& f) {
+  if (f.fd < 0) RunTimeFault(f.name, "write", ENOSPC);
   const char* p = f.buf;
   std::size_t left = f.pos;
   f.pos = 0;
@@ -89,6 +91,13 @@ const char* FindLineEnd(const char* p, const char* end) {
 }
 
 }  // namespace
+
+void OpenTextMemory(TextFile& f, char* buf) {
+  f = TextFile{};
+  f.writing = true;
+  f.buf = buf;
+  std::memcpy(f.name, "(memory)", sizeof "(memory)");
+}
 
 int OpenTextRead(TextFile& f, const char* name) {
   return OpenFd(f, name, O_RDONLY, false);

@@ -96,7 +96,15 @@ inline char* Reserve(TextFile& f, std::size_t n) {
 inline void Commit(TextFile& f, std::size_t n) { f.pos += n; }
 
 // Flushes (output) and closes the file; the TextFile can be opened again.
-// Does nothing for a TextFile that is not open.
+// Does nothing for a TextFile that is not open, nor for a memory text.
 void CloseText(TextFile& f);
+
+// Makes `f` an output text in memory: Write, WriteLn and Reserve/Commit put
+// their bytes into `buf` (kTextBufSize bytes, kept by the caller), which then
+// holds them; output beyond kTextBufSize bytes ends the program like a write
+// error (ENOSPC).  TextHeld is what it holds, ClearText empties it.
+void OpenTextMemory(TextFile& f, char* buf);
+inline std::string_view TextHeld(const TextFile& f) { return {f.buf, f.pos}; }
+inline void ClearText(TextFile& f) { f.pos = 0; }
 
 }  // namespace zeeman

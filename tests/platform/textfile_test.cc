@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -280,6 +281,34 @@ TEST_F(TextFileTest, ReserveCommitAndFlush) {
   WriteLn(f);
   CloseText(f);
   EXPECT_EQ(Slurp(path), want + "\r\n");
+}
+
+// A memory text holds what is written, up to a whole buffer; one byte more
+// ends the program like a full disk.
+TEST_F(TextFileTest, MemoryText) {
+  std::vector<char> buf(kTextBufSize);
+  TextFile f;
+  OpenTextMemory(f, buf.data());
+  Write(f, "abc");
+  WriteLn(f);
+  std::memcpy(Reserve(f, 4), "1234", 4);
+  Commit(f, 4);
+  EXPECT_EQ(TextHeld(f), "abc\r\n1234");
+  ClearText(f);
+  EXPECT_EQ(TextHeld(f), "");
+  Write(f, std::string(kTextBufSize, 'x'));
+  EXPECT_EQ(TextHeld(f).size(), kTextBufSize);
+  CloseText(f);  // nothing to close
+  EXPECT_EXIT(
+      {
+        std::vector<char> b(kTextBufSize);
+        TextFile m;
+        OpenTextMemory(m, b.data());
+        Write(m, std::string(kTextBufSize - 1, 'x'));
+        WriteLn(m);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(ENOSPC), "\\(memory\\)");
 }
 
 TEST_F(TextFileTest, OpenFailuresGiveErrno) {

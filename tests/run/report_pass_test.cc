@@ -1,9 +1,16 @@
 // The report pass end to end on small input files: golden reports byte for
-// byte, the reading loop's stopping rules, the format-error ending.
+// byte, the reading loop's stopping rules, the format-error ending; and the
+// memo of transition blocks, which must change no byte of the report or the
+// console.
 #include "run/report_pass.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,11 +29,17 @@ std::string Lines(const std::vector<std::string>& utf8_lines) {
 
 class ReportPassTest : public ::testing::Test {
  protected:
+  // The pass ends a console capture after computing a block for its memo;
+  // these tests capture the console, so they run without it.
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
+    SetReportMemo(false);
     SetConsoleCapture(&console_);
   }
-  void TearDown() override { SetConsoleCapture(nullptr); }
+  void TearDown() override {
+    SetConsoleCapture(nullptr);
+    SetReportMemo(true);
+  }
 
   // Runs the pass on `input` and returns the report's bytes.
   std::string Run(const std::string& input, bool expect_complete = true) {
@@ -134,6 +147,203 @@ TEST_F(ReportPassTest, ConsecutiveBlocksAreSeparatedByOneEmptyLine) {
   std::string report =
       Run("   2S  1/2     2P  3/2\r\n   2S  1/2     2P  3/2\r\n\r\n");
   EXPECT_EQ(report, Lines(kSodiumD2Block) + Lines(kSodiumD2Block));
+}
+
+// What one pass gives: the report, the console text (standard output, to
+// which the console writes when nothing captures it), the result and the
+// memo's counts.
+struct PassOutput {
+  std::string report, console;
+  bool complete = false;
+  ReportMemoCounts counts;
+};
+
+PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
+                   bool one_home_slot = false) {
+  const std::string in = dir / "in.dat", out = dir / "out.dat",
+                    console = dir / "console.txt";
+  WriteFile(in, input);
+  PassOutput r;
+  SetReportMemo(memo, one_home_slot);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(fd, 0);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+  r.complete = ReportPass(in.c_str(), out.c_str());
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  SetReportMemo(true);
+  r.counts = LastReportMemoCounts();
+  r.report = ReadFile(out).value_or("");
+  r.console = ReadFile(console).value_or("");
+  return r;
+}
+
+// Runs `input` with and without the memo: the same bytes, the same result.
+// Returns the run with the memo.
+PassOutput ExpectMemoChangesNothing(const std::string& input, const char* what,
+                                    bool one_home_slot = false) {
+  ScratchDir dir("zeeman-memo");
+  const PassOutput plain = RunPass(dir, input, false);
+  const PassOutput memo = RunPass(dir, input, true, one_home_slot);
+  EXPECT_EQ(plain.counts.replayed + plain.counts.computed, 0) << what;
+  EXPECT_EQ(memo.complete, plain.complete) << what;
+  EXPECT_TRUE(memo.report == plain.report)
+      << what << ": reports differ (" << memo.report.size() << " and "
+      << plain.report.size() << " bytes)";
+  EXPECT_TRUE(memo.console == plain.console)
+      << what << ": console texts differ (" << memo.console.size() << " and "
+      << plain.console.size() << " bytes)";
+  return memo;
+}
+
+// The directory of this source tree, from this file's path.
+std::string SourceRoot() {
+  std::string path = __FILE__;
+  for (int i = 0; i < 3; ++i) path = path.substr(0, path.rfind('/'));
+  return path;
+}
+
+// The benchmark's input of `n` transitions, made by its own generator.
+std::string BenchInput(int n) {
+  ScratchDir dir("zeeman-gen");
+  const std::string out = dir / "KAPTST.DAT";
+  const std::string cmd = "/usr/bin/python3 " + SourceRoot() +
+                          "/bench/gen_kaptst.py " + std::to_string(n) + " " + out;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return ReadFile(out).value_or("");
+}
+
+TEST(ReportMemo, BenchInputIsReplayedExactly) {
+  // Every LS-allowed transition up to 2S+1 = 10 and L = 8 in turn (2761 of
+  // them), lines that warn on the console and lines that fail among them.
+  const std::string input = BenchInput(12000);
+  ASSERT_GT(input.size(), 12000u * 24);
+  const PassOutput r = ExpectMemoChangesNothing(input, "bench input");
+  EXPECT_FALSE(r.console.empty());
+  const ReportMemoCounts& c = r.counts;
+  EXPECT_EQ(c.replayed + c.computed, 12000);
+  EXPECT_GT(c.replayed, 12000 - 3000);
+  EXPECT_EQ(c.kept, c.computed);
+  EXPECT_EQ(c.emptied, 0);
+}
+
+// One designation in its columns: 2S+1 in 3-4, the letter in 5, J's
+// numerator in 7-8, "/2" or anything else in 9-10; columns 1-2 and 6 are not
+// read.
+std::string Designation(std::mt19937& rng, const std::string& mult, char letter,
+                        const std::string& j, bool half) {
+  static const char kNoise[] = "  x.  ";
+  std::string d = "  " + mult + letter + " " + j + (half ? "/2" : "  ");
+  if (rng() % 8 == 0) d[0] = kNoise[rng() % 6];
+  if (rng() % 8 == 0) d[5] = kNoise[rng() % 6];
+  return d;
+}
+
+std::string Field(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%2d", v);
+  return buf;
+}
+
+// A random line: usually a level pair of LS coupling, sometimes another
+// multiplicity above or far-fetched numbers (negative or hexadecimal fields,
+// large multiplicities and J; an unknown letter is left out: it ends the
+// pass); the columns that are not read and the text after column 22 vary.
+std::string RandomLine(std::mt19937& rng, int max_mult, int max_twoJ) {
+  static const char kLetters[] = "SPDFGHIKL";
+  static const char* kOdd[] = {"-1", " 0", "$A", "$F", "-0", "99", " 1"};
+  const int mult = 1 + static_cast<int>(rng() % max_mult);
+  const int l = static_cast<int>(rng() % 9);
+  const int twoJ = static_cast<int>(rng() % (max_twoJ + 1));
+  const int l_up = std::max(0, std::min(8, l + static_cast<int>(rng() % 3) - 1));
+  const int twoJ_up = std::max(0, twoJ + 2 * static_cast<int>(rng() % 3) - 2);
+  auto j_field = [&](int two) {
+    return two % 2 ? Field(two) : Field(two / 2);
+  };
+  std::string m = Field(mult);
+  if (rng() % 16 == 0) m = kOdd[rng() % 7];
+  // Mostly the same multiplicity, sometimes a neighbouring one.
+  std::string m_up = m;
+  if (rng() % 8 == 0) m_up = Field(std::min(99, mult + 1 + static_cast<int>(rng() % 2)));
+  std::string line = Designation(rng, m, kLetters[l], j_field(twoJ), twoJ % 2);
+  line += rng() % 4 == 0 ? "ab" : "  ";
+  line += Designation(rng, m_up, kLetters[l_up], j_field(twoJ_up), twoJ_up % 2);
+  if (rng() % 4 == 0) line += " comment " + std::to_string(rng() % 1000);
+  return line;
+}
+
+TEST(ReportMemo, RandomAndEdgeInputsAreReplayedExactly) {
+  std::mt19937 rng(20240613);
+  // A small set of lines repeated, mixed with fresh ones over a wide range
+  // of levels: hits, misses, blocks too long for a slot, and more distinct
+  // transitions than the table holds, so that it is emptied.
+  std::vector<std::string> pool;
+  for (int i = 0; i < 400; ++i) pool.push_back(RandomLine(rng, 12, 24));
+  std::string input;
+  for (int i = 0; i < 30000; ++i) {
+    input += (rng() % 2 ? pool[rng() % pool.size()] : RandomLine(rng, 99, 40));
+    input += "\r\n";
+  }
+  const std::string complete = input + "\r\n";
+  PassOutput r = ExpectMemoChangesNothing(complete, "random input");
+  EXPECT_FALSE(r.console.empty());
+  ReportMemoCounts c = r.counts;
+  EXPECT_EQ(c.replayed + c.computed, 30000);
+  EXPECT_GT(c.replayed, 10000);
+  EXPECT_GT(c.emptied, 0);
+  EXPECT_LT(c.kept, c.computed);  // some blocks do not fit a slot
+  std::printf("replayed %ld, computed %ld, kept %ld, emptied %ld\n", c.replayed,
+              c.computed, c.kept, c.emptied);
+
+  // The same numbers with other echoes; repeats right after a warning and
+  // after a failure; a format error after hits ends both the same way.
+  const std::string d2 = "   2S  1/2     2P  3/2";
+  const std::string edge =
+      d2 + "\r\n" + "xx 2Sy 1/2zz   2P  3/2 and more text\r\n" + d2 + "\r\n" +
+      "   2S  3/2     2P  3/2\r\n" + "   2S  3/2     2P  3/2\r\n" +
+      "  99L 99/2    99L 99/2\r\n" + "  99L 99/2    99L 99/2\r\n" +
+      "   3P  1       3S  1\r\n" + "   3P  1       3S  1\r\n";
+  r = ExpectMemoChangesNothing(edge + "\r\n", "edge lines");
+  EXPECT_EQ(r.counts.replayed, 5);
+  EXPECT_FALSE(r.console.empty());
+  ExpectMemoChangesNothing(edge + "   2S  1/2     2P  X/2\r\n" + d2 + "\r\n\r\n",
+                           "format error");
+  ExpectMemoChangesNothing(input + "   2S  1/2     2Q  1/2\r\n\r\n",
+                           "random input, then a format error");
+}
+
+// With every key looked for from one slot, each lookup compares the key
+// with all kept ones: only the whole key may match.  Transitions that differ
+// in one quantum number only, each repeated.
+TEST(ReportMemo, OnlyTheWholeKeyMatches) {
+  std::mt19937 rng(5);
+  std::vector<std::string> lines;
+  for (int mult = 1; mult <= 6; ++mult) {
+    for (int l = 0; l <= 3; ++l) {
+      for (int twoJ = 0; twoJ <= 12; ++twoJ) {
+        for (int up = 0; up < 6; ++up) {
+          const int mult_up = up == 5 ? mult + 1 : mult;
+          const int l_up = l + (up % 3 == 0 ? 0 : (up % 3 == 1 ? 1 : -1));
+          const int twoJ_up = twoJ + (up / 3 == 0 ? 0 : 2);
+          auto j = [](int two) { return two % 2 ? Field(two) : Field(two / 2); };
+          lines.push_back(
+              Designation(rng, Field(mult), "SPDFG"[l], j(twoJ), twoJ % 2) + "  " +
+              Designation(rng, Field(mult_up), "SPDFG"[std::max(0, l_up)],
+                          j(twoJ_up), twoJ_up % 2));
+        }
+      }
+    }
+  }
+  std::string input;
+  for (int round = 0; round < 3; ++round) {
+    std::shuffle(lines.begin(), lines.end(), rng);
+    for (const std::string& l : lines) input += l + "\r\n";
+  }
+  const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "one home slot", true);
+  EXPECT_GT(r.counts.replayed, static_cast<long>(lines.size()));
 }
 
 }  // namespace
