@@ -1,12 +1,166 @@
-// Placeholder until the module is written.
+// Text files over POSIX descriptors with one fixed buffer per open file.
 #include "platform/textfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/progend.h"
+
 namespace zeeman {
-int OpenTextRead(TextFile&, const char*) { return 2; }
-int OpenTextWrite(TextFile&, const char*) { return 2; }
-void ReadLine(TextFile&, TextLine& l) { l.len = 0; }
-bool AtEof(TextFile&) { return true; }
-void Write(TextFile&, std::string_view) {}
-void WriteLn(TextFile&) {}
-void CloseText(TextFile&) {}
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+// Binds the record to `name` and `fd` and gives it its buffer.  Returns 0 or
+// ENOMEM (the descriptor is then closed again).
+int Attach(TextFile& f, int fd, const char* name, bool writing) {
+  char* buf = static_cast<char*>(std::malloc(kTextBufSize));
+  if (buf == nullptr) {
+    close(fd);
+    return ENOMEM;
+  }
+  f = TextFile{};
+  f.fd = fd;
+  f.writing = writing;
+  f.buf = buf;
+  const std::size_t n = strnlen(name, sizeof f.name - 1);
+  std::memcpy(f.name, name, n);
+  f.name[n] = '\0';
+  return 0;
+}
+
+int OpenFd(TextFile& f, const char* name, int flags, bool writing) {
+  int fd;
+  do {
+    fd = open(name, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  return Attach(f, fd, name, writing);
+}
+
+// Refills the input buffer.  False when the file has no more bytes.
+bool Fill(TextFile& f) {
+  if (f.eof) return false;
+  ssize_t n;
+  do {
+    n = read(f.fd, f.buf, kTextBufSize);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) RunTimeFault(f.name, "read", errno);
+  f.pos = 0;
+  f.len = static_cast<std::size_t>(n);
+  if (n == 0) f.eof = true;
+  return n > 0;
+}
+
+// True when a byte is waiting in the buffer, refilling it if needed.
+bool HaveByte(TextFile& f) { return f.pos < f.len || Fill(f); }
+
+// Writes out the bytes held in the output buffer.
+void Flush(TextFile& f) {
+  const char* p = f.buf;
+  std::size_t left = f.pos;
+  f.pos = 0;
+  while (left > 0) {
+    const ssize_t n = write(f.fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RunTimeFault(f.name, "write", errno);
+    }
+    if (n == 0) RunTimeFault(f.name, "write", EIO);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// The first CR or Ctrl-Z in [p, end), or end.
+const char* FindLineEnd(const char* p, const char* end) {
+  const std::size_t n = static_cast<std::size_t>(end - p);
+  const char* cr = static_cast<const char*>(std::memchr(p, kCR, n));
+  const char* stop = cr != nullptr ? cr : end;
+  const char* z = static_cast<const char*>(
+      std::memchr(p, kCtrlZ, static_cast<std::size_t>(stop - p)));
+  return z != nullptr ? z : stop;
+}
+
+}  // namespace
+
+int OpenTextRead(TextFile& f, const char* name) {
+  return OpenFd(f, name, O_RDONLY, false);
+}
+
+int OpenTextWrite(TextFile& f, const char* name) {
+  return OpenFd(f, name, O_WRONLY | O_CREAT | O_TRUNC, true);
+}
+
+void ReadLine(TextFile& f, TextLine& line) {
+  line.len = 0;
+  if (f.at_ctrl_z) return;
+  while (HaveByte(f)) {
+    const char* start = f.buf + f.pos;
+    const char* end = FindLineEnd(start, f.buf + f.len);
+    const std::size_t n = static_cast<std::size_t>(end - start);
+    const std::size_t room = kMaxLine - line.len;
+    const std::size_t keep = n < room ? n : room;
+    std::memcpy(line.text + line.len, start, keep);
+    line.len += keep;
+    f.pos += n;
+    if (f.pos == f.len) continue;  // the line goes on in the next block
+    if (f.buf[f.pos] == kCtrlZ) {
+      f.at_ctrl_z = true;  // stays unread: the text ends here
+      return;
+    }
+    ++f.pos;  // the CR
+    if (HaveByte(f) && f.buf[f.pos] == kLF) ++f.pos;
+    return;
+  }
+}
+
+bool AtEof(TextFile& f) {
+  if (f.at_ctrl_z) return true;
+  if (!HaveByte(f)) return true;
+  if (f.buf[f.pos] != kCtrlZ) return false;
+  f.at_ctrl_z = true;
+  return true;
+}
+
+void Write(TextFile& f, std::string_view text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const std::size_t room = kTextBufSize - f.pos;
+    const std::size_t n = left < room ? left : room;
+    std::memcpy(f.buf + f.pos, p, n);
+    f.pos += n;
+    p += n;
+    left -= n;
+    if (f.pos == kTextBufSize) Flush(f);
+  }
+}
+
+void WriteLn(TextFile& f) {
+  if (kTextBufSize - f.pos < 2) Flush(f);
+  f.buf[f.pos++] = kCR;
+  f.buf[f.pos++] = kLF;
+}
+
+void CloseText(TextFile& f) {
+  if (f.fd < 0) return;
+  if (f.writing) Flush(f);
+  const int fd = f.fd;
+  std::free(f.buf);
+  f.buf = nullptr;
+  f.fd = -1;
+  // The descriptor is released even when close reports EINTR; retrying
+  // could close a descriptor opened meanwhile.
+  if (close(fd) != 0 && errno != EINTR) RunTimeFault(f.name, "close", errno);
+  f.pos = f.len = 0;
+  f.eof = f.at_ctrl_z = false;
+}
+
 }  // namespace zeeman

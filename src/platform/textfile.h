@@ -39,23 +39,29 @@ struct TextFile {
 
 inline constexpr std::size_t kTextBufSize = 64 * 1024;
 
-// Opens an existing file for reading.  Returns 0 or the errno of the failure.
+// Opens an existing file for reading.  Returns 0 or the errno of the failure
+// (2 = no such file); `f` must not be open.  Nothing is read yet: a name that
+// cannot be read (a directory) fails at the first ReadLine or AtEof.
 int OpenTextRead(TextFile& f, const char* name);
 
-// Creates or truncates a file for writing.  Returns 0 or the errno.
+// Creates or truncates a file for writing (mode 0666 before the umask).
+// Returns 0 or the errno (21 = a directory); `f` must not be open.
 int OpenTextWrite(TextFile& f, const char* name);
 
-// Reads the next line into `line` and passes the line end.
+// Reads the next line into `line` and passes the line end.  After a Ctrl-Z
+// or at the end of the file the line is empty.
 void ReadLine(TextFile& f, TextLine& line);
 
 // True when the next character is Ctrl-Z or no character is left.
 bool AtEof(TextFile& f);
 
-// Appends text; WriteLn appends CR LF.
+// Appends text to the buffer; WriteLn appends CR LF.  The buffer goes to the
+// file whenever it is full and at CloseText.
 void Write(TextFile& f, std::string_view text);
 void WriteLn(TextFile& f);
 
 // Flushes (output) and closes the file; the TextFile can be opened again.
+// Does nothing for a TextFile that is not open.
 void CloseText(TextFile& f);
 
 }  // namespace zeeman
