@@ -80,8 +80,10 @@ Real AnyReal(ByteReader& in) {
       }
       return v;
     }
-    case 2:
-      return in.Range(-30000, 60000) / 10000.0;
+    case 2: {
+      const int v = in.U16() | (in.Byte() << 16);
+      return (v % 80001 - 25000) / 10000.0;  // -2.5 to 5.5
+    }
     default:
       return in.RawDouble();
   }

@@ -11,9 +11,9 @@
 // must be that of the factors.
 //
 // With bit 0 of the first byte set, the input starts with one line of some
-// 64 KiB (byte 2 sets its length), so that the rest of the bytes meets the
-// file buffer's refill: its rest is skipped, and the fuzzed text lands on
-// either side of the buffer boundary.
+// 64 KiB (bytes 2 and 3 set its length), so that the file buffer's refill
+// meets the skipped rest of that line, its line end, or the fuzzed text
+// after it.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -281,6 +281,21 @@ void CheckReport(std::string_view input, const std::string& report, bool complet
   FUZZ_CHECK(complete);
 }
 
+// The pass's console text: whole lines, each a warning of SetRUNGE (a factor
+// that cannot be computed goes in as 10.0 and meets the range line; close
+// factors can miss the normalisation).  J from a designation is always whole
+// or half-whole, and SetIRUNGE runs only where SetRUNGE passed and never
+// misses the normalisation: no other line can come.
+void CheckConsole(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find("\r\n", pos);
+    FUZZ_CHECK(end != std::string::npos);
+    FUZZ_CHECK(text.compare(pos, 11, "SetRUNGE-W-") == 0);
+    pos = end + 2;
+  }
+}
+
 }  // namespace
 }  // namespace zeeman
 
@@ -307,10 +322,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input;
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 1) {
-    const std::size_t extra = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]);
-    if (!rest.empty()) rest.remove_prefix(1);
-    // The first line's end lands from 400 bytes before to 110 after 64 KiB.
-    const std::size_t length = 65536 - 400 + 2 * extra;
+    std::size_t extra = 0;
+    for (int i = 0; i < 2 && !rest.empty(); ++i) {
+      extra |= static_cast<std::size_t>(static_cast<unsigned char>(rest[0])) << (8 * i);
+      rest.remove_prefix(1);
+    }
+    // The first line's CR lands up to 512 bytes before or after 64 KiB.
+    const std::size_t length = 65536 - 512 + extra % 1024;
     input = "   2S  1/2     2P  3/2";
     input.append(length - input.size(), 'x');
     input += "\r\n";
@@ -320,5 +338,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.clear();
   const bool complete = ReportPass(input_path.c_str(), report_path.c_str());
   CheckReport(input, ReadAll(report_path), complete);
+  CheckConsole(console);
   return 0;
 }
