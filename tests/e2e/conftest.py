@@ -68,12 +68,12 @@ def zeeman_bin():
     return _binary()
 
 
-def program_env(lang="C.UTF-8"):
+def program_env(lang="C.UTF-8", term="xterm-256color"):
     """The environment of a run: a fixed locale and terminal type."""
     env = {
         "PATH": "/usr/bin:/bin",
         "HOME": os.environ.get("HOME", "/tmp"),
-        "TERM": "xterm-256color",
+        "TERM": term,
         "LANG": lang,
         "LC_ALL": lang,
     }
@@ -105,19 +105,23 @@ def workdir(tmp_path):
 
 
 class TerminalRun:
-    """The program on a pseudo-terminal of ROWS x COLS, seen through pyte."""
+    """The program on a pseudo-terminal of `rows` x `cols`, seen through pyte;
+    `raw` keeps every byte of its output."""
 
-    def __init__(self, binary, workdir, meta, stdin=None, lang="C.UTF-8"):
+    def __init__(self, binary, workdir, meta, stdin=None, lang="C.UTF-8",
+                 term="xterm-256color", rows=ROWS, cols=COLS):
         self.meta = meta
-        self.screen = pyte.Screen(COLS, ROWS)
+        self.rows, self.cols = rows, cols
+        self.screen = pyte.Screen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
-        env = program_env(lang)
+        self.ended = False  # the output has come to its end
+        env = program_env(lang, term)
         if stdin is not None:
             env["ZEEMAN_STDIN"] = str(stdin)
         self.child = pexpect.spawn(
             "/bin/sh", ["-c", _WRAPPER, "wrapper", str(meta), binary],
-            cwd=str(workdir.path), env=env, dimensions=(ROWS, COLS),
+            cwd=str(workdir.path), env=env, dimensions=(rows, cols),
             timeout=TIMEOUT)
 
     # Output.
@@ -127,6 +131,7 @@ class TerminalRun:
         except pexpect.TIMEOUT:
             return False
         except pexpect.EOF:
+            self.ended = True
             return False
         self.raw += data
         self.stream.feed(data)
@@ -135,17 +140,33 @@ class TerminalRun:
     def text(self):
         return "\n".join(line.rstrip() for line in self.screen.display)
 
-    def wait_for(self, needle, timeout=TIMEOUT):
-        """Reads output until `needle` is on the screen; returns its (row, col)."""
+    def wait_until(self, found, timeout=TIMEOUT, what="output"):
+        """Reads output until found(self) is true; returns what it gave."""
         deadline = time.monotonic() + timeout
         while True:
-            for row, line in enumerate(self.screen.display):
+            result = found(self)
+            if result:
+                return result
+            if self.ended or time.monotonic() > deadline:
+                raise AssertionError(f"{what} not seen:\n{self.text()}\n"
+                                     f"last output: {self.raw[-2000:]!r}")
+            self._pump(0.05)
+
+    def wait_for(self, needle, timeout=TIMEOUT):
+        """Reads output until `needle` is on the screen; returns its (row, col)."""
+        def position(run):
+            for row, line in enumerate(run.screen.display):
                 col = line.find(needle)
                 if col >= 0:
                     return row, col
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{needle!r} not on screen:\n{self.text()}")
-            self._pump(0.05)
+            return None
+        return self.wait_until(position, timeout, f"{needle!r} on screen")
+
+    def wait_bytes(self, data, start=0, timeout=TIMEOUT):
+        """Reads output until `data` stands in it at or after offset `start`;
+        returns that offset."""
+        self.wait_until(lambda run: run.raw.find(data, start) >= 0, timeout, repr(data))
+        return self.raw.find(data, start)
 
     def drain(self, quiet=0.2):
         """Reads output until none has come for `quiet` seconds."""
@@ -158,6 +179,10 @@ class TerminalRun:
     # Input and signals.
     def send(self, data: bytes):
         self.child.send(data)
+
+    def send_eof(self):
+        """The terminal's end-of-file character."""
+        self.child.sendeof()
 
     def ctrl_c(self):
         self.child.sendintr()
@@ -209,7 +234,8 @@ class TerminalRun:
 @pytest.fixture
 def run_on_terminal(zeeman_bin, workdir, tmp_path):
     """Starts the program in `workdir` on a pseudo-terminal; keyword
-    arguments: stdin (a file to read instead of the terminal), lang."""
+    arguments: stdin (a file to read instead of the terminal), lang, term,
+    rows and cols."""
     runs = []
 
     def start(**kwargs):
@@ -229,9 +255,42 @@ def run_plain(zeeman_bin, workdir):
     """Runs the program without a terminal: stdin from /dev/null unless given,
     stdout and stderr captured.  Returns the CompletedProcess."""
 
-    def run(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, lang="C.UTF-8", **kwargs):
-        return subprocess.run([zeeman_bin], cwd=str(workdir.path), env=program_env(lang),
+    def run(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, lang="C.UTF-8",
+            term="xterm-256color", **kwargs):
+        return subprocess.run([zeeman_bin], cwd=str(workdir.path), env=program_env(lang, term),
                               stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                               timeout=TIMEOUT, **kwargs)
 
     return run
+
+
+@pytest.fixture
+def run_to_file(run_plain, tmp_path):
+    """Runs the program as run_plain does, with standard output a file.
+    Returns (CompletedProcess, the bytes written to standard output)."""
+
+    def run(**kwargs):
+        path = tmp_path / "stdout"
+        with open(path, "wb") as out:
+            done = run_plain(stdout=out, **kwargs)
+        return done, path.read_bytes()
+
+    return run
+
+
+@pytest.fixture
+def terminfo_dir(tmp_path):
+    """Makes a terminal description directory holding xterm's entry under a
+    given name; returns its path."""
+
+    def make(name):
+        d = tmp_path / "terminfo"
+        src = subprocess.run(["infocmp", "-x", "xterm"], check=True,
+                             capture_output=True, text=True).stdout
+        lines = [l for l in src.splitlines() if not l.startswith("#")]
+        lines[0] = name + "|zeeman test terminal,"
+        subprocess.run(["tic", "-x", "-o", str(d), "-"], input="\n".join(lines) + "\n",
+                       check=True, text=True, capture_output=True)
+        return d
+
+    return make

@@ -3,20 +3,10 @@ prompt, the ends of the program while a pattern is shown, and the text frames
 written when there is no terminal at all."""
 
 import math
-import os
-import pathlib
-import shutil
 import signal
-import subprocess
-import tempfile
-import time
 
-import pexpect
 import pyte
 import pytest
-
-REPO = pathlib.Path(__file__).resolve().parents[2]
-ZEEMAN = os.environ.get("ZEEMAN_BIN") or str(REPO / "build" / "zeeman")
 
 # xterm's alternate screen and cursor sequences.
 SMCUP = b"\x1b[?1049h"
@@ -114,112 +104,59 @@ def frame_text(line, braille):
 
 # ---- running the program ------------------------------------------------------
 
-@pytest.fixture
-def workdir():
-    d = tempfile.mkdtemp(prefix="zeeman-e2e-display-")
-    yield pathlib.Path(d)
-    shutil.rmtree(d, ignore_errors=True)
-
-
-def write_input(workdir, lines):
-    data = "".join(l + "\r\n" for l in lines) + "\r\n"
-    (workdir / "KAPTST.DAT").write_bytes(data.encode("cp866"))
+def input_bytes(lines):
+    """The input file of `lines`, each ended by CR LF, and the empty last line."""
+    return ("".join(l + "\r\n" for l in lines) + "\r\n").encode("cp866")
 
 
 def report_bytes(lines):
     return "".join(l + "\r\n" for l in lines).encode("cp866")
 
 
-def make_terminfo(workdir, name):
-    """A description directory holding xterm's entry under `name`."""
-    d = workdir / "terminfo"
-    src = subprocess.run(["infocmp", "-x", "xterm"], check=True,
-                         capture_output=True, text=True).stdout
-    lines = [l for l in src.splitlines() if not l.startswith("#")]
-    lines[0] = name + "|zeeman test terminal,"
-    subprocess.run(["tic", "-x", "-o", str(d), "-"], input="\n".join(lines) + "\n",
-                   check=True, text=True, capture_output=True)
-    return d
+def on_terminal(run_on_terminal, term="xterm"):
+    """The program on a terminal of 100 x 30 cells, not the description's
+    80 x 24: the device must take the size from the terminal."""
+    return run_on_terminal(term=term, rows=30, cols=100)
 
 
-class Session:
-    """The program on a pseudo-terminal, with all of its output kept."""
+def finish(run):
+    """Waits for the end, checks that the terminal's modes are those of the
+    start, and returns the exit status (128 + n when signal n ended it)."""
+    status = run.wait_exit()
+    before, after = run.stty()
+    assert after == before
+    assert b"Sanitizer" not in run.raw and b"runtime error" not in run.raw
+    return status
 
-    def __init__(self, workdir, rows=30, cols=100, term="xterm", lang="C.UTF-8"):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-        env.update(LANG=lang, LC_ALL=lang, TERM=term)
-        env.pop("TERMINFO", None)
-        self.rows, self.cols = rows, cols
-        self.workdir = workdir
-        self.raw = b""
-        # The shell notes the terminal's modes and name before the program
-        # starts, so that the modes after its end can be compared.
-        script = 'stty -g > stty.before; tty > tty.name; exec "$0"'
-        self.child = pexpect.spawn("/bin/sh", ["-c", script, ZEEMAN], cwd=str(workdir),
-                                   env=env, dimensions=(rows, cols), timeout=10)
 
-    def _pump(self, timeout):
-        try:
-            self.raw += self.child.read_nonblocking(65536, timeout=timeout)
-        except pexpect.TIMEOUT:
-            pass
-        except pexpect.EOF:
-            return False
-        return True
+# The screens, as a terminal with an alternate screen shows them.
+def screens(run):
+    """(main screen, [alternate screen of every entry])."""
+    main = pyte.Screen(run.cols, run.rows)
+    main_stream = pyte.ByteStream(main)
+    alternates = []
+    rest = run.raw
+    while True:
+        enter = rest.find(SMCUP)
+        if enter < 0:
+            main_stream.feed(rest)
+            break
+        main_stream.feed(rest[:enter])
+        leave = rest.find(RMCUP, enter)
+        alt = pyte.Screen(run.cols, run.rows)
+        pyte.ByteStream(alt).feed(rest[enter + len(SMCUP):leave if leave >= 0 else len(rest)])
+        alternates.append(alt)
+        if leave < 0:
+            break
+        rest = rest[leave + len(RMCUP):]
+    return main, alternates
 
-    def wait_for(self, predicate, timeout=10, what="output"):
-        end = time.time() + timeout
-        while not predicate(self):
-            if time.time() > end or not self._pump(0.1):
-                if predicate(self):
-                    return
-                raise AssertionError("timed out waiting for %s; output: %r" % (what, self.raw[-2000:]))
 
-    def wait_bytes(self, data, start=0, timeout=10):
-        self.wait_for(lambda s: s.raw.find(data, start) >= 0, timeout, repr(data))
-        return self.raw.find(data, start)
-
-    def finish(self):
-        """Waits for the end, checks that the terminal's modes are those of
-        the start, and returns (exit status, signal)."""
-        while self._pump(0.2):
-            pass
-        tty = (self.workdir / "tty.name").read_text().strip()
-        with open(tty) as slave:
-            after = subprocess.run(["stty", "-g"], stdin=slave, capture_output=True,
-                                   text=True, check=True).stdout
-        assert after == (self.workdir / "stty.before").read_text()
-        assert b"Sanitizer" not in self.raw and b"runtime error" not in self.raw
-        self.child.close()
-        return self.child.exitstatus, self.child.signalstatus
-
-    # The screens, as a terminal with an alternate screen shows them.
-    def screens(self):
-        """(main screen, [alternate screen of every entry])."""
-        main = pyte.Screen(self.cols, self.rows)
-        main_stream = pyte.ByteStream(main)
-        alternates = []
-        rest = self.raw
-        while True:
-            enter = rest.find(SMCUP)
-            if enter < 0:
-                main_stream.feed(rest)
-                break
-            main_stream.feed(rest[:enter])
-            leave = rest.find(RMCUP, enter)
-            alt = pyte.Screen(self.cols, self.rows)
-            pyte.ByteStream(alt).feed(rest[enter + len(SMCUP):leave if leave >= 0 else len(rest)])
-            alternates.append(alt)
-            if leave < 0:
-                break
-            rest = rest[leave + len(RMCUP):]
-        return main, alternates
-
-    def alternate_shows(self, line, entry=0):
-        alts = self.screens()[1]
-        if len(alts) <= entry:
-            return False
-        return alts[entry].display == picture(line, self.cols, self.rows, braille=True)
+def alternate_shows(run, line, entry=0):
+    alts = screens(run)[1]
+    if len(alts) <= entry:
+        return False
+    return alts[entry].display == picture(line, run.cols, run.rows, braille=True)
 
 
 def assert_pattern_cells_default_colour(screen):
@@ -238,84 +175,84 @@ def find_row(screen, text):
 
 # ---- on a terminal ------------------------------------------------------------
 
-def test_worked_example_on_a_terminal(workdir):
-    write_input(workdir, [D2, BAD_GL])
-    s = Session(workdir)
-    s.wait_for(lambda s: s.alternate_shows(D2), what="the first pattern")
+def test_worked_example_on_a_terminal(run_on_terminal, workdir):
+    workdir.write_input(input_bytes([D2, BAD_GL]))
+    s = on_terminal(run_on_terminal)
+    s.wait_until(lambda s: alternate_shows(s, D2), what="the first pattern")
     enter = s.raw.find(SMCUP)
     assert s.raw.find(CIVIS, enter) > enter
-    main, alts = s.screens()
+    main, alts = screens(s)
     assert_pattern_cells_default_colour(alts[0])
     assert RMCUP not in s.raw
 
-    s.child.send("x")
+    s.send(b"x")
     leave = s.wait_bytes(RMCUP)
     assert enter < s.raw.find(CNORM, enter) < leave
     s.wait_bytes(FATAL_GL.encode())
-    main, alts = s.screens()
+    main, alts = screens(s)
     assert len(alts) == 1
     y, x = find_row(main, FATAL_GL)
     for cell in (main.buffer[y][x + i] for i in range(len(FATAL_GL))):
         assert cell.bg == "red"
         assert cell.fg == "brightwhite" or (cell.fg == "white" and cell.bold)
-    s.child.send("y")
-    assert s.finish() == (1, None)
-    assert (workdir / "KAP.DAT").read_bytes() == report_bytes(WORKED_REPORT)
+    s.send(b"y")
+    assert finish(s) == 1
+    assert workdir.report() == report_bytes(WORKED_REPORT)
 
 
-def test_missing_description_prompts_for_the_directory(workdir):
+def test_missing_description_prompts_for_the_directory(run_on_terminal, workdir, terminfo_dir):
     term = "zeeman-e2e-term"
-    desc = make_terminfo(workdir, term)
-    write_input(workdir, [D2, D1])
-    s = Session(workdir, term=term)
+    desc = terminfo_dir(term)
+    workdir.write_input(input_bytes([D2, D1]))
+    s = on_terminal(run_on_terminal, term=term)
     # Every shown transition asks again: the typed directory is forgotten.
     for line in (D2, D1):
         start = len(s.raw)
         s.wait_bytes(b"Graphics error: ", start)
         prompt = s.wait_bytes(b"Enter full path to BGI driver or type <Ctrl-Break> to quit:", start)
-        s.child.send("/nonexistent/dir\r")
+        s.send(b"/nonexistent/dir\r")
         s.wait_bytes(b"Graphics error: ", prompt)
         prompt = s.wait_bytes(b"Enter full path to BGI driver or type <Ctrl-Break> to quit:", prompt + 1)
-        s.child.send(str(desc) + "\r")
+        s.send(str(desc).encode() + b"\r")
         entry = 0 if line == D2 else 1
-        s.wait_for(lambda s: s.alternate_shows(line, entry), what="pattern %d" % entry)
-        s.child.send(" ")
-    assert s.finish() == (0, None)
-    main, alts = s.screens()
+        s.wait_until(lambda s: alternate_shows(s, line, entry), what="pattern %d" % entry)
+        s.send(b" ")
+    assert finish(s) == 0
+    main, alts = screens(s)
     assert len(alts) == 2
 
 
-def test_end_of_input_at_the_prompt_ends_with_255(workdir):
-    write_input(workdir, [D2])
-    s = Session(workdir, term="zeeman-e2e-nowhere")
+def test_end_of_input_at_the_prompt_ends_with_255(run_on_terminal, workdir):
+    workdir.write_input(input_bytes([D2]))
+    s = on_terminal(run_on_terminal, term="zeeman-e2e-nowhere")
     s.wait_bytes(b"Enter full path to BGI driver or type <Ctrl-Break> to quit:")
-    s.child.sendeof()
-    assert s.finish() == (255, None)
+    s.send_eof()
+    assert finish(s) == 255
     assert SMCUP not in s.raw
 
 
-def test_ctrl_c_at_the_pattern_returns_to_the_text_screen(workdir):
-    write_input(workdir, [D2, D1])
-    s = Session(workdir)
-    s.wait_for(lambda s: s.alternate_shows(D2), what="the first pattern")
-    s.child.sendintr()
-    assert s.finish() == (255, None)
+def test_ctrl_c_at_the_pattern_returns_to_the_text_screen(run_on_terminal, workdir):
+    workdir.write_input(input_bytes([D2, D1]))
+    s = on_terminal(run_on_terminal)
+    s.wait_until(lambda s: alternate_shows(s, D2), what="the first pattern")
+    s.ctrl_c()
+    assert finish(s) == 255
     enter = s.raw.find(SMCUP)
     leave = s.raw.find(RMCUP)
     assert enter < s.raw.find(CNORM, enter) < leave
     assert s.raw.find(b"^C", leave) > leave  # on the text screen
-    main, alts = s.screens()
+    main, alts = screens(s)
     assert len(alts) == 1
     find_row(main, "^C")
 
 
 @pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP])
-def test_signal_while_a_pattern_is_shown_restores_the_terminal(workdir, sig):
-    write_input(workdir, [D2])
-    s = Session(workdir)
-    s.wait_for(lambda s: s.alternate_shows(D2), what="the first pattern")
-    s.child.kill(sig)
-    assert s.finish() == (None, sig)
+def test_signal_while_a_pattern_is_shown_restores_the_terminal(run_on_terminal, workdir, sig):
+    workdir.write_input(input_bytes([D2]))
+    s = on_terminal(run_on_terminal)
+    s.wait_until(lambda s: alternate_shows(s, D2), what="the first pattern")
+    s.kill(sig)
+    assert finish(s) == 128 + sig  # ended by the signal itself
     enter = s.raw.find(SMCUP)
     leave = s.raw.find(RMCUP)
     assert enter < s.raw.find(CNORM, enter) < leave
@@ -324,20 +261,16 @@ def test_signal_while_a_pattern_is_shown_restores_the_terminal(workdir, sig):
 
 # ---- without a terminal -------------------------------------------------------
 
-def run_without_terminal(workdir, lang):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-    env.update(LANG=lang, LC_ALL=lang, TERM="xterm")
-    with open(workdir / "out.txt", "wb") as out:
-        run = subprocess.run([ZEEMAN], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                             stdout=out, stderr=subprocess.PIPE, timeout=20)
-    assert run.stderr == b""
-    return run.returncode, (workdir / "out.txt").read_bytes()
+def run_without_terminal(run_to_file, lang):
+    done, out = run_to_file(lang=lang, term="xterm")
+    assert done.stderr == b""
+    return done.returncode, out
 
 
 @pytest.mark.parametrize("lang,braille", [("C.UTF-8", True), ("C", False)])
-def test_no_terminal_prints_frames_then_the_fatal_line(workdir, lang, braille):
-    write_input(workdir, [D2, BAD_GL])
-    rc, out = run_without_terminal(workdir, lang)
+def test_no_terminal_prints_frames_then_the_fatal_line(run_to_file, workdir, lang, braille):
+    workdir.write_input(input_bytes([D2, BAD_GL]))
+    rc, out = run_without_terminal(run_to_file, lang)
     assert rc == 1
     assert b"\x1b" not in out
     text = out.decode("utf-8")
@@ -346,13 +279,13 @@ def test_no_terminal_prints_frames_then_the_fatal_line(workdir, lang, braille):
     assert at >= 0, text
     assert text.find(FATAL_GL + "\r\n", at + len(frame)) >= 0
     assert text.count(FATAL_GL) == 1
-    assert (workdir / "KAP.DAT").read_bytes() == report_bytes(WORKED_REPORT)
+    assert workdir.report() == report_bytes(WORKED_REPORT)
 
 
-def test_no_terminal_shows_every_frame_in_order_and_ends_with_0(workdir):
+def test_no_terminal_shows_every_frame_in_order_and_ends_with_0(run_to_file, workdir):
     lines = [D2, D1, D2]
-    write_input(workdir, lines)
-    rc, out = run_without_terminal(workdir, "C.UTF-8")
+    workdir.write_input(input_bytes(lines))
+    rc, out = run_without_terminal(run_to_file, "C.UTF-8")
     assert rc == 0
     assert b"\x1b" not in out
     text = out.decode("utf-8")

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,11 +47,9 @@ std::string Block(const TIRunge& r) {
   EXPECT_EQ(OpenTextWrite(f, name), 0);
   WriteIRunge(f, r);
   CloseText(f);
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
+  std::string bytes = ReadFile(name).value_or("");
   unlink(name);
-  return s.str();
+  return bytes;
 }
 
 // Lines 4, 5, 7 and 8 of a block around the given count line.

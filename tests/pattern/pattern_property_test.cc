@@ -221,43 +221,46 @@ void CheckPair(Real JL, Real GL, TFrac FL, Real JU, Real GU, TFrac FU,
   }
 }
 
-using PatternProperty = ConsoleCaptureTest;
-
-TEST_F(PatternProperty, AllPairsOfSmallLevels) {
-  const std::vector<Level> levels = Levels(1, 12, 0, 8);
+// Every pair of `levels` whose J differ by at most 1 through CheckPair, up
+// to the first fatal failure.
+Tally CheckNeighbourPairs(const std::vector<Level>& levels, std::string& console) {
   Tally t;
   for (const Level& lo : levels) {
     for (const Level& up : levels) {
       if (std::abs(up.twoJ - lo.twoJ) > 2) continue;
-      CheckPair(lo.J, lo.G, lo.F, up.J, up.G, up.F, console_, t);
-      if (HasFatalFailure()) return;
+      CheckPair(lo.J, lo.G, lo.F, up.J, up.G, up.F, console, t);
+      if (::testing::Test::HasFatalFailure()) return t;
     }
   }
-  RecordProperty("computed", t.computed);
-  EXPECT_GT(t.computed, 40000);
-  EXPECT_GT(t.refused, 0);
-  EXPECT_GT(t.mixed, 10000);
+  return t;
+}
+
+void PrintTally(const Tally& t) {
   std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
               t.computed, t.refused, t.mixed, t.coincident, t.warned);
 }
 
+using PatternProperty = ConsoleCaptureTest;
+
+TEST_F(PatternProperty, AllPairsOfSmallLevels) {
+  const Tally t = CheckNeighbourPairs(Levels(1, 12, 0, 8), console_);
+  if (HasFatalFailure()) return;
+  RecordProperty("computed", t.computed);
+  EXPECT_GT(t.computed, 40000);
+  EXPECT_GT(t.refused, 0);
+  EXPECT_GT(t.mixed, 10000);
+  PrintTally(t);
+}
+
 TEST_F(PatternProperty, LargestLevels) {
-  const std::vector<Level> levels = Levels(96, 99, 6, 8);
-  Tally t;
-  for (const Level& lo : levels) {
-    for (const Level& up : levels) {
-      if (std::abs(up.twoJ - lo.twoJ) > 2) continue;
-      CheckPair(lo.J, lo.G, lo.F, up.J, up.G, up.F, console_, t);
-      if (HasFatalFailure()) return;
-    }
-  }
+  const Tally t = CheckNeighbourPairs(Levels(96, 99, 6, 8), console_);
+  if (HasFatalFailure()) return;
   EXPECT_GT(t.computed, 1000);
   // Factors closer than 1E-4 occur here: the real pattern merges what the
   // integer one keeps apart, and warns when a pi line joins the one at 0.
   EXPECT_GT(t.coincident, 0);
   EXPECT_GT(t.warned, 0);
-  std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
-              t.computed, t.refused, t.mixed, t.coincident, t.warned);
+  PrintTally(t);
 }
 
 // J up to 99 (the largest a designation writes) with the factors of real
@@ -285,8 +288,7 @@ TEST_F(PatternProperty, LargeJWithFactorsOfOtherLevels) {
   }
   EXPECT_GT(t.computed, 1000);
   EXPECT_GT(t.mixed, 1000);
-  std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
-              t.computed, t.refused, t.mixed, t.coincident, t.warned);
+  PrintTally(t);
 }
 
 // Arguments no designation makes (NaN, infinities, huge and tiny values,

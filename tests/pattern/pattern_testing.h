@@ -1,4 +1,5 @@
-// Helpers shared by the pattern tests: code page 866 texts, console capture.
+// Helpers shared by the pattern tests: console lines and capture, sentinel
+// records, exact rationals.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,18 +11,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
+#include "support/testing.h"
 
 namespace zeeman {
-
-// UTF-8 text in code page 866.
-inline std::string Cp866(const std::string& utf8) {
-  std::string out(utf8.size() + 1, '\0');
-  long n = Utf8ToCp866(utf8, out.data(), out.size());
-  EXPECT_GE(n, 0) << utf8;
-  out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-  return out;
-}
 
 // One console line as ConsoleWriteLine leaves it in the capture.
 inline std::string ConsoleLine(const std::string& utf8) {

@@ -6,10 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,65 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "platform/cp866.h"
 #include "platform/progend.h"
 #include "platform/terminal.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
-
-std::string Cp866(const char* utf8) {
-  char out[512];
-  long n = Utf8ToCp866(utf8, out, sizeof out);
-  return n < 0 ? std::string() : std::string(out, static_cast<std::size_t>(n));
-}
-
-std::string ReadAll(int fd) {
-  std::string s;
-  char buf[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) break;
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    s.append(buf, static_cast<std::size_t>(n));
-  }
-  return s;
-}
-
-std::string ReadFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return "<missing>";
-  std::string s = ReadAll(fd);
-  close(fd);
-  return s;
-}
-
-// A pseudo-terminal pair.  With `raw_output` the slave passes output bytes
-// unchanged (no LF -> CR LF), so the test sees exactly what was written.
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  explicit Pty(bool raw_output = false) {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::abort();
-    if (raw_output) {
-      termios t;
-      tcgetattr(slave, &t);
-      t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      tcsetattr(slave, TCSANOW, &t);
-    }
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void Type(std::string_view bytes) const {
-    if (write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    usleep(20 * 1000);  // let the line discipline take them in
-  }
-};
 
 // Points standard output at a fresh file for the life of the object.
 class StdoutToFile {
@@ -96,7 +41,7 @@ class StdoutToFile {
     close(saved_);
     unlink(path_.c_str());
   }
-  std::string Text() const { return ReadFile(path_); }
+  std::string Text() const { return ReadFile(path_).value_or("<missing>"); }
 
  private:
   std::string path_;
@@ -125,7 +70,7 @@ class StdoutToPty {
     dup2(saved_, STDOUT_FILENO);
     close(saved_);
   }
-  std::string Text() const { return ReadAll(pty_.master); }
+  std::string Text() const { return ReadAvailable(pty_.master); }
 
  private:
   Pty pty_;
@@ -139,16 +84,6 @@ std::string WrittenToTerminal(F write) {
   return out.Text();
 }
 
-// Checks inside a death-test child: the failing condition is reported on
-// standard error and the child ends with exit code 1.
-#define CHILD_CHECK(cond)                                           \
-  do {                                                              \
-    if (!(cond)) {                                                  \
-      std::fprintf(stderr, "child check failed: %s (line %d)\n", #cond, __LINE__); \
-      _exit(1);                                                     \
-    }                                                               \
-  } while (0)
-
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -161,16 +96,6 @@ void SignalLater(int sig, int ms) {
   if (fork() == 0) {
     usleep(ms * 1000);
     kill(target, sig);
-    _exit(0);
-  }
-}
-
-// Types `bytes` on the terminal after `ms` milliseconds from a helper
-// process, so that they arrive while the caller waits for a key.
-void TypeLater(const Pty& pty, const char* bytes, int ms) {
-  if (fork() == 0) {
-    usleep(ms * 1000);
-    pty.Type(bytes);
     _exit(0);
   }
 }
@@ -317,10 +242,10 @@ TEST_F(ConsoleKeys, CursorKeyArrivesTogetherWithoutEchoAndModesComeBack) {
         tcgetattr(STDIN_FILENO, &run);
         CHILD_CHECK((run.c_lflag & ECHOCTL) == 0);  // no ^C echo of its own
         CHILD_CHECK((run.c_lflag & (ICANON | ECHO)) == (before.c_lflag & (ICANON | ECHO)));
-        TypeLater(pty, "\x1b[A", 100);
+        pty.TypeLater("\x1b[A", 100);
         char k = 0;
         CHILD_CHECK(ReadKey(k) && k == '\x1b');
-        CHILD_CHECK(ReadAll(pty.master).empty());  // nothing echoed
+        CHILD_CHECK(ReadAvailable(pty.master).empty());  // nothing echoed
         termios after_read;
         tcgetattr(STDIN_FILENO, &after_read);
         CHILD_CHECK(SameModes(after_read, run));  // non-canonical only for the read
@@ -405,7 +330,7 @@ TEST_F(ConsoleKeys, LinesAreEchoedAndCut) {
         pty.Type("abcdefgh\nxy\n");
         CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 3 && std::string(buf) == "abc");
         CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 2 && std::string(buf) == "xy");
-        CHILD_CHECK(ReadAll(pty.master).find("abcdefgh") != std::string::npos);  // echoed
+        CHILD_CHECK(ReadAvailable(pty.master).find("abcdefgh") != std::string::npos);  // echoed
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -461,7 +386,7 @@ TEST_F(ConsoleKeys, BreakKeyWritesCaretCOnceAfterTheHooksAndExits255) {
         },
         ::testing::ExitedWithCode(255), "");
     std::string expected = when == When::kBeforeCheck ? "not yet|hook|^C\r\n" : "hook|^C\r\n";
-    EXPECT_EQ(ReadFile(out_path_), expected) << int(when);
+    EXPECT_EQ(ReadFile(out_path_).value_or("<missing>"), expected) << int(when);
     termios after;
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_TRUE(SameModes(after, before)) << int(when);

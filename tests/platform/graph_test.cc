@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
 #include "support/recording_device.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
@@ -368,18 +368,15 @@ class ScopedEnv {
 class TermDir {
  public:
   TermDir() {
-    char tmpl[] = "/tmp/graph_test_XXXXXX";
-    path_ = mkdtemp(tmpl);
     std::string cmd = "infocmp -x xterm | sed 's/^xterm|[^,]*,/zeeman-test-term|test,/' | tic -x -o " +
-                      path_ + " - 2>/dev/null";
-    ok_ = std::system(cmd.c_str()) == 0;
+                      dir_.path() + " - 2>/dev/null";
+    ok_ = !dir_.path().empty() && std::system(cmd.c_str()) == 0;
   }
-  ~TermDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
   bool ok() const { return ok_; }
 
  private:
-  std::string path_;
+  ScratchDir dir_{"graph_test"};
   bool ok_ = false;
 };
 
@@ -494,37 +491,8 @@ TEST_F(KernelTest, OutputThatIsNoTerminalGetsTheStreamDevice) {
   EXPECT_EQ(text.size(), 82u + 23 * 2 + 2);
 }
 
-// A pseudo-terminal whose slave side stands in for standard output.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-      slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-      fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-  }
-  ~Pty() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  bool ok() const { return slave_ >= 0; }
-  int slave() const { return slave_; }
-  std::string Take() {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return out;
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-};
-
 TEST_F(KernelTest, DetectionOnATerminal) {
-  Pty pty;
-  ASSERT_TRUE(pty.ok());
+  Pty pty;  // its slave side stands in for standard output
   struct Case {
     const char* term;  // nullptr: unset
     int result;
@@ -539,14 +507,14 @@ TEST_F(KernelTest, DetectionOnATerminal) {
   for (const Case& c : cases) {
     ScopedEnv term("TERM", c.term);
     int driver = kDetect, mode = -1;
-    WithStdout(pty.slave(), [&] {
+    WithStdout(pty.slave, [&] {
       InitGraph(driver, mode, "");
       CloseGraph();
     });
     const char* name = c.term ? c.term : "(unset)";
     EXPECT_EQ(GraphResult(), c.result) << name;
     EXPECT_EQ(driver, c.driver) << name;
-    std::string out = pty.Take();
+    std::string out = ReadAvailable(pty.master);
     if (c.driver == kTerminalDriver && c.result == kGrOk) {
       EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << name;
       EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << name;

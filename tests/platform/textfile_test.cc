@@ -11,14 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
@@ -26,29 +25,19 @@ namespace {
 // A fresh scratch directory per test.
 class TextFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = testing::TempDir() + "textfile_XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Path(const char* name) const { return dir_ / name; }
 
   std::string Make(const char* name, const std::string& bytes) const {
     const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
+    WriteFile(path, bytes);
     return path;
   }
 
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Slurp(const std::string& path) { return ReadFile(path).value_or(""); }
 
-  std::string dir_;
+  ScratchDir dir_{"textfile"};
 };
 
 // Reads `path` to its end by the program's own loop shape: read a line, then
@@ -257,7 +246,7 @@ TEST_F(TextFileTest, OpenFailuresGiveErrno) {
   EXPECT_EQ(OpenTextRead(f, Path("missing.dat").c_str()), ENOENT);
   EXPECT_EQ(OpenTextRead(f, Path("nodir/x.dat").c_str()), ENOENT);
   EXPECT_EQ(OpenTextWrite(f, Path("nodir/x.dat").c_str()), ENOENT);
-  EXPECT_EQ(OpenTextWrite(f, dir_.c_str()), EISDIR);
+  EXPECT_EQ(OpenTextWrite(f, dir_.path().c_str()), EISDIR);
   Make("file.dat", "x");
   EXPECT_EQ(OpenTextRead(f, Path("file.dat/x").c_str()), ENOTDIR);
   EXPECT_EQ(f.fd, -1);
@@ -296,7 +285,7 @@ TEST_F(TextFileTest, ReadingADirectoryEndsProgram) {
   EXPECT_EXIT(
       {
         TextFile f;
-        if (OpenTextRead(f, dir_.c_str()) != 0) std::_Exit(100);
+        if (OpenTextRead(f, dir_.path().c_str()) != 0) std::_Exit(100);
         TextLine line;
         ReadLine(f, line);
         std::_Exit(0);
@@ -305,7 +294,7 @@ TEST_F(TextFileTest, ReadingADirectoryEndsProgram) {
   EXPECT_EXIT(
       {
         TextFile f;
-        if (OpenTextRead(f, dir_.c_str()) != 0) std::_Exit(100);
+        if (OpenTextRead(f, dir_.path().c_str()) != 0) std::_Exit(100);
         AtEof(f);
         std::_Exit(0);
       },

@@ -1,34 +1,22 @@
 #include "run/display_pass.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/progend.h"
 #include "support/program_end.h"
 #include "support/recording_device.h"
 #include "support/stdin_file.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
 
 using Lines = std::vector<DrawnLine>;
-
-std::string Cp866(const std::string& utf8) {
-  std::string out(utf8.size() + 1, '\0');
-  long n = Utf8ToCp866(utf8, out.data(), out.size());
-  EXPECT_GE(n, 0) << utf8;
-  out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-  return out;
-}
 
 // Input lines, each ended by CR LF, and the empty last line.
 std::string Input(const std::vector<std::string>& lines) {
@@ -49,23 +37,19 @@ std::string ScreensShown() { return std::to_string(g_device->screens.size()); }
 class DisplayPassTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zeeman-display-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    input_ = dir_ + "/KAPTST.DAT";
+    ASSERT_FALSE(dir_.path().empty());
+    input_ = dir_ / "KAPTST.DAT";
     g_device = &device_;
     UseGraphDevice(&device_);
   }
   void TearDown() override {
     UseGraphDevice(nullptr);
     SetExitProc(nullptr);
-    std::system(("rm -rf " + dir_).c_str());
   }
-  void WriteInput(const std::string& bytes) {
-    std::ofstream(input_, std::ios::binary) << bytes;
-  }
+  void WriteInput(const std::string& bytes) { WriteFile(input_, bytes); }
 
-  std::string dir_, input_;
+  ScratchDir dir_{"zeeman-display"};
+  std::string input_;
   RecordingDevice device_;
   StdinFrom keys_{""};  // every key wait meets the end of input
 };
@@ -134,7 +118,7 @@ TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
 
 TEST_F(DisplayPassTest, MissingInputIsAFatalMessage) {
   ProgramEnd end;
-  std::string missing = dir_ + "/NONE.DAT";
+  std::string missing = dir_ / "NONE.DAT";
   EXPECT_EXIT(
       {
         end.CaptureUntilEnd(&ScreensShown);

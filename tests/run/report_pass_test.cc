@@ -3,27 +3,15 @@
 #include "run/report_pass.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
-
-std::string Cp866(const std::string& utf8) {
-  std::string out(utf8.size() + 1, '\0');
-  long n = Utf8ToCp866(utf8, out.data(), out.size());
-  EXPECT_GE(n, 0) << utf8;
-  out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-  return out;
-}
 
 // The report lines, each ended by CR LF.
 std::string Lines(const std::vector<std::string>& utf8_lines) {
@@ -35,28 +23,20 @@ std::string Lines(const std::vector<std::string>& utf8_lines) {
 class ReportPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zeeman-report-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(dir_.path().empty());
     SetConsoleCapture(&console_);
   }
-  void TearDown() override {
-    SetConsoleCapture(nullptr);
-    std::system(("rm -rf " + dir_).c_str());
-  }
+  void TearDown() override { SetConsoleCapture(nullptr); }
 
   // Runs the pass on `input` and returns the report's bytes.
   std::string Run(const std::string& input, bool expect_complete = true) {
-    std::ofstream(dir_ + "/in.dat", std::ios::binary) << input;
-    std::string in = dir_ + "/in.dat", out = dir_ + "/out.dat";
+    std::string in = dir_ / "in.dat", out = dir_ / "out.dat";
+    WriteFile(in, input);
     EXPECT_EQ(ReportPass(in.c_str(), out.c_str()), expect_complete);
-    std::ifstream f(out, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return ReadFile(out).value_or("");
   }
 
-  std::string dir_;
+  ScratchDir dir_{"zeeman-report"};
   std::string console_;
 };
 

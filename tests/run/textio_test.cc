@@ -5,98 +5,31 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/progend.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
-
-std::string Cp866(const std::string& utf8) {
-  std::string out(utf8.size() + 1, '\0');
-  long n = Utf8ToCp866(utf8, out.data(), out.size());
-  out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-  return out;
-}
-
-std::string ReadAll(int fd) {
-  std::string s;
-  char buf[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) break;
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    s.append(buf, static_cast<std::size_t>(n));
-  }
-  return s;
-}
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  Pty() {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::abort();
-    termios t;
-    tcgetattr(slave, &t);
-    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // output bytes as written
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void Type(const char* bytes) const {
-    std::size_t n = std::strlen(bytes);
-    if (write(master, bytes, n) != static_cast<ssize_t>(n)) std::abort();
-    usleep(20 * 1000);
-  }
-  // Types `bytes` after `ms` milliseconds, from a helper process.
-  void TypeLater(const char* bytes, int ms) const {
-    if (fork() == 0) {
-      usleep(ms * 1000);
-      Type(bytes);
-      _exit(0);
-    }
-  }
-};
-
-#define CHILD_CHECK(cond)                                                          \
-  do {                                                                             \
-    if (!(cond)) {                                                                 \
-      std::fprintf(stderr, "child check failed: %s (line %d)\n", #cond, __LINE__); \
-      _exit(1);                                                                    \
-    }                                                                              \
-  } while (0)
 
 // Each case runs in a child in a fresh directory, with standard input at its
 // end and standard output a file or a pseudo-terminal.
 class TextIo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zeeman-textio-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
-  std::string OutPath() const { return dir_ + "/console.out"; }
+  std::string OutPath() const { return dir_ / "console.out"; }
 
   // In the child: working directory, standard input (at its end unless
   // `keys` is given) and output.
   void ChildInit(const Pty* terminal, const Pty* keys = nullptr) const {
-    if (chdir(dir_.c_str()) != 0) _exit(90);
+    if (chdir(dir_.path().c_str()) != 0) _exit(90);
     int in = keys != nullptr ? keys->slave : open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
     if (terminal != nullptr) {
@@ -108,15 +41,9 @@ class TextIo : public ::testing::Test {
     ConsoleInit();
   }
 
-  std::string FileOutput() const {
-    int fd = open(OutPath().c_str(), O_RDONLY);
-    if (fd < 0) return "<missing>";
-    std::string s = ReadAll(fd);
-    close(fd);
-    return s;
-  }
+  std::string FileOutput() const { return ReadFile(OutPath()).value_or("<missing>"); }
 
-  std::string dir_;
+  ScratchDir dir_{"zeeman-textio"};
 };
 
 std::uint8_t attr_at_wait = 0;
@@ -137,7 +64,7 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
       {false, kDefaultAttr, long_text, long_text.substr(0, 255) + "\r\n"},
   };
   for (const Case& c : cases) {
-    Pty pty;
+    Pty pty(/*raw_output=*/true);
     EXPECT_EXIT(
         {
           ChildInit(c.terminal ? &pty : nullptr);
@@ -155,13 +82,13 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
           FatalMessage(Cp866(c.message));
         },
         ::testing::ExitedWithCode(1), "^$");
-    std::string shown = c.terminal ? ReadAll(pty.master) : FileOutput();
+    std::string shown = c.terminal ? ReadAvailable(pty.master) : FileOutput();
     EXPECT_EQ(shown, c.shown) << c.message.substr(0, 20);
   }
 }
 
 TEST_F(TextIo, OpenFailureShowsTheSystemErrorNumber) {
-  ASSERT_EQ(mkdir((dir_ + "/KAP.DAT").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ / "KAP.DAT").c_str(), 0755), 0);
   struct Case {
     int mode;
     const char* name;
@@ -204,7 +131,7 @@ TEST_F(TextIo, OpenSuccessReturns) {
 
 TEST_F(TextIo, WaitKeyTakesACursorKeyOrTypedAheadKeysAsOne) {
   for (const char* keys : {"\x1b[A", "x", "abc"}) {
-    Pty pty;
+    Pty pty(/*raw_output=*/true);
     EXPECT_EXIT(
         {
           ChildInit(nullptr, &pty);

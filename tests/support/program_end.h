@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/progend.h"
+#include "support/testing.h"
 
 namespace zeeman {
 
@@ -40,12 +39,7 @@ class ProgramEnd {
   }
 
   // In the parent: what the child wrote.
-  std::string Read() const {
-    std::ifstream f(path_, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string Read() const { return ReadFile(path_).value_or(""); }
 
  private:
   struct Shared {
