@@ -192,19 +192,16 @@ def end_and_check(run, how):
         assert b"^C" not in run.raw
 
 
-def wait_raw(run, data, count=1):
-    """Reads output until `data` has come `count` times (the screen of the
-    fixture knows no alternate screen, so text is looked for in the bytes)."""
-    deadline = time.monotonic() + 8
-    while run.raw.count(data) < count:
-        assert time.monotonic() < deadline, "no %r: %r" % (data, run.raw[-500:])
-        run._pump(0.05)
+def wait_count(run, data, count):
+    """Reads output until `data` has come `count` times (the fixture's screen
+    knows no alternate screen, so the bytes are searched)."""
+    run.wait_until(lambda r: r.raw.count(data) >= count, what="%r %d times" % (data, count))
 
 
 def wait_pattern(run, entry):
     """Waits until graphics mode is entered for the `entry`-th time (from 1)
     and the pattern is out."""
-    wait_raw(run, SMCUP, entry)
+    wait_count(run, SMCUP, entry)
     run.drain(0.3)
     assert run.alive()
 
@@ -229,45 +226,39 @@ def test_end_at_the_fatal_wait_after_a_pattern(run_on_terminal, workdir, how):
     run = run_on_terminal()
     wait_pattern(run, 1)
     run.send(b" ")
-    wait_raw(run, FATAL_GL.encode())
+    run.wait_bytes(FATAL_GL.encode())
     run.drain(0.2)
     assert run.alive()
     end_and_check(run, how)
     assert run.raw.count(SMCUP) == 1 and run.raw.count(RMCUP) == 1
 
 
-class TestDriverPrompt:
-    """A terminal type that the terminfo database lacks: graphics mode asks
-    for the driver directory, a line read in the terminal's own canonical,
-    echoing mode."""
+# A terminal type that the terminfo database lacks: graphics mode asks for the
+# driver directory, a line read in the terminal's own canonical, echoing mode.
+UNKNOWN_TERM = "zeeman-e2e-nowhere"
 
-    @pytest.fixture
-    def zeeman_bin(self, zeeman_bin, tmp_path):
-        script = tmp_path / "unknown-term"
-        script.write_text('#!/bin/sh\nTERM=zeeman-e2e-nowhere exec "%s"\n' % zeeman_bin)
-        script.chmod(0o755)
-        return str(script)
 
-    @pytest.mark.parametrize("how", list(ENDS))
-    def test_end_at_the_prompt(self, run_on_terminal, workdir, how):
-        workdir.write_input(input_bytes([D2]))
-        run = run_on_terminal()
-        run.wait_for(PROMPT)
-        run.drain(0.2)
-        assert run.alive()
-        end_and_check(run, how)
-        assert SMCUP not in run.raw
+@pytest.mark.parametrize("how", list(ENDS))
+def test_end_at_the_driver_prompt(run_on_terminal, workdir, how):
+    workdir.write_input(input_bytes([D2]))
+    run = run_on_terminal(term=UNKNOWN_TERM)
+    run.wait_bytes(PROMPT.encode())
+    run.drain(0.2)
+    assert run.alive()
+    end_and_check(run, how)
+    assert SMCUP not in run.raw
 
-    @pytest.mark.parametrize("how", list(ENDS))
-    def test_end_with_a_half_typed_directory(self, run_on_terminal, workdir, how):
-        # A wrong directory asks again; the end comes in the middle of the
-        # second answer, typed but not entered.
-        workdir.write_input(input_bytes([D2]))
-        run = run_on_terminal()
-        run.wait_for(PROMPT)
-        run.send(b"/nonexistent\r")
-        wait_raw(run, PROMPT.encode(), 2)
-        run.send(b"/tm")
-        wait_raw(run, b"/tm")
-        end_and_check(run, how)
-        assert SMCUP not in run.raw
+
+@pytest.mark.parametrize("how", list(ENDS))
+def test_end_with_a_half_typed_directory(run_on_terminal, workdir, how):
+    # A wrong directory asks again; the end comes in the middle of the
+    # second answer, typed but not entered.
+    workdir.write_input(input_bytes([D2]))
+    run = run_on_terminal(term=UNKNOWN_TERM)
+    run.wait_bytes(PROMPT.encode())
+    run.send(b"/nonexistent\r")
+    wait_count(run, PROMPT.encode(), 2)
+    run.send(b"/tm")
+    run.wait_bytes(b"/tm")
+    end_and_check(run, how)
+    assert SMCUP not in run.raw
