@@ -1,10 +1,11 @@
 # Thin front end over CMake.  Every target installs what it needs first.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEEMAN_WERROR=ON
 
-.PHONY: all setup build run test test-unit test-asan clean
+.PHONY: all setup build run test test-unit test-asan fuzz fuzz-build clean
 
 all: build
 
@@ -24,17 +25,35 @@ run: build
 	@echo "---- KAP.DAT ----"
 	@iconv -f CP866 -t UTF-8 $(BUILD)/run/KAP.DAT | tr -d '\r'
 
+# Everything: the tests, the same tests (unit and end-to-end) on the sanitizer
+# build, and a short run of each fuzz target.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
+# The end-to-end tests run the sanitizer build's program here (ctest sets
+# ZEEMAN_BIN to it).
 test-asan: setup
-	@cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZEEMAN_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD_ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZEEMAN_SANITIZE=ON -DZEEMAN_E2E=ON >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+	@cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (fuzz/), built with clang and libFuzzer; each runs
+# FUZZ_SECONDS, all at once, and the corpus in $(BUILD_FUZZ)/corpus grows from
+# run to run.  `make test` runs them for TEST_FUZZ_SECONDS.
+FUZZ_SECONDS      ?= 60
+TEST_FUZZ_SECONDS ?= 30
+
+fuzz-build: setup
+	@cmake -S fuzz -B $(BUILD_FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
+
+fuzz: fuzz-build
+	@fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
 
 # Times the report pass of a release build on BENCH_N generated transitions
 # against cp of its own report, in the scratch directory $(BUILD_RELEASE)/bench.

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: seeds.py OUTDIR.
+
+The seeds are the inputs of the tests and the bundled example, put into each
+target's input format: OUTDIR/report, OUTDIR/level and OUTDIR/pattern.  A
+file's name is the hash of its bytes, so writing again changes nothing.
+"""
+
+import hashlib
+import pathlib
+import struct
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+
+D2 = b"   2S  1/2     2P  3/2"
+
+# Input files of the report-pass and end-to-end tests.
+REPORT_INPUTS = [
+    b"",
+    D2,
+    D2 + b"\r\n",
+    D2 + b"\r\n\r\n",
+    D2 + b"\r\n\x1a\r\n",
+    D2 + b"\r\n\x1amore\r\n",
+    b"   2S  1/2 \x1a    2P  3/2\r\n\r\n",
+    D2 + b"\n" + D2 + b"\n\n",
+    D2[:19] + b"\r\n" + D2 + b"\r\n\r\n",
+    b"short\r\n" + D2 + b"\r\n\r\n",
+    b"   3P  1       3S  1\r\n\r\n",
+    b"   2S  1/2     2P  3/\r\n\r\n",
+    D2 + b"\r\nend\r\n" + D2 + b"\r\n\r\n",
+    D2 + b"\r\n" + D2 + b"\r\n\r\n",
+    D2 + b"\r\n   2S  3/2     2P  3/2\r\n\r\n",
+    D2 + b"\r\n   2S  1/2     2P  X/2\r\n   2S  1/2     2P  1/2\r\n\r\n",
+    b"   2s  1/2     2P  3/2\r\n\r\n",
+    D2 + b"x" * 300 + b"\r\n\r\n",
+    b"   7G  1       7F  2  \r\n   6F  1/2     6G  3/2\r\n   3P  2       3P  2  \r\n\r\n",
+    b"   5D  0       5F  1  \r\n   4P  1/2     4D  1/2\r\n   6D  1/2     6F  1/2\r\n\r\n",
+    b"  $3P  1        3S  1  \r\n  10G  3       10H  4  \r\n\r\n",
+]
+
+# Designations of the level tests, and two-character fields.
+DESIGNATIONS = [
+    "   2S  1/2", "   2P  3/2", "   3P  1  ", "   3P  1", "   3P  4/2", "3p 2P  3/2",
+    "   2Px 3/2", "  10G  3  ", "  $3P  1  ", "   2P  3/", "   2P  3/3", "   0S  1/2",
+    "   2S -1/2", "   2P 1", "  2 P  1/2", "    P  1/2", "   2p  1/2", "   2J  1/2",
+    "   2P 1 /2", "  99L 99/2", "  -9S -9/2", "  +3D +3  ", "  $FK $F/2", "   2S\t 1/2",
+]
+FIELDS = [
+    "99", "05", "00", " 7", " 0", "+3", "-9", "-0", "$F", "$a", "$0", "$9", "3 ", "  ",
+    "- ", " -", "$ ", "+ ", "$G", "1a", "A1", "\t3", "3\t", "+-", "$$", "", " ", "-",
+    "$", "/2", "   12", "-$1F", "32767", "-32768", "32768", "$10000", "12 ", "1.2", "--1",
+]
+
+# Level pairs (2J, L, 2S of each level) of the examples and pattern tests.
+LEVEL_PAIRS = [
+    (1, 0, 1, 1, 1, 1), (1, 0, 1, 3, 1, 1), (3, 1, 1, 1, 0, 1), (2, 0, 2, 2, 1, 2),
+    (2, 1, 2, 2, 2, 2), (2, 1, 0, 4, 2, 0), (4, 1, 2, 4, 1, 2), (0, 2, 4, 2, 3, 4),
+    (1, 1, 3, 1, 2, 3), (1, 2, 5, 1, 3, 5), (1, 3, 5, 3, 4, 5), (1, 3, 5, 1, 3, 5),
+    (4, 1, 2, 2, 2, 2), (4, 1, 2, 6, 2, 2), (2, 4, 6, 4, 3, 6), (0, 0, 0, 2, 1, 0),
+    (0, 1, 2, 0, 1, 2), (3, 1, 1, 5, 2, 1), (8, 2, 4, 10, 3, 4), (11, 8, 25, 13, 7, 25),
+    (13, 6, 1, 15, 7, 1), (99, 8, 98, 97, 8, 98),
+]
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def u64(v):
+    return struct.pack("<Q", v & 0xFFFFFFFFFFFFFFFF)
+
+
+def double(v):
+    return struct.pack("<d", v)
+
+
+def pattern_seeds():
+    seeds = []
+    for jl, ll, sl, ju, lu, su in LEVEL_PAIRS:
+        seeds.append(b"\x00" + u16(jl + 4) + u16(ll + 1) + u16(sl + 2)
+                     + u16(ju + 4) + u16(lu + 1) + u16(su + 2))
+
+    def half(twice):          # AnyReal, a half-whole number
+        return b"\x00" + u16(twice + 8)
+
+    def dec(value):           # AnyReal, four decimals
+        v = round(value * 10000) + 25000
+        return b"\x02" + u16(v) + bytes([v >> 16])
+
+    def raw(value):
+        return b"\x03" + double(value)
+
+    def small(num, den):      # AnyFrac, small members
+        return b"\x00" + u16(num + 400) + u16(den + 400)
+
+    for jl, gl, ju, gu in [(1, 2, 3, 4 / 3), (1, 2, 1, 2 / 3), (2, 1, 4, 1), (2, 1, 4, 1.00001),
+                           (1, 5, 1, -2), (1, 10, 3, 1)]:
+        seeds.append(b"\x01" + half(jl) + dec(gl) + half(ju) + dec(gu))
+    seeds.append(b"\x01" + raw(1.25) + dec(2) + half(4) + dec(1))
+    seeds.append(b"\x01" + half(1) + raw(float("nan")) + half(3) + dec(1))
+    seeds.append(b"\x01" + raw(1e300) + dec(1) + raw(1e300) + dec(1))
+    for jl, fl, ju, fu in [(1, (2, 1), 3, (4, 3)), (2, (1, -2), 4, (3, 2)), (1, (-2, 3), 3, (0, 1)),
+                           (4, (3, 2), 4, (3, 2)), (1, (10, 1), 1, (1, 1)), (1, (2, 0), 3, (1, 1))]:
+        seeds.append(b"\x02" + half(jl) + half(ju) + small(*fl) + small(*fu))
+    seeds.append(b"\x02" + half(1) + half(3) + b"\x02" + u64(2 ** 62) + u64(3) + small(1, 1))
+    return seeds
+
+
+def write(outdir, target, items):
+    d = outdir / target
+    d.mkdir(parents=True, exist_ok=True)
+    for data in items:
+        (d / hashlib.sha1(data).hexdigest()).write_bytes(data)
+
+
+def main():
+    outdir = pathlib.Path(sys.argv[1])
+    example = (ROOT / "examples" / "KAPTST.DAT").read_bytes()
+    report = [b"\x00" + data for data in REPORT_INPUTS + [example]]
+    # The same with a first line of some 64 KiB, across the buffer's refill.
+    report += [b"\x01" + u16(n) + example for n in (0, 300, 510, 511, 512, 513, 1023)]
+    write(outdir, "report", report)
+    level = [b"\x00" + d.encode("latin-1") for d in DESIGNATIONS]
+    level += [b"\x01" + f.encode("latin-1") for f in FIELDS]
+    write(outdir, "level", level)
+    write(outdir, "pattern", pattern_seeds())
+
+
+if __name__ == "__main__":
+    main()
