@@ -388,4 +388,6 @@ void SetKeyWaitHook(KeyWaitHook hook) { key_wait_hook = hook; }
 
 void SetConsoleCapture(std::string* sink) { capture = sink; }
 
+std::string* ConsoleCapture() { return capture; }
+
 }  // namespace zeeman

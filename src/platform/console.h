@@ -99,7 +99,10 @@ void SetKeyWaitHook(KeyWaitHook hook);
 // Captures console text for tests: while set, ConsoleWrite and
 // ConsoleWriteLine append the code page 866 bytes (no conversion, no escape
 // sequences) and ConsoleWriteRaw its bytes to *sink instead of writing them.
-// nullptr restores normal output.
+// nullptr restores normal output.  ConsoleCapture is the sink now set (or
+// nullptr), so that a capture can be set for a while and the one before it
+// restored.
 void SetConsoleCapture(std::string* sink);
+std::string* ConsoleCapture();
 
 }  // namespace zeeman

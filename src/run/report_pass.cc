@@ -166,7 +166,8 @@ void Keep(Memo& m, std::uint32_t i, const MemoKey& k, std::string_view report,
 
 // The transition's lines after the echo, replayed from the memo or computed
 // (and then kept).  The console is captured while the block is computed and
-// its lines are written out afterwards, as they came.
+// its lines are written out afterwards, as they came, to where they would
+// have gone: standard output or the capture set before.
 void WriteTransition(TextFile& report, const Transition& t, MemoPass& p) {
   if (p.memo == nullptr) {
     WriteTransition(report, t);
@@ -185,9 +186,10 @@ void WriteTransition(TextFile& report, const Transition& t, MemoPass& p) {
   ++memo_counts.computed;
   ClearText(p.block);
   p.console.clear();
+  std::string* const outer = ConsoleCapture();
   SetConsoleCapture(&p.console);
   WriteTransition(p.block, t);
-  SetConsoleCapture(nullptr);
+  SetConsoleCapture(outer);
   Write(report, TextHeld(p.block));
   EmitConsole(p.console);
   Keep(*p.memo, i, k, TextHeld(p.block), p.console);

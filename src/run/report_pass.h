@@ -9,10 +9,9 @@ namespace zeeman {
 //
 // A line whose six quantum numbers an earlier line of the pass had gets its
 // block (after the echo) and its console lines replayed from a bounded memo
-// instead of computed again; the output is the same byte for byte.  While it
-// computes a block for the memo the pass captures the console itself
-// (SetConsoleCapture) and ends any capture afterwards, so a caller that
-// captures the console during the pass switches the memo off first.
+// instead of computed again; the report and the console text are the same
+// byte for byte.  While it computes a block for the memo the pass captures
+// the console itself and then restores the capture it found.
 bool ReportPass(const char* input_name, const char* report_name);
 
 // For tests: whether ReportPass uses its memo (true at the start); with

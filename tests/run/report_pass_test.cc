@@ -27,19 +27,16 @@ std::string Lines(const std::vector<std::string>& utf8_lines) {
   return out;
 }
 
+// One console line as the capture holds it.
+std::string ConsoleLineOf(const std::string& utf8) { return Cp866(utf8) + "\r\n"; }
+
 class ReportPassTest : public ::testing::Test {
  protected:
-  // The pass ends a console capture after computing a block for its memo;
-  // these tests capture the console, so they run without it.
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
-    SetReportMemo(false);
     SetConsoleCapture(&console_);
   }
-  void TearDown() override {
-    SetConsoleCapture(nullptr);
-    SetReportMemo(true);
-  }
+  void TearDown() override { SetConsoleCapture(nullptr); }
 
   // Runs the pass on `input` and returns the report's bytes.
   std::string Run(const std::string& input, bool expect_complete = true) {
@@ -141,6 +138,19 @@ TEST_F(ReportPassTest, LineLengthsDecideTheUpperDesignation) {
   std::string long_line = "   2S  1/2     2P  3/2" + std::string(300, 'x');
   std::string r = Run(long_line + "\r\n\r\n");
   EXPECT_EQ(r.substr(0, 257), long_line.substr(0, 255) + "\r\n");
+}
+
+// A repeated line gets its warning again from the memo, into the capture
+// the caller set, which stays set.
+TEST_F(ReportPassTest, RepeatedLinesWarnEachTimeIntoTheCallersCapture) {
+  const std::string bad = "   2S  3/2     2P  3/2\r\n";
+  Run(bad + bad + "   2S  1/2     2P  3/2\r\n" + bad + "\r\n");
+  EXPECT_EQ(LastReportMemoCounts().replayed, 2);
+  const std::string warning = ConsoleLineOf(
+      "SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: 1.0000000000E+01 1.3333333333E+00");
+  EXPECT_EQ(console_, warning + warning + warning);
+  ConsoleWriteLine("after");
+  EXPECT_EQ(console_, warning + warning + warning + "after\r\n");
 }
 
 TEST_F(ReportPassTest, ConsecutiveBlocksAreSeparatedByOneEmptyLine) {
