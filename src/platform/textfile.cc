@@ -17,15 +17,10 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = '\x1A';
 
-// The buffer is page-aligned: read and write copy between it and the page
-// cache, and that copy is much slower from or to an address off the page
-// grid (a fifth of the report pass's time with a plain malloc block).
-constexpr std::size_t kBufAlign = 4096;
-
 // Binds the record to `name` and `fd` and gives it its buffer.  Returns 0 or
 // ENOMEM (the descriptor is then closed again).
 int Attach(TextFile& f, int fd, const char* name, bool writing) {
-  char* buf = static_cast<char*>(std::aligned_alloc(kBufAlign, kTextBufSize));
+  char* buf = static_cast<char*>(std::malloc(kTextBufSize));
   if (buf == nullptr) {
     close(fd);
     return ENOMEM;
