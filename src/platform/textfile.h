@@ -38,7 +38,10 @@ struct TextFile {
   char* buf = nullptr;      // kTextBufSize bytes while the file is open
 };
 
-inline constexpr std::size_t kTextBufSize = 64 * 1024;
+// The buffer of a file, and the block in which output goes to the file: the
+// report pass writes some 100 MB, and in blocks of 64 KiB it took about a
+// fifth longer than in these (larger blocks gain nothing more).
+inline constexpr std::size_t kTextBufSize = 128 * 1024;
 
 // Opens an existing file for reading.  Returns 0 or the errno of the failure
 // (2 = no such file); `f` must not be open.  Nothing is read yet: a name that
