@@ -1,18 +1,10 @@
 #include "run/report_pass.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <string_view>
-
 #include "pattern/level.h"
-#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
 #include "run/reading.h"
-#include "run/report_lines.h"
+#include "run/report_memo.h"
 #include "run/textio.h"
 
 namespace zeeman {
@@ -21,183 +13,9 @@ namespace {
 
 const Cp866Text kFormatError("- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ");
 
-// The quantum numbers of one line.
-struct Transition {
-  Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
-};
-
-// The transition's lines after the echo: separator, level lines, pattern
-// section.
-void WriteTransition(TextFile& report, const Transition& t) {
-  const LevelFactors factors =
-      WriteLevelLines(report, t.JL, t.LL, t.SL, t.JU, t.LU, t.SU);
-  WritePatternSection(report, t.JL, t.JU, factors);
-}
-
-// The memo of transition blocks.
-//
-// A transition's lines after the echo, and the console lines its pattern
-// routines write, depend on nothing but its six quantum numbers.  Long line
-// lists repeat level pairs (only a few thousand exist for the usual
-// multiplicities), so the pass keeps the text of the blocks it computes in a
-// fixed table and replays it for a later line with the same six numbers,
-// console lines included, so that every line still shows its own warnings.
-//
-// The key is the six numbers' bit patterns, compared whole: a hit is the
-// same computation.  Open addressing with linear probing over kMemoSlots
-// slots; when kMemoMaxUsed are in use the table is emptied and fills again
-// (a bounded memory that follows the input).  A block whose report and
-// console text exceed kMemoText bytes is not kept.  The memory is allocated
-// once per pass, zeroed by the system, and touched only as slots fill.
-constexpr std::uint32_t kMemoSlots = 4096;  // a power of two
-constexpr int kMemoMaxUsed = kMemoSlots / 4 * 3;
-constexpr std::size_t kMemoText = 768;
-
-struct MemoKey {
-  std::uint64_t bits[6];
-};
-
-struct MemoText {
-  std::uint16_t report_len, console_len;
-  char bytes[kMemoText];  // the report text, then the console text
-};
-
-struct Memo {
-  MemoKey key[kMemoSlots];
-  bool used[kMemoSlots];
-  MemoText text[kMemoSlots];
-  int in_use;
-};
-
-bool memo_enabled = true;
-bool memo_one_home = false;  // for tests: every probe starts at one slot
-ReportMemoCounts memo_counts;
-
-MemoKey KeyOf(const Transition& t) {
-  return {{std::bit_cast<std::uint64_t>(t.JL), std::bit_cast<std::uint64_t>(t.LL),
-           std::bit_cast<std::uint64_t>(t.SL), std::bit_cast<std::uint64_t>(t.JU),
-           std::bit_cast<std::uint64_t>(t.LU), std::bit_cast<std::uint64_t>(t.SU)}};
-}
-
-std::uint32_t SlotOf(const MemoKey& k) {
-  if (memo_one_home) return kMemoSlots - 8;  // the probes also wrap around
-  std::uint64_t h = 0;
-  for (std::uint64_t b : k.bits) {
-    h = (h ^ b) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 29;
-  }
-  return static_cast<std::uint32_t>(h >> 32) & (kMemoSlots - 1);
-}
-
-// The slot that holds `k`, or the free slot where it belongs (`found`
-// false).  The table always has a free slot, so the probe ends.
-std::uint32_t Probe(const Memo& m, const MemoKey& k, bool& found) {
-  for (std::uint32_t i = SlotOf(k);; i = (i + 1) & (kMemoSlots - 1)) {
-    if (!m.used[i]) {
-      found = false;
-      return i;
-    }
-    if (std::memcmp(m.key[i].bits, k.bits, sizeof k.bits) == 0) {
-      found = true;
-      return i;
-    }
-  }
-}
-
-// Writes console text as the pattern routines wrote it: whole lines.
-void EmitConsole(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find("\r\n");
-    if (end == std::string_view::npos) {
-      ConsoleWrite(text);
-      return;
-    }
-    ConsoleWriteLine(text.substr(0, end));
-    text.remove_prefix(end + 2);
-  }
-}
-
-// The working storage of the memo: the table, and where a block being
-// computed for it is collected.
-struct MemoPass {
-  Memo* memo = nullptr;
-  TextFile block;  // a memory text
-  char* block_buf = nullptr;
-  std::string console;
-};
-
-bool OpenMemo(MemoPass& p) {
-  p.memo = static_cast<Memo*>(std::calloc(1, sizeof(Memo)));
-  p.block_buf = static_cast<char*>(std::malloc(kTextBufSize));
-  if (p.memo == nullptr || p.block_buf == nullptr) return false;
-  OpenTextMemory(p.block, p.block_buf);
-  p.console.reserve(kMemoText);
-  return true;
-}
-
-void CloseMemo(MemoPass& p) {
-  std::free(p.memo);
-  std::free(p.block_buf);
-  p = MemoPass{};
-}
-
-// Stores the block in slot `i` (a free one) if it fits, emptying the table
-// first when it is full.
-void Keep(Memo& m, std::uint32_t i, const MemoKey& k, std::string_view report,
-          std::string_view console) {
-  if (report.size() + console.size() > kMemoText) return;
-  if (m.in_use == kMemoMaxUsed) {
-    ++memo_counts.emptied;
-    std::memset(m.used, 0, sizeof m.used);
-    m.in_use = 0;
-    bool found;
-    i = Probe(m, k, found);
-  }
-  MemoText& t = m.text[i];
-  t.report_len = static_cast<std::uint16_t>(report.size());
-  t.console_len = static_cast<std::uint16_t>(console.size());
-  std::memcpy(t.bytes, report.data(), report.size());
-  std::memcpy(t.bytes + report.size(), console.data(), console.size());
-  m.key[i] = k;
-  m.used[i] = true;
-  ++m.in_use;
-  ++memo_counts.kept;
-}
-
-// The transition's lines after the echo, replayed from the memo or computed
-// (and then kept).  The console is captured while the block is computed and
-// its lines are written out afterwards, as they came, to where they would
-// have gone: standard output or the capture set before.
-void WriteTransition(TextFile& report, const Transition& t, MemoPass& p) {
-  if (p.memo == nullptr) {
-    WriteTransition(report, t);
-    return;
-  }
-  const MemoKey k = KeyOf(t);
-  bool found;
-  const std::uint32_t i = Probe(*p.memo, k, found);
-  if (found) {
-    ++memo_counts.replayed;
-    const MemoText& text = p.memo->text[i];
-    Write(report, {text.bytes, text.report_len});
-    EmitConsole({text.bytes + text.report_len, text.console_len});
-    return;
-  }
-  ++memo_counts.computed;
-  ClearText(p.block);
-  p.console.clear();
-  std::string* const outer = ConsoleCapture();
-  SetConsoleCapture(&p.console);
-  WriteTransition(p.block, t);
-  SetConsoleCapture(outer);
-  Write(report, TextHeld(p.block));
-  EmitConsole(p.console);
-  Keep(*p.memo, i, k, TextHeld(p.block), p.console);
-}
-
 // Writes the block of one line.  False when a designation did not parse: the
 // format-error line is then the block's last line.
-bool ReportLine(TextFile& report, const TextLine& line, MemoPass& memo) {
+bool ReportLine(TextFile& report, const TextLine& line, ReportMemo& memo) {
   Write(report, line.view());
   WriteLn(report);
   Transition t;
@@ -207,46 +25,29 @@ bool ReportLine(TextFile& report, const TextLine& line, MemoPass& memo) {
     WriteLn(report);
     return false;
   }
-  WriteTransition(report, t, memo);
+  WriteTransitionBlock(report, t, memo);
   WriteLn(report);
   return true;
 }
 
 }  // namespace
 
-void SetReportMemo(bool on, bool one_home_slot) {
-  memo_enabled = on;
-  memo_one_home = one_home_slot;
-}
-
-ReportMemoCounts LastReportMemoCounts() { return memo_counts; }
-
 bool ReportPass(const char* input_name, const char* report_name) {
   TextFile input;
   TextFile report;
   OpenTextFile(input, kOpenRead, input_name);
   OpenTextFile(report, kOpenWrite, report_name);
-  memo_counts = ReportMemoCounts{};
-  MemoPass memo;
-  // Without its memory the pass computes every block.
-  if (memo_enabled && !OpenMemo(memo)) CloseMemo(memo);
+  ReportMemo memo;
+  // Without the memo (switched off, or no memory) every block is computed.
+  if (!OpenReportMemo(memo)) CloseReportMemo(memo);
   TextLine line;
   bool complete = true;
-  while (NextTransition(input, line)) {
-    if (!ReportLine(report, line, memo)) {
-      complete = false;
-      break;
-    }
-  }
-  CloseMemo(memo);
-  if (!complete) {
-    CloseText(report);
-    CloseText(input);
-    return false;
-  }
+  while (complete && NextTransition(input, line))
+    complete = ReportLine(report, line, memo);
+  CloseReportMemo(memo);
   CloseText(input);
   CloseText(report);
-  return true;
+  return complete;
 }
 
 }  // namespace zeeman

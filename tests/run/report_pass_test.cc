@@ -3,6 +3,7 @@
 // memo of transition blocks, which must change no byte of the report or the
 // console.
 #include "run/report_pass.h"
+#include "run/report_memo.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
