@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,8 +17,8 @@ namespace zeeman {
 // same computation.  Open addressing with linear probing over kMemoSlots
 // slots; when kMemoMaxUsed are in use the table is emptied and fills again
 // (a bounded memory that follows the input).  A block whose report and
-// console text exceed kMemoText bytes is not kept.  The memory is allocated
-// once per pass, zeroed by the system, and touched only as slots fill.
+// console text exceed kMemoText bytes is not kept.  The table is static
+// (about 3.4 MB, zeroed by the system) and touched only as slots fill.
 constexpr std::uint32_t kMemoSlots = 4096;  // a power of two
 constexpr int kMemoMaxUsed = kMemoSlots / 4 * 3;
 constexpr std::size_t kMemoText = 768;
@@ -133,19 +132,20 @@ ReportMemoCounts LastReportMemoCounts() { return memo_counts; }
 bool OpenReportMemo(ReportMemo& p) {
   memo_counts = ReportMemoCounts{};
   if (!memo_enabled) return false;
-  p.table = static_cast<MemoTable*>(std::calloc(1, sizeof(MemoTable)));
-  p.block_buf = static_cast<char*>(std::malloc(kTextBufSize));
-  if (p.table == nullptr || p.block_buf == nullptr) return false;
+  // One table for the process, taken by one pass at a time and emptied for
+  // it; its pages become resident only as slots fill.
+  static MemoTable table;
+  static char block_buf[kTextBufSize];
+  std::memset(table.used, 0, sizeof table.used);
+  table.in_use = 0;
+  p.table = &table;
+  p.block_buf = block_buf;
   OpenTextMemory(p.block, p.block_buf);
   p.console.reserve(kMemoText);
   return true;
 }
 
-void CloseReportMemo(ReportMemo& p) {
-  std::free(p.table);
-  std::free(p.block_buf);
-  p = ReportMemo{};
-}
+void CloseReportMemo(ReportMemo& p) { p = ReportMemo{}; }
 
 // The transition's lines after the echo, replayed from the memo or computed
 // (and then kept).  The console is captured while the block is computed and

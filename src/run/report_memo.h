@@ -32,9 +32,9 @@ struct ReportMemo {
   std::string console;
 };
 
-// Allocates the memo (once per pass) and resets the counts.  False when the
-// memo is switched off or there is no memory; CloseReportMemo then leaves an
-// empty memo, with which every block is computed.
+// Takes the memo's table for a pass, emptied, and resets the counts.  False
+// when the memo is switched off: the memo then stays empty and every block is
+// computed.
 bool OpenReportMemo(ReportMemo& memo);
 void CloseReportMemo(ReportMemo& memo);
 

@@ -38,8 +38,7 @@ bool ReportPass(const char* input_name, const char* report_name) {
   OpenTextFile(input, kOpenRead, input_name);
   OpenTextFile(report, kOpenWrite, report_name);
   ReportMemo memo;
-  // Without the memo (switched off, or no memory) every block is computed.
-  if (!OpenReportMemo(memo)) CloseReportMemo(memo);
+  OpenReportMemo(memo);  // when it is switched off, every block is computed
   TextLine line;
   bool complete = true;
   while (complete && NextTransition(input, line))
