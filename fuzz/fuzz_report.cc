@@ -10,8 +10,8 @@
 // pattern block must sum to 1 and be in lowest terms, and the effective g
 // must be that of the factors.
 //
-// With bit 0 of the first byte set, the input starts with one line of some
-// 64 KiB (bytes 2 and 3 set its length), so that the file buffer's refill
+// With bit 0 of the first byte set, the input starts with one line about as
+// long as the file buffer (bytes 2 and 3 set its length), so that the file buffer's refill
 // meets the skipped rest of that line, its line end, or the fuzzed text
 // after it.
 #include <fcntl.h>
@@ -33,6 +33,7 @@
 #include "pattern_checks.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/textfile.h"
 #include "run/report_pass.h"
 
 namespace zeeman {
@@ -327,8 +328,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       extra |= static_cast<std::size_t>(static_cast<unsigned char>(rest[0])) << (8 * i);
       rest.remove_prefix(1);
     }
-    // The first line's CR lands up to 512 bytes before or after 64 KiB.
-    const std::size_t length = 65536 - 512 + extra % 1024;
+    // The first line's CR lands up to 512 bytes before or after the end of
+    // the first buffer load.
+    const std::size_t length = kTextBufSize - 512 + extra % 1024;
     input = "   2S  1/2     2P  3/2";
     input.append(length - input.size(), 'x');
     input += "\r\n";
