@@ -109,7 +109,6 @@ int OpenTextWrite(TextFile& f, const char* name) {
 
 void ReadLine(TextFile& f, TextLine& line) {
   line.len = 0;
-  if (f.at_ctrl_z) return;
   while (HaveByte(f)) {
     const char* start = f.buf + f.pos;
     const char* end = FindLineEnd(start, f.buf + f.len);
@@ -120,10 +119,7 @@ void ReadLine(TextFile& f, TextLine& line) {
     line.len += keep;
     f.pos += n;
     if (f.pos == f.len) continue;  // the line goes on in the next block
-    if (f.buf[f.pos] == kCtrlZ) {
-      f.at_ctrl_z = true;  // stays unread: the text ends here
-      return;
-    }
+    if (f.buf[f.pos] == kCtrlZ) return;  // stays unread: the text ends here
     ++f.pos;  // the CR
     if (HaveByte(f) && f.buf[f.pos] == kLF) ++f.pos;
     return;
@@ -131,11 +127,7 @@ void ReadLine(TextFile& f, TextLine& line) {
 }
 
 bool AtEof(TextFile& f) {
-  if (f.at_ctrl_z) return true;
-  if (!HaveByte(f)) return true;
-  if (f.buf[f.pos] != kCtrlZ) return false;
-  f.at_ctrl_z = true;
-  return true;
+  return !HaveByte(f) || f.buf[f.pos] == kCtrlZ;
 }
 
 void FlushText(TextFile& f) { Flush(f); }
@@ -169,7 +161,7 @@ void CloseText(TextFile& f) {
   // could close a descriptor opened meanwhile.
   if (close(fd) != 0 && errno != EINTR) RunTimeFault(f.name, "close", errno);
   f.pos = f.len = 0;
-  f.eof = f.at_ctrl_z = false;
+  f.eof = false;
 }
 
 }  // namespace zeeman

@@ -30,7 +30,6 @@ struct TextLine {
 struct TextFile {
   int fd = -1;
   bool writing = false;
-  bool at_ctrl_z = false;   // input reached a Ctrl-Z: nothing more is readable
   std::size_t pos = 0;      // next unread byte in buf (input) / bytes held (output)
   std::size_t len = 0;      // bytes in buf (input)
   bool eof = false;         // the underlying file has no more bytes
