@@ -109,6 +109,7 @@ int OpenTextWrite(TextFile& f, const char* name) {
 
 void ReadLine(TextFile& f, TextLine& line) {
   line.len = 0;
+  line.ended_by_cr = false;
   while (HaveByte(f)) {
     const char* start = f.buf + f.pos;
     const char* end = FindLineEnd(start, f.buf + f.len);
@@ -121,6 +122,7 @@ void ReadLine(TextFile& f, TextLine& line) {
     if (f.pos == f.len) continue;  // the line goes on in the next block
     if (f.buf[f.pos] == kCtrlZ) return;  // stays unread: the text ends here
     ++f.pos;  // the CR
+    line.ended_by_cr = true;
     if (HaveByte(f) && f.buf[f.pos] == kLF) ++f.pos;
     return;
   }

@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxLine = 255;
 // One line of text as read: at most 255 single-byte characters.
 struct TextLine {
   std::size_t len = 0;
+  bool ended_by_cr = false;  // a CR ended it (not a Ctrl-Z or the file's end)
   char text[kMaxLine];
   std::string_view view() const { return {text, len}; }
 };

@@ -57,7 +57,8 @@ void DisplayPass(const char* input_name) {
   TextFile input;
   OpenTextFile(input, kOpenRead, input_name);
   TextLine line;
-  while (NextTransition(input, line)) ShowLine(line);
+  Reading reading;  // the report pass has said what stops it
+  while (NextTransition(input, line, reading)) ShowLine(line);
   CloseText(input);
 }
 

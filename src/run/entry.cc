@@ -4,6 +4,7 @@
 #include "platform/progend.h"
 #include "run/display_pass.h"
 #include "run/report_pass.h"
+#include "run/warnings.h"
 
 namespace zeeman {
 
@@ -14,7 +15,9 @@ constexpr char kReportName[] = "KAP.DAT";
 
 int RunProgram() {
   ConsoleInit();
-  if (!ReportPass(kInputName, kReportName)) EndProgram(0);
+  const ReportResult report = ReportPass(kInputName, kReportName);
+  WriteStderr(ReadingWarning(kInputName, report.reading));
+  if (!report.complete) EndProgram(0);
   DisplayPass(kInputName);
   EndProgram(0);
 }

@@ -32,7 +32,7 @@ bool ReportLine(TextFile& report, const TextLine& line, ReportMemo& memo) {
 
 }  // namespace
 
-bool ReportPass(const char* input_name, const char* report_name) {
+ReportResult ReportPass(const char* input_name, const char* report_name) {
   TextFile input;
   TextFile report;
   OpenTextFile(input, kOpenRead, input_name);
@@ -40,13 +40,15 @@ bool ReportPass(const char* input_name, const char* report_name) {
   ReportMemo memo;
   OpenReportMemo(memo);  // when it is switched off, every block is computed
   TextLine line;
-  bool complete = true;
-  while (complete && NextTransition(input, line))
-    complete = ReportLine(report, line, memo);
+  ReportResult result;
+  while (result.complete && NextTransition(input, line, result.reading))
+    result.complete = ReportLine(report, line, memo);
+  if (!result.complete) result.reading.stop = StopReason::kFormatError;
+  CountUnread(input, result.reading);
   CloseReportMemo(memo);
   CloseText(input);
   CloseText(report);
-  return complete;
+  return result;
 }
 
 }  // namespace zeeman

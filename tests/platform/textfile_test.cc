@@ -111,6 +111,31 @@ TEST_F(TextFileTest, LineRules) {
   }
 }
 
+// Whether a CR ended the line: the reading loop tells a file without any CR
+// by it.
+TEST_F(TextFileTest, LineKnowsWhetherACrEndedIt) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool ended_by_cr;
+  } cases[] = {
+      {"CR LF", "abc\r\nx", true},
+      {"CR alone", "abc\rx", true},
+      {"the file's end", "abc", false},
+      {"LF alone", "a\nb\n", false},
+      {"Ctrl-Z", "abc\x1A\r\n", false},
+      {"CR after the skipped rest", std::string(300, 'a') + "\r\n", true},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    ASSERT_EQ(OpenTextRead(f, Make("cr.dat", c.bytes).c_str()), 0);
+    TextLine line;
+    ReadLine(f, line);
+    EXPECT_EQ(line.ended_by_cr, c.ended_by_cr) << c.what;
+    CloseText(f);
+  }
+}
+
 // Lines whose ends fall around the end of the first buffer block: the CR as
 // the block's last byte with its LF in the next block, the CR as the next
 // block's first byte, a Ctrl-Z there.
