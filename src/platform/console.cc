@@ -14,6 +14,7 @@
 
 #include "platform/progend.h"
 #include "platform/terminal.h"
+#include "platform/textfile.h"
 
 namespace zeeman {
 
@@ -68,11 +69,14 @@ void InstallBreakHandler() {
   // control): the break key is not this program's then.
   struct sigaction old {};
   if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  // Without SA_RESTART: a call that blocks (the open of a FIFO, a read or a
+  // write) returns EINTR, and its loop ends the program through CheckBreak.
   struct sigaction sa {};
   sa.sa_handler = OnBreak;
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = 0;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+  SetFileInterruptHook(CheckBreak);
 }
 
 // Asked at every change of colours: cheap, and right even when standard
@@ -87,10 +91,12 @@ void Emit(const char* p, std::size_t left) {
       p += n;
       left -= static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
+      CheckBreak();
       continue;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
       if (poll(&pfd, 1, -1) < 0 && errno != EINTR) out_broken = true;
+      CheckBreak();
     } else {
       out_broken = true;  // EPIPE, EIO, ...: the console is gone
     }

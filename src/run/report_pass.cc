@@ -36,7 +36,8 @@ ReportResult ReportPass(const char* input_name, const char* report_name) {
   TextFile input;
   TextFile report;
   OpenTextFile(input, kOpenRead, input_name);
-  OpenTextFile(report, kOpenWrite, report_name);
+  // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
+  OpenTextFile(report, kOpenWrite, report_name, &input);
   ReportMemo memo;
   OpenReportMemo(memo);  // when it is switched off, every block is computed
   TextLine line;
