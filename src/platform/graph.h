@@ -67,8 +67,6 @@ void UseGraphDevice(GraphDevice* dev);
 // stream device; a description that cannot be found is kGrFileNotFound.
 // kTerminalDriver or kStreamDriver asks for that device only; any other
 // selector is kGrInvalidDriver.  Graphics mode still active is left first.
-// While graphics mode is active the kernel's Flush runs before every key wait
-// (SetKeyWaitHook of platform/console.h).
 void InitGraph(int& driver, int& mode, std::string_view dir);
 
 // Result code of the last InitGraph (kGrNotInitialised before the first).
