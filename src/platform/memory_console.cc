@@ -14,10 +14,13 @@ bool MemoryConsole::ReadKey(char& key) {
   CheckBreak();
   RunKeyWaitHook();
   if (pending_.empty()) {
-    if (keys.empty()) return false;
+    if (ended_ || keys.empty()) return false;
     pending_ = keys.front();
     keys.pop_front();
-    if (pending_.empty()) return false;  // an empty burst is the end of input
+    if (pending_.empty()) {  // an empty burst is the end of input, for good
+      ended_ = true;
+      return false;
+    }
   }
   key = pending_.front();
   pending_.erase(0, 1);

@@ -4,8 +4,11 @@
 // unchanged, CR LF line ends, no escape sequences); `attrs` holds, for every
 // WriteLine, the attribute its text was written with.  Keys come from
 // `keys`, one burst per entry: the first byte of a burst is the key and the
-// rest waits for the next ReadKey (as a cursor key's sequence does); a line
-// read takes a whole entry.  The break key is `break_pending`.
+// rest waits for the next ReadKey (as a cursor key's sequence does); an
+// empty burst, or no burst left, is the end of input for ReadKey from then
+// on.  A line read takes a whole entry (an empty one is an empty line); with
+// none left it ends the program like the end of a terminal's input.  The
+// break key is `break_pending`.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +46,7 @@ class MemoryConsole final : public Console {
 
  private:
   std::string pending_;  // the rest of the last burst
+  bool ended_ = false;
 };
 
 }  // namespace zeeman
