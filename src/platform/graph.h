@@ -83,7 +83,8 @@ int GetMaxY();
 // nothing when graphics mode is not active.
 void Line(int x1, int y1, int x2, int y2);
 
-// Makes the drawing so far visible.  Runs before every key wait by itself.
+// Makes the drawing so far visible (OpenGraphics makes the console call it
+// before every key wait).
 void FlushGraph();
 
 // Leaves graphics mode and returns to the text screen as it was.  Does nothing

@@ -36,7 +36,8 @@ std::size_t MemoryConsole::ReadLine(char* buf, std::size_t cap) {
   CheckBreak();
   RunKeyWaitHook();
   pending_.clear();
-  if (keys.empty()) {
+  if (ended_ || keys.empty()) {
+    ended_ = true;
     out.append("\r\n");
     EndProgram(255);
   }

@@ -7,7 +7,8 @@
 // rest waits for the next ReadKey (as a cursor key's sequence does); an
 // empty burst, or no burst left, is the end of input for ReadKey from then
 // on.  A line read takes a whole entry (an empty one is an empty line); with
-// none left it ends the program like the end of a terminal's input.  The
+// none left, or after the end of input, it ends the program like the end of
+// a terminal's input.  The
 // break key is `break_pending`.
 #pragma once
 
