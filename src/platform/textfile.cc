@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/progend.h"
+#include "platform/writeall.h"
 
 namespace zeeman {
 namespace {
@@ -36,7 +37,7 @@ int Attach(TextFile& f, int fd, const char* name, bool writing) {
   return 0;
 }
 
-FileInterruptHook interrupt_hook = nullptr;
+InterruptHook interrupt_hook = nullptr;
 
 // A call that failed with EINTR is tried again after the hook.
 bool Again(long rc) {
@@ -101,19 +102,10 @@ bool HaveByte(TextFile& f) { return f.pos < f.len || Fill(f); }
 // file to write to: it is full.
 void Flush(TextFile& f) {
   if (f.fd < 0) RunTimeFault(f.name, "write", ENOSPC);
-  const char* p = f.buf;
-  std::size_t left = f.pos;
+  const std::size_t n = f.pos;
   f.pos = 0;
-  while (left > 0) {
-    const ssize_t n = write(f.fd, p, left);
-    if (n < 0) {
-      if (Again(n)) continue;
-      RunTimeFault(f.name, "write", errno);
-    }
-    if (n == 0) RunTimeFault(f.name, "write", EIO);
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  const int err = WriteAll(f.fd, f.buf, n, interrupt_hook);
+  if (err != 0) RunTimeFault(f.name, "write", err);
 }
 
 // The first CR or Ctrl-Z in [p, end), or end.
@@ -155,7 +147,7 @@ int OpenTextWrite(TextFile& f, const char* name, const TextFile* apart_from) {
   return Attach(f, fd, name, true);
 }
 
-void SetFileInterruptHook(FileInterruptHook hook) { interrupt_hook = hook; }
+void SetFileInterruptHook(InterruptHook hook) { interrupt_hook = hook; }
 
 void ReadLine(TextFile& f, TextLine& line) {
   line.len = 0;

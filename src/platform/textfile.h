@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 inline constexpr std::size_t kMaxLine = 255;
@@ -60,8 +62,7 @@ int OpenTextWrite(TextFile& f, const char* name, const TextFile* apart_from = nu
 // Called when a blocking call on a file (open, read, write) was interrupted
 // by a signal, before it is tried again: the console ends the program there
 // when the break key was pressed.  nullptr (the start) for none.
-using FileInterruptHook = void (*)();
-void SetFileInterruptHook(FileInterruptHook hook);
+void SetFileInterruptHook(InterruptHook hook);
 
 // Reads the next line into `line` and passes the line end.  After a Ctrl-Z
 // or at the end of the file the line is empty.

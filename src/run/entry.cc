@@ -14,11 +14,14 @@ constexpr char kReportName[] = "KAP.DAT";
 }  // namespace
 
 int RunProgram() {
-  ConsoleInit();
-  const ReportResult report = ReportPass(kInputName, kReportName);
+  // Lives until the process ends: termination hooks and the break key may
+  // end the program from anywhere while it is in use.
+  static TerminalConsole console;
+  console.Start();
+  const ReportResult report = ReportPass(console, kInputName, kReportName);
   WriteStderr(ReadingWarning(kInputName, report.reading));
   if (!report.complete) EndProgram(0);
-  DisplayPass(kInputName);
+  DisplayPass(console, kInputName);
   EndProgram(0);
 }
 

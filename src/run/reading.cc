@@ -21,8 +21,9 @@ StopReason StopAtEnd(const TextLine& line, long number) {
 
 }  // namespace
 
-bool NextTransition(TextFile& input, TextLine& line, Reading& reading) {
-  CheckBreak();
+bool NextTransition(Console& console, TextFile& input, TextLine& line,
+                    Reading& reading) {
+  console.CheckBreak();
   ReadLine(input, line);
   ++reading.line;
   if (AtEof(input)) {
@@ -36,12 +37,12 @@ bool NextTransition(TextFile& input, TextLine& line, Reading& reading) {
   return true;
 }
 
-void CountUnread(TextFile& input, Reading& reading) {
+void CountUnread(Console& console, TextFile& input, Reading& reading) {
   if (reading.stop != StopReason::kShortLine) return;
   TextLine line;
   reading.unread = 0;
   while (!AtEof(input)) {
-    CheckBreak();
+    console.CheckBreak();
     ReadLine(input, line);
     if (HoldsText(line)) ++reading.unread;
   }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/textfile.h"
 
 namespace zeeman {
@@ -32,15 +33,16 @@ struct Reading {
 // Reads the next line.  True when it is to be processed: the input is not at
 // its end after it and it has at least 20 characters.  On false `reading`
 // says why (kEnd, kLfOnly, kLastLine or kShortLine; for kShortLine the lines
-// after it are not looked at yet).  Also notices the break key between two
-// lines.
-bool NextTransition(TextFile& input, TextLine& line, Reading& reading);
+// after it are not looked at yet).  Also notices the break key of `console`
+// between two lines.
+bool NextTransition(Console& console, TextFile& input, TextLine& line,
+                    Reading& reading);
 
 // After a stop at kShortLine: reads the rest of the input and counts the
 // lines that hold text (a character other than blank or tab) into
 // `reading.unread`; when there is none the stop becomes kEnd.  Does nothing
-// for another stop.
-void CountUnread(TextFile& input, Reading& reading);
+// for another stop.  Notices the break key of `console` between two lines.
+void CountUnread(Console& console, TextFile& input, Reading& reading);
 
 // True when the line holds a character other than blank or tab.
 bool HoldsText(const TextLine& line);
