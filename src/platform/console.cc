@@ -14,6 +14,7 @@
 #include "platform/progend.h"
 #include "platform/terminal.h"
 #include "platform/textfile.h"
+#include "platform/translit.h"
 #include "platform/writeall.h"
 
 namespace zeeman {
@@ -138,7 +139,11 @@ void TerminalConsole::Start() {
 }
 
 bool TerminalConsole::SetCharset(const char* codeset) {
-  const char* target = IsAsciiCodeset(codeset) ? "UTF-8" : codeset;
+  if (IsAsciiCodeset(codeset)) {
+    ascii_ = true;
+    return true;
+  }
+  const char* target = codeset;
   char name[128];
   std::size_t n = strlen(target);
   if (n + sizeof "//TRANSLIT" > sizeof name) return false;
@@ -149,6 +154,7 @@ bool TerminalConsole::SetCharset(const char* codeset) {
   if (cd == kNoConverter) return false;
   if (converter_ != kNoConverter) iconv_close(converter_);
   converter_ = cd;
+  ascii_ = false;
   return true;
 }
 
@@ -159,6 +165,13 @@ void TerminalConsole::Emit(const char* p, std::size_t n) {
 }
 
 void TerminalConsole::EmitConverted(std::string_view cp866) {
+  if (ascii_) {
+    // At most four bytes of ASCII per character.
+    char out[4 * 256];
+    for (std::size_t at = 0; at < cp866.size(); at += 256)
+      Emit(out, Cp866ToAscii(cp866.substr(at, 256), out, sizeof out));
+    return;
+  }
   if (converter_ == kNoConverter) {
     Emit(cp866);
     return;

@@ -65,4 +65,10 @@ std::size_t Cp866ToAscii(std::string_view cp866, char* out, std::size_t cap) {
   return len;
 }
 
+void MaskNonAscii(char* text, std::size_t len) {
+  for (std::size_t i = 0; i < len; ++i) {
+    if (static_cast<unsigned char>(text[i]) > 0x7F) text[i] = '?';
+  }
+}
+
 }  // namespace zeeman

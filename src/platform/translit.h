@@ -22,4 +22,8 @@ std::string_view AsciiFor(unsigned char cp866);
 // does not fit is cut at a character's boundary.
 std::size_t Cp866ToAscii(std::string_view cp866, char* out, std::size_t cap);
 
+// Replaces every byte above 0x7F in [text, text + len) by '?': text taken
+// from the input, shown on a console that writes ASCII only.
+void MaskNonAscii(char* text, std::size_t len);
+
 }  // namespace zeeman

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp866.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
@@ -56,6 +57,12 @@ TEST(Translit, CutsAtACharactersBoundary) {
   EXPECT_EQ(Cp866ToAscii(text, out, 4), 1u);  // "A"; "SHCH" does not fit
   EXPECT_EQ(out[0], 'A');
   EXPECT_EQ(Cp866ToAscii(text, out, 0), 0u);
+}
+
+TEST(Translit, MaskLeavesAsciiAndMarksTheRest) {
+  std::string text = Cp866("   2S  1/2 Ж\x1b") + "\xff";
+  MaskNonAscii(text.data(), text.size());
+  EXPECT_EQ(text, "   2S  1/2 ?\x1b?");
 }
 
 }  // namespace
