@@ -46,13 +46,6 @@ void OnBreak(int) {
   errno = saved_errno;
 }
 
-// The break key's check where no console object is at hand: a blocked open,
-// read or write of a file, or of the console's output, that a signal
-// interrupted.
-void EndIfBreak() {
-  if (break_pressed) EndProgramSaying(255, STDOUT_FILENO, kBreakText);
-}
-
 void InstallBreakHandler() {
   if (pipe2(break_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     break_pipe[0] = break_pipe[1] = -1;
@@ -68,7 +61,7 @@ void InstallBreakHandler() {
   sa.sa_flags = 0;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
-  SetFileInterruptHook(EndIfBreak);
+  SetFileInterruptHook(EndIfBreakPressed);
 }
 
 // The modes of the run: those found at the start, without the terminal's
@@ -100,6 +93,10 @@ bool IsAsciiCodeset(const char* name) {
 }
 
 }  // namespace
+
+void EndIfBreakPressed() {
+  if (break_pressed) EndProgramSaying(255, STDOUT_FILENO, kBreakText);
+}
 
 std::string SgrFor(std::uint8_t attr) {
   if (attr == kDefaultAttr) return "\x1b[0m";
@@ -161,7 +158,7 @@ bool TerminalConsole::SetCharset(const char* codeset) {
 // Writes bytes to the output, whole or not at all once it has failed.
 void TerminalConsole::Emit(const char* p, std::size_t n) {
   if (out_broken_ || n == 0) return;
-  if (WriteAll(out_fd_, p, n, EndIfBreak) != 0) out_broken_ = true;  // EPIPE, EIO: gone
+  if (WriteAll(out_fd_, p, n, EndIfBreakPressed) != 0) out_broken_ = true;  // EPIPE, EIO: gone
 }
 
 void TerminalConsole::EmitConverted(std::string_view cp866) {

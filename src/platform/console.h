@@ -91,6 +91,11 @@ class Console {
   KeyWaitHook hook_ = nullptr;
 };
 
+// Ends the program like the break key (hooks, "^C" on standard output, exit
+// code 255) when it was pressed; nothing otherwise.  The InterruptHook
+// (platform/writeall.h) of writers that have no console at hand.
+void EndIfBreakPressed();
+
 // The ECMA-48 SGR sequence that selects `attr`: "\x1b[0m" for kDefaultAttr,
 // otherwise "\x1b[0;<fg>;<bg>m" (";5" added for blink) with the PC colours
 // 0-7 as black, blue, green, cyan, red, magenta, brown, light grey mapped to
