@@ -1,10 +1,11 @@
-// The program entry: console start-up, the report pass, the display pass.
+// The program entry: without arguments the console start-up, the report pass
+// and the display pass; with arguments the command line (run/cmdline.h).
 #pragma once
 
 namespace zeeman {
 
 // Runs the whole program in the current directory; returns the exit code of
 // a normal end (other ends leave through EndProgram).
-int RunProgram();
+int RunProgram(int argc, char** argv);
 
 }  // namespace zeeman
