@@ -45,6 +45,16 @@ bool Fail(std::string& error, std::string text) {
   return false;
 }
 
+// An argument as a usage error shows it: control characters as '?', so
+// that the message stays one line.
+std::string Shown(const char* arg) {
+  std::string s(arg);
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+  }
+  return s;
+}
+
 void TakeFile(const char* name, CommandLine& out, Seen& seen) {
   out.file = name;
   ++seen.files;
@@ -77,12 +87,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         seen.version = true;
         break;
       case ':':
-        return Fail(error, "option '" + std::string(arg) + "' needs an argument");
+        return Fail(error, "option '" + Shown(arg) + "' needs an argument");
       default:
         if (optopt != 0 && optopt < 256 && arg[0] == '-' && arg[1] != '-') {
-          return Fail(error, std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+          const char letter[2] = {static_cast<char>(optopt), '\0'};
+          return Fail(error, "unknown option '-" + Shown(letter) + "'");
         }
-        return Fail(error, "unknown option '" + std::string(arg) + "'");
+        return Fail(error, "unknown option '" + Shown(arg) + "'");
     }
   }
   for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
