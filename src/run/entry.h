@@ -4,8 +4,9 @@
 
 namespace zeeman {
 
-// Runs the whole program in the current directory; returns the exit code of
-// a normal end (other ends leave through EndProgram).
+// Runs the whole program in the current directory on the process's console;
+// returns the exit code of a normal end (other ends leave through
+// EndProgram).  With arguments, the command line runs instead.
 int RunProgram(int argc, char** argv);
 
 }  // namespace zeeman

@@ -42,7 +42,7 @@ bool Emit(OutStream& out, const std::string& text, bool flush) {
 
 // The --line texts as level pairs; false (after the message) at the first
 // that does not parse.
-bool ParseLines(const std::vector<std::string>& lines, std::vector<LevelPair>& pairs) {
+bool ParseLines(const std::vector<std::string>& lines, std::vector<Transition>& pairs) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TermLevel lo, up;
     const char* error = nullptr;
@@ -55,7 +55,7 @@ bool ParseLines(const std::vector<std::string>& lines, std::vector<LevelPair>& p
   return true;
 }
 
-int ExportPairs(const CommandLine& cmd, const std::vector<LevelPair>& pairs, OutStream& out) {
+int ExportPairs(const CommandLine& cmd, const std::vector<Transition>& pairs, OutStream& out) {
   std::string text;
   if (cmd.mode == RunMode::kCsv) text = kCsvHeader;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -70,7 +70,7 @@ int ExportPairs(const CommandLine& cmd, const std::vector<LevelPair>& pairs, Out
   return OutFlush(out) ? 0 : WriteFailed(out);
 }
 
-int ShowPairs(const CommandLine& cmd, const std::vector<LevelPair>& pairs, OutStream& out) {
+int ShowPairs(const CommandLine& cmd, const std::vector<Transition>& pairs, OutStream& out) {
   const char* codeset = UseEnvironmentLocale();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (!Emit(out, LineText(cmd.lines[i], pairs[i], codeset), true)) return WriteFailed(out);
@@ -118,7 +118,7 @@ int RunCommand(const CommandLine& cmd) {
       break;
   }
   if (!cmd.lines.empty()) {
-    std::vector<LevelPair> pairs;
+    std::vector<Transition> pairs;
     if (!ParseLines(cmd.lines, pairs)) return kExitUsage;
     return cmd.mode == RunMode::kLineText ? ShowPairs(cmd, pairs, out)
                                           : ExportPairs(cmd, pairs, out);

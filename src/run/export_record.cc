@@ -192,7 +192,7 @@ void AppendJsonText(std::string_view bytes, std::string& out) {
   }
 }
 
-void RecordFromLevels(const LevelPair& t, ExportRecord& r) {
+void RecordFromLevels(const Transition& t, ExportRecord& r) {
   if (!MakeLevel(t.JL, t.LL, t.SL, r.lower) || !MakeLevel(t.JU, t.LU, t.SU, r.upper)) {
     r.parse_error = "the quantum numbers are not whole or half-whole";
     return;
@@ -215,7 +215,7 @@ void RecordFromLine(long line, std::string_view text, ExportRecord& r) {
   TextLine held;
   held.len = text.size() < kMaxLine ? text.size() : kMaxLine;
   std::memcpy(held.text, text.data(), held.len);
-  LevelPair t;
+  Transition t;
   const std::string_view lower = LowerDesignation(held), upper = UpperDesignation(held);
   if (!ParseLevel(lower, t.JL, t.LL, t.SL)) {
     r.parse_error = DesignationProblem(lower, false);

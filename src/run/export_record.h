@@ -39,7 +39,7 @@ struct ExportRecord {
 };
 
 // The record of a transition from its quantum numbers.
-void RecordFromLevels(const LevelPair& t, ExportRecord& r);
+void RecordFromLevels(const Transition& t, ExportRecord& r);
 
 // The record of one line of a file: its designations parsed by ParseLevel,
 // or the reason why they do not parse.

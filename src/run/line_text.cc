@@ -38,12 +38,12 @@ std::string FrameText(const TRunge& pattern) {
   UseGraphDevice(&device);
   int driver = kDetect, mode = 0;
   InitGraph(driver, mode, "");
-  // The plot reads the screen's geometry from the graphics module.
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  MidX = MaxX >> 1;
-  MidY = MaxY >> 1;
-  PlotPattern(pattern);
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  PlotPattern(pattern, screen);
   CloseGraph();
   UseGraphDevice(nullptr);
   std::string frame(kStreamFrameBytes, '\0');
@@ -51,7 +51,7 @@ std::string FrameText(const TRunge& pattern) {
   return frame;
 }
 
-std::string LineText(std::string_view text, const LevelPair& t, const char* codeset) {
+std::string LineText(std::string_view text, const Transition& t, const char* codeset) {
   static char buf[kTextBufSize];  // far more than one block needs
   TextFile block;
   OpenTextMemory(block, buf);

@@ -14,7 +14,7 @@ namespace zeeman {
 // empty line) in the character set `codeset`, followed, when the display
 // pass could draw the pattern, by the 24 lines of its frame and an empty
 // line.  Lines end with CR LF, as the report's and the frame's do.
-std::string LineText(std::string_view text, const LevelPair& t, const char* codeset);
+std::string LineText(std::string_view text, const Transition& t, const char* codeset);
 
 // The frame of `pattern` as PlotPattern draws it on an 80 x 24-cell screen
 // (braille in a UTF-8 locale), as text.

@@ -18,7 +18,6 @@
 #include "pattern/lande.h"
 #include "pattern/rational.h"
 #include "pattern/runge.h"
-#include "platform/console.h"
 
 namespace zeeman {
 namespace {
@@ -272,8 +271,7 @@ std::int64_t LcmOfDens(const std::vector<Entry>& a, const std::vector<Entry>& b,
 }
 
 TEST(ZeemanComponents, MergedLikeTheReportGiveItsRungePattern) {
-  std::string console;
-  SetConsoleCapture(&console);
+  PatternNotes notes;
   static TRunge real;
   static TIRunge exact;
   int compared = 0;
@@ -286,8 +284,8 @@ TEST(ZeemanComponents, MergedLikeTheReportGiveItsRungePattern) {
       ASSERT_TRUE(LandeG(GL, a.J, a.L, a.S) && LandeG(GU, b.J, b.L, b.S));
       LandeFrac(FL, a.J, a.L, a.S);
       LandeFrac(FU, b.J, b.L, b.S);
-      if (!SetRUNGE(real, a.J, GL, b.J, GU)) continue;  // factors out of range
-      ASSERT_TRUE(SetIRUNGE(exact, a.J, b.J, FL, FU));
+      if (!SetRUNGE(real, a.J, GL, b.J, GU, notes)) continue;  // factors out of range
+      ASSERT_TRUE(SetIRUNGE(exact, a.J, b.J, FL, FU, notes));
       OrderSigma(exact);
       const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
       std::vector<ZeemanComponent> comps;
@@ -314,7 +312,6 @@ TEST(ZeemanComponents, MergedLikeTheReportGiveItsRungePattern) {
       ++compared;
     }
   }
-  SetConsoleCapture(nullptr);
   EXPECT_GT(compared, 10000);
 }
 
