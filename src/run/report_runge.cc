@@ -5,11 +5,8 @@
 
 namespace zeeman {
 
-namespace {
-TransitionRecord record;  // large; one transition at a time
-}  // namespace
-
 bool ReportRunge(const Transition& t, TIRunge& out) {
+  TransitionRecord record;
   ComputeTransition(t, record);
   if (!record.exact_ok) return false;
   out = record.exact;
@@ -24,6 +21,7 @@ bool DisplayRunge(const Transition& t, TRunge& out) {
 }
 
 void WriteReportLines(TextFile& report, const Transition& t) {
+  TransitionRecord record;
   ComputeTransition(t, record);
   WriteTransitionText(report, t, record);
 }
