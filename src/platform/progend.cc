@@ -117,10 +117,6 @@ void EndProgramSaying(int code, int fd, std::string_view text) {
   _exit(code);
 }
 
-void WriteStderr(std::string_view text) {
-  WriteAll(STDERR_FILENO, text.data(), text.size());
-}
-
 void RunTimeFault(const char* name, const char* what, int err) {
   char msg[1024];
   std::size_t len = 0;

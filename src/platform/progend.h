@@ -47,10 +47,6 @@ void ProgramStart();
 // signal handlers before they re-raise their signal.
 void RunExitHooks();
 
-// Writes `text` to standard error, whole; a failure is ignored (there is
-// nowhere left to report it).
-void WriteStderr(std::string_view text);
-
 // Ends the program after an input/output error on a file that was open:
 // runs the hooks, writes "zeeman: <name>: <what>: <system error text>" and a
 // line end to standard error, and exits with `err`, the errno of the failed
