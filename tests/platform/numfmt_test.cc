@@ -72,6 +72,29 @@ TEST(NumFmt, Int) {
   }
 }
 
+// The digit count and the two-digit steps change at every power of ten, the
+// word size of the digit loop at 2^32 and the padding's method past 16
+// characters: both signs around each of them, in widths on either side.
+TEST(NumFmt, IntAtDigitAndWidthBoundaries) {
+  std::vector<std::int64_t> values = {0, 1, 9, 4294967295LL, 4294967296LL,
+                                      4294967297LL};
+  for (std::int64_t p = 10; p <= 1000000000000000000LL; p *= 10) {
+    values.insert(values.end(), {p - 1, p, p + 1});
+  }
+  for (std::int64_t v : values) {
+    for (std::int64_t signed_v : {v, -v}) {
+      const std::string digits = std::to_string(signed_v);
+      for (int width : {0, 5, 15, 16, 17, 20, 25}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        const std::string want =
+            std::string(w > digits.size() ? w - digits.size() : 0, ' ') +
+            digits;
+        EXPECT_EQ(Int(signed_v, width), want) << signed_v << " width " << width;
+      }
+    }
+  }
+}
+
 TEST(NumFmt, Fixed) {
   struct Case {
     double v;
