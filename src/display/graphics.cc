@@ -9,8 +9,6 @@
 
 namespace zeeman {
 
-int MaxX, MaxY, MidX, MidY;
-
 namespace {
 
 constexpr std::string_view kErrorPrefix = "Graphics error: ";
@@ -22,11 +20,14 @@ ExitHook g_saved_hook = nullptr;
 
 // Runs at the program's end while graphics mode may be active.  Only
 // async-signal-safe work: it can run from a signal handler.
-void GraphicsExitHook() { CloseGraphics(); }
+void GraphicsExitHook() {
+  SetExitProc(g_saved_hook);
+  CloseGraph();
+}
 
 }  // namespace
 
-void OpenGraphics() {
+GraphScreen OpenGraphics(Console& console) {
   // Console text has one output path here, so there is no switch of the
   // console's output to make before graphics mode.
   g_saved_hook = ExitProc();
@@ -42,19 +43,23 @@ void OpenGraphics() {
     if (code == kGrOk) break;
     std::string line(kErrorPrefix);
     line += GraphErrorMsg(code);
-    ConsoleWriteLine(line);
+    console.WriteLine(line);
     if (code != kGrFileNotFound) EndProgram(1);
-    ConsoleWriteLine(kPrompt);
-    dir_len = ReadConsoleLine(dir, sizeof dir);
-    ConsoleWriteLine("");
+    console.WriteLine(kPrompt);
+    dir_len = console.ReadLine(dir, sizeof dir);
+    console.WriteLine("");
   }
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  MidX = MaxX >> 1;
-  MidY = MaxY >> 1;
+  console.SetKeyWaitHook(&FlushGraph);
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  return screen;
 }
 
-void CloseGraphics() {
+void CloseGraphics(Console& console) {
+  console.SetKeyWaitHook(nullptr);
   SetExitProc(g_saved_hook);
   CloseGraph();
 }

@@ -18,28 +18,28 @@ int Pixel(Real value, Real scale, int mid, int max) {
   return static_cast<std::int16_t>(std::lround(pixel));
 }
 
-int PixelX(Real x) { return Pixel(x, 5.0, MidX, MaxX); }
-int PixelY(Real y) { return Pixel(y, -1.0, MidY, MaxY); }
+int PixelX(const GraphScreen& s, Real x) { return Pixel(x, 5.0, s.MidX, s.MaxX); }
+int PixelY(const GraphScreen& s, Real y) { return Pixel(y, -1.0, s.MidY, s.MaxY); }
 
 }  // namespace
 
-void VBar(Real y1, Real y2, Real x) {
-  Line(PixelX(x), PixelY(y1), PixelX(x), PixelY(y2));
+void VBar(const GraphScreen& s, Real y1, Real y2, Real x) {
+  Line(PixelX(s, x), PixelY(s, y1), PixelX(s, x), PixelY(s, y2));
 }
 
-void HLine(Real x1, Real x2, Real y) {
-  Line(PixelX(x1), PixelY(y), PixelX(x2), PixelY(y));
+void HLine(const GraphScreen& s, Real x1, Real x2, Real y) {
+  Line(PixelX(s, x1), PixelY(s, y), PixelX(s, x2), PixelY(s, y));
 }
 
-void PlotPattern(const TRunge& pattern) {
-  HLine(-4.0, 4.0, 0.0);
+void PlotPattern(const TRunge& pattern, const GraphScreen& s) {
+  HLine(s, -4.0, 4.0, 0.0);
   for (int i = 0; i < pattern.NPI; ++i) {
-    VBar(0.0, pattern.Inten[i], pattern.Shift[i]);
-    VBar(0.0, pattern.Inten[i], -pattern.Shift[i]);
+    VBar(s, 0.0, pattern.Inten[i], pattern.Shift[i]);
+    VBar(s, 0.0, pattern.Inten[i], -pattern.Shift[i]);
   }
   for (int i = pattern.NPI; i < pattern.NCOMP; ++i) {
-    VBar(0.0, -pattern.Inten[i], pattern.Shift[i]);
-    VBar(0.0, -pattern.Inten[i], -pattern.Shift[i]);
+    VBar(s, 0.0, -pattern.Inten[i], pattern.Shift[i]);
+    VBar(s, 0.0, -pattern.Inten[i], -pattern.Shift[i]);
   }
 }
 

@@ -4,16 +4,17 @@
 // screen spans positions -5 to +5.
 #pragma once
 
+#include "display/graphics.h"
 #include "pattern/pattern.h"
 
 namespace zeeman {
 
-void PlotPattern(const TRunge& pattern);
+void PlotPattern(const TRunge& pattern, const GraphScreen& screen);
 
 // The vertical bar from intensity y1 to y2 at position x.
-void VBar(Real y1, Real y2, Real x);
+void VBar(const GraphScreen& screen, Real y1, Real y2, Real x);
 
 // The horizontal line from position x1 to x2 at intensity y.
-void HLine(Real x1, Real x2, Real y);
+void HLine(const GraphScreen& screen, Real x1, Real x2, Real y);
 
 }  // namespace zeeman

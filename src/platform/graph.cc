@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "platform/console.h"
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
 
@@ -82,7 +81,6 @@ void InitGraph(int& driver, int& mode, std::string_view dir) {
     return;
   }
   g_last = device;
-  SetKeyWaitHook(&FlushGraph);
 }
 
 int GraphResult() { return g_result; }
@@ -124,7 +122,6 @@ void FlushGraph() {
 void CloseGraph() {
   GraphDevice* device = g_active.load();
   if (device == nullptr) return;
-  SetKeyWaitHook(nullptr);
   device->Close();
   g_active.store(nullptr);
 }

@@ -67,8 +67,6 @@ void UseGraphDevice(GraphDevice* dev);
 // stream device; a description that cannot be found is kGrFileNotFound.
 // kTerminalDriver or kStreamDriver asks for that device only; any other
 // selector is kGrInvalidDriver.  Graphics mode still active is left first.
-// While graphics mode is active the kernel's Flush runs before every key wait
-// (SetKeyWaitHook of platform/console.h).
 void InitGraph(int& driver, int& mode, std::string_view dir);
 
 // Result code of the last InitGraph (kGrNotInitialised before the first).
@@ -85,7 +83,8 @@ int GetMaxY();
 // nothing when graphics mode is not active.
 void Line(int x1, int y1, int x2, int y2);
 
-// Makes the drawing so far visible.  Runs before every key wait by itself.
+// Makes the drawing so far visible (OpenGraphics makes the console call it
+// before every key wait).
 void FlushGraph();
 
 // Leaves graphics mode and returns to the text screen as it was.  Does nothing

@@ -1,5 +1,7 @@
 #include "platform/graph_stream.h"
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 std::size_t RenderFrame(const Canvas& canvas, char* out, std::size_t cap) {

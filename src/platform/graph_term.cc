@@ -9,6 +9,8 @@
 // it comes last and the names below avoid them.
 #include <term.h>
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 namespace {
@@ -141,7 +143,7 @@ int TermDevice::OpenWith(const TermCaps& caps, PixelMode mode, int cols, int row
   // Active before the first byte goes out: a signal from here on finds the
   // closing bytes ready and leaves graphics mode (also after a failed write).
   active_ = true;
-  bool written = WriteAll(fd_, out_.data(), out_.size());
+  bool written = WriteAll(fd_, out_.data(), out_.size()) == 0;
   out_.clear();
   return written ? kGrOk : kGrIoError;
 }

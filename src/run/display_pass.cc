@@ -11,6 +11,7 @@
 #include "pattern/runge.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
+#include "run/note_text.h"
 #include "run/reading.h"
 #include "run/textio.h"
 
@@ -24,40 +25,44 @@ const Cp866Text kNoGU(" - GU НЕЛЬЗЯ ПОСЧИТАТЬ!");
 const Cp866Text kNoRunge(" - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!");
 
 // Ends the run with the line followed by `suffix`, cut to 255 characters.
-[[noreturn]] void LineFatal(const TextLine& line, std::string_view suffix) {
+[[noreturn]] void LineFatal(Console& console, const TextLine& line,
+                            std::string_view suffix) {
   char text[kMaxLine];
   std::size_t len = std::min(line.len, kMaxLine);
   std::memcpy(text, line.text, len);
   std::size_t more = std::min(suffix.size(), kMaxLine - len);
   std::memcpy(text + len, suffix.data(), more);
-  FatalMessage(std::string_view(text, len + more));
+  FatalMessage(console, std::string_view(text, len + more));
 }
 
 // Shows the pattern of one line until a key is pressed, or ends the run.
-void ShowLine(const TextLine& line) {
+void ShowLine(Console& console, const TextLine& line) {
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
   if (!ParseLevel(LowerDesignation(line), JL, LL, SL) ||
       !ParseLevel(UpperDesignation(line), JU, LU, SU)) {
-    LineFatal(line, kBadFormat);
+    LineFatal(console, line, kBadFormat);
   }
   Real GL = 0, GU = 0;
-  if (!LandeG(GL, JL, LL, SL)) LineFatal(line, kNoGL);
-  if (!LandeG(GU, JU, LU, SU)) LineFatal(line, kNoGU);
+  if (!LandeG(GL, JL, LL, SL)) LineFatal(console, line, kNoGL);
+  if (!LandeG(GU, JU, LU, SU)) LineFatal(console, line, kNoGU);
   static TRunge pattern;  // large; one line at a time
-  if (!SetRUNGE(pattern, JL, GL, JU, GU)) LineFatal(line, kNoRunge);
-  OpenGraphics();
-  PlotPattern(pattern);
-  WaitKey();
-  CloseGraphics();
+  PatternNotes notes;
+  const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
+  ShowNotes(console, notes);
+  if (!shown) LineFatal(console, line, kNoRunge);
+  const GraphScreen screen = OpenGraphics(console);
+  PlotPattern(pattern, screen);
+  WaitKey(console);
+  CloseGraphics(console);
 }
 
 }  // namespace
 
-void DisplayPass(const char* input_name) {
+void DisplayPass(Console& console, const char* input_name) {
   TextFile input;
-  OpenTextFile(input, kOpenRead, input_name);
+  OpenTextFile(console, input, kOpenRead, input_name);
   TextLine line;
-  while (NextTransition(input, line)) ShowLine(line);
+  while (NextTransition(console, input, line)) ShowLine(console, line);
   CloseText(input);
 }
 
