@@ -214,8 +214,9 @@ void WriteDigitsBefore(char* end, U v) {
 }
 
 // Blanks written at once in front of an integer; a wider field takes a
-// memset.
+// memset.  Not more than kIntTextMax, which bounds the bytes touched.
 constexpr std::size_t kBlankRun = 16;
+static_assert(kBlankRun <= kIntTextMax);
 
 }  // namespace
 

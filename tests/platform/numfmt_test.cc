@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -68,6 +69,24 @@ TEST(NumFmt, Int) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Int(c.v, c.width), c.want) << c.v << " width " << c.width;
+  }
+}
+
+// A caller may give FormatInt only kIntTextMax bytes when the width is not
+// larger: nothing behind them is touched, however short the text.
+TEST(NumFmt, IntStaysWithinItsLongestText) {
+  const std::int64_t kValues[] = {0, 7, -5, 99999,
+                                  std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t v : kValues) {
+    for (int width : {0, 1, 5, 16, 17, static_cast<int>(kIntTextMax)}) {
+      char buf[kIntTextMax + 8];
+      std::memset(buf, '#', sizeof buf);
+      const std::size_t n = FormatInt(buf, v, width);
+      EXPECT_LE(n, kIntTextMax);
+      EXPECT_EQ(std::string(buf + kIntTextMax, 8), "########")
+          << v << " width " << width;
+    }
   }
 }
 
