@@ -5,7 +5,7 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEEMAN_WERROR=ON
 
-.PHONY: all setup build run test test-unit test-asan fuzz fuzz-build clean
+.PHONY: all setup build install run test test-unit test-asan fuzz fuzz-build clean
 
 all: build
 
@@ -16,12 +16,21 @@ build: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Installs the program and its manual page under $(PREFIX) (bin/, share/man/
+# man1/), below $(DESTDIR) when it is set (staged installs, packaging).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
 # Runs the program on the bundled example in a scratch directory, then shows
-# the report (converted from code page 866 for the terminal).
+# the report (converted from code page 866 for the terminal).  The example
+# ends with a fatal line on purpose, so exit code 1 is its normal end.
 run: build
 	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run
 	@cp examples/KAPTST.DAT $(BUILD)/run/
-	@cd $(BUILD)/run && ../zeeman; echo "zeeman: exit code $$?"
+	@cd $(BUILD)/run && ../zeeman; rc=$$?; echo "zeeman: exit code $$rc"; \
+	  if [ $$rc -eq 1 ]; then echo "(expected: the example's last line is a level that does not exist, shown on purpose as the fatal line)"; fi
 	@echo "---- KAP.DAT ----"
 	@iconv -f CP866 -t UTF-8 $(BUILD)/run/KAP.DAT | tr -d '\r'
 

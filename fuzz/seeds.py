@@ -38,6 +38,12 @@ REPORT_INPUTS = [
     b"   7G  1       7F  2  \r\n   6F  1/2     6G  3/2\r\n   3P  2       3P  2  \r\n\r\n",
     b"   5D  0       5F  1  \r\n   4P  1/2     4D  1/2\r\n   6D  1/2     6F  1/2\r\n\r\n",
     b"  $3P  1        3S  1  \r\n  10G  3       10H  4  \r\n\r\n",
+    # The stops the warnings name: a blank line in the middle, blank lines at
+    # the end, an LF-only file ended by Ctrl-Z, a last line alone after CR LF.
+    D2 + b"\r\n\r\n" + D2 + b"\r\n \t\r\nx\r\n",
+    D2 + b"\r\n\r\n  \r\n\t\r\n",
+    D2 + b"\n" + D2 + b"\n\x1a",
+    D2 + b"\r\n" + D2 + b"\r\n",
 ]
 
 # Designations of the level tests, and two-character fields.
@@ -61,6 +67,15 @@ LEVEL_PAIRS = [
     (4, 1, 2, 2, 2, 2), (4, 1, 2, 6, 2, 2), (2, 4, 6, 4, 3, 6), (0, 0, 0, 2, 1, 0),
     (0, 1, 2, 0, 1, 2), (3, 1, 1, 5, 2, 1), (8, 2, 4, 10, 3, 4), (11, 8, 25, 13, 7, 25),
     (13, 6, 1, 15, 7, 1), (99, 8, 98, 97, 8, 98),
+]
+
+# Argument lists of the command-line tests.
+CMDLINES = [
+    [b"--json"], [b"--csv", b"-"], [b"--json", b"lines.dat"], [b"--json=lines.dat"],
+    [b"lines.dat", b"--csv"], [b"--json", b"--", b"--odd"], [b"--line", b"2S1/2 2P3/2"],
+    [b"--line=3P2-3D3", b"--json", b"--line", b"5D 4  5F 5"], [b"-h"], [b"--version"],
+    [b"--frob"], [b"-x"], [b"--line"], [b"--json", b"--csv"], [b"--json", b"a", b"b"],
+    [b"--line", b"2S1/23 2P3/2"], [b"--line", b"99L99/2 99K 97/2"], [b"--line", b"2P 3 / 2 2S1/2"],
 ]
 
 
@@ -126,6 +141,9 @@ def main():
     level += [b"\x01" + f.encode("latin-1") for f in FIELDS]
     write(outdir, "level", level)
     write(outdir, "pattern", pattern_seeds())
+    write(outdir, "cmdline", [b"\0".join(a) for a in CMDLINES])
+    export = [example, example.replace(b"\r\n", b"\n"), b"# c\n\n" + D2 + b"\n" + D2]
+    write(outdir, "export", export + REPORT_INPUTS)
 
 
 if __name__ == "__main__":

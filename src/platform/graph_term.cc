@@ -9,6 +9,7 @@
 // it comes last and the names below avoid them.
 #include <term.h>
 
+#include "platform/console.h"
 #include "platform/writeall.h"
 
 namespace zeeman {
@@ -143,7 +144,7 @@ int TermDevice::OpenWith(const TermCaps& caps, PixelMode mode, int cols, int row
   // Active before the first byte goes out: a signal from here on finds the
   // closing bytes ready and leaves graphics mode (also after a failed write).
   active_ = true;
-  bool written = WriteAll(fd_, out_.data(), out_.size()) == 0;
+  bool written = WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed) == 0;
   out_.clear();
   return written ? kGrOk : kGrIoError;
 }
@@ -186,7 +187,7 @@ void TermDevice::Flush() {
       cursor_col_ = col + 1 < canvas_.cols ? col + 1 : -1;
     }
   }
-  WriteAll(fd_, out_.data(), out_.size());
+  WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed);
   out_.clear();
 }
 
