@@ -96,7 +96,9 @@ TEST(NumFmt, IntStaysWithinItsLongestText) {
 TEST(NumFmt, IntAtDigitAndWidthBoundaries) {
   std::vector<std::int64_t> values = {0, 1, 9, 4294967295LL, 4294967296LL,
                                       4294967297LL};
-  for (std::int64_t p = 10; p <= 1000000000000000000LL; p *= 10) {
+  std::int64_t p = 1;
+  for (int e = 1; e <= 18; ++e) {
+    p *= 10;
     values.insert(values.end(), {p - 1, p, p + 1});
   }
   for (std::int64_t v : values) {
