@@ -93,6 +93,13 @@ ReportMemo::ReportMemo(bool enabled, bool one_home_slot) : one_home_(one_home_sl
 
 ReportMemo::~ReportMemo() { std::free(table_); }
 
+void ReportMemo::EmptyIfFull() {
+  if (table_ == nullptr || table_->in_use < kMemoMaxUsed) return;
+  ++counts_.emptied;
+  std::memset(table_->used, 0, sizeof table_->used);
+  table_->in_use = 0;
+}
+
 bool ReportMemo::Find(const Transition& t, TransitionText& found) {
   if (table_ == nullptr) return false;
   bool hit;
@@ -111,13 +118,7 @@ void ReportMemo::Keep(const Transition& t, TransitionText computed) {
   const MemoKey k = KeyOf(t);
   bool found;
   std::uint32_t i = Probe(m, k, one_home_, found);
-  if (found) return;  // computed twice before it was kept: the same text
-  if (m.in_use == kMemoMaxUsed) {
-    ++counts_.emptied;
-    std::memset(m.used, 0, sizeof m.used);
-    m.in_use = 0;
-    i = Probe(m, k, one_home_, found);
-  }
+  if (found || m.in_use == kMemoMaxUsed) return;
   MemoSlot& slot = m.slot[i];
   slot.len = static_cast<std::uint16_t>(computed.text.size());
   std::memcpy(slot.text, computed.text.data(), computed.text.size());

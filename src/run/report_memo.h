@@ -56,13 +56,17 @@ class ReportMemo {
   ReportMemo(const ReportMemo&) = delete;
   ReportMemo& operator=(const ReportMemo&) = delete;
 
-  // The kept text of `t`, valid until the next Keep; false when there is
-  // none.
+  // The kept text of `t`; false when there is none.  The text stays as it
+  // is until the table is emptied and then written to again: Keep writes
+  // only into free slots.
   bool Find(const Transition& t, TransitionText& found);
 
-  // Keeps the computed text of `t` (which Find did not have) when it fits a
-  // slot, emptying the full table first.
+  // Keeps the computed text of `t` when it fits a slot and the table is not
+  // full (nothing is kept then until EmptyIfFull).
   void Keep(const Transition& t, TransitionText computed);
+
+  // Empties the table when it is full.
+  void EmptyIfFull();
 
   // False when switched off: then every text is to be computed.
   bool enabled() const { return table_ != nullptr; }

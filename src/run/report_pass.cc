@@ -33,20 +33,26 @@ namespace {
 // computed.  Computing a text is a pure function of the line, so what is
 // written, and when, does not depend on the number of threads.
 constexpr int kBatchLines = 256;
-constexpr int kMaxHelpers = 4;
+constexpr int kMaxHelpers = 6;
+// Fewer texts than this to compute are not worth waking the helpers for.
+constexpr int kComputeAlone = 8;
 
-// Where an item's text lies: arena `arena` of its batch (0 holds texts
-// copied from the cache, 1 + w those helper w computed), [offset, +len).
+// Where an item's text lies: in the cache (found), as the text of an
+// earlier item of the batch (same_as), or computed into arena `arena` of its
+// batch (helper w's is w), [offset, +len).
 struct Item {
   TextLine line;
   Transition t;
   bool parsed = false;
-  bool found = false;  // the text came from the cache
-  int same_as = -1;    // an earlier item of the batch with the same numbers
+  bool found = false;
+  TransitionText cached;
+  int same_as = -1;
   int arena = 0;
   std::size_t offset = 0, len = 0;
   PatternNotes notes;
 };
+
+constexpr std::size_t kArenaRoom = 128 * 1024;
 
 // The items of a batch by their six numbers, so that a transition repeated
 // within a batch is computed once: open addressing over item numbers + 1.
@@ -55,12 +61,14 @@ constexpr int kSeenSlots = 2 * kBatchLines;  // a power of two
 struct Batch {
   Item items[kBatchLines];
   int count = 0;
-  std::vector<char> arena[1 + kMaxHelpers];
+  std::vector<char> arena[kMaxHelpers];
   std::uint16_t seen[kSeenSlots];
-  long repeats = 0;  // items with same_as set, over the pass
+  int to_compute = 0;  // items whose text is to be computed
+  long repeats = 0;    // items with same_as set, over the pass
 
   void Clear() {
     count = 0;
+    to_compute = 0;
     for (std::vector<char>& a : arena) a.clear();
     std::fill(std::begin(seen), std::end(seen), 0);
   }
@@ -86,6 +94,16 @@ struct Batch {
   std::string_view TextOf(const Item& item) const {
     return {arena[item.arena].data() + item.offset, item.len};
   }
+  // The text and notes of the item, wherever they are.
+  TransitionText Text(const Item& item) const {
+    if (item.found) return item.cached;
+    const Item& first = item.same_as >= 0 ? items[item.same_as] : item;
+    return {TextOf(first), &first.notes};
+  }
+  Batch() {
+    // Room for the usual texts, taken by this thread and not by the helpers'.
+    for (std::vector<char>& a : arena) a.reserve(kArenaRoom);
+  }
 };
 
 void Put(Batch& b, Item& item, int arena, TransitionText text) {
@@ -103,7 +121,7 @@ void ComputeShare(Batch& b, int w, int step, TextScratch& scratch) {
   for (int i = w; i < b.count; i += step) {
     Item& item = b.items[i];
     if (item.parsed && !item.found && item.same_as < 0) {
-      Put(b, item, 1 + w, ComputeText(item.t, scratch));
+      Put(b, item, w, ComputeText(item.t, scratch));
     }
   }
 }
@@ -132,7 +150,8 @@ class Helpers {
   }
 
   void Start(Batch& b) {
-    if (threads_.empty()) {
+    if (b.to_compute == 0) return;
+    if (threads_.empty() || b.to_compute < kComputeAlone) {
       ComputeShare(b, 0, 1, *scratch_[0]);
       return;
     }
@@ -142,10 +161,13 @@ class Helpers {
       busy_ = static_cast<int>(threads_.size());
       ++round_;
     }
+    handed_out_ = true;
     wake_.notify_all();
   }
 
   void Wait() {
+    if (!handed_out_) return;
+    handed_out_ = false;
     std::unique_lock<std::mutex> lock(mu_);
     done_.wait(lock, [this] { return busy_ == 0; });
   }
@@ -176,6 +198,7 @@ class Helpers {
   long round_ = 0;
   int busy_ = 0;
   bool quit_ = false;
+  bool handed_out_ = false;  // the main thread's: a batch is with the helpers
 };
 
 int HelpersFor(int asked) {
@@ -186,8 +209,9 @@ int HelpersFor(int asked) {
 
 // Reads the next batch: lines up to the batch's size, the reading loop's
 // stop or the first line whose designations do not parse (the batch's last
-// item then).  Texts the cache has are copied into arena 0.  True when
-// reading goes on after the batch.
+// item then).  Texts the cache has are taken from it as they are (the cache
+// keeps them until the batch is written: see ReportPass).  True when reading
+// goes on after the batch.
 bool ReadBatch(Console& console, TextFile& input, Batch& b, ReportMemo& memo,
                Reading& reading) {
   b.Clear();
@@ -200,33 +224,21 @@ bool ReadBatch(Console& console, TextFile& input, Batch& b, ReportMemo& memo,
                   ParseLevel(UpperDesignation(item.line), t.JU, t.LU, t.SU);
     if (!item.parsed) return false;
     item.same_as = -1;
-    TransitionText text;
-    item.found = memo.Find(t, text);
-    if (item.found) {
-      Put(b, item, 0, text);
-    } else if (memo.enabled()) {
+    item.found = memo.Find(t, item.cached);
+    if (!item.found && memo.enabled()) {
       item.same_as = b.FirstWithNumbers(b.count - 1);
       if (item.same_as >= 0) ++b.repeats;
     }
+    if (!item.found && item.same_as < 0) ++b.to_compute;
   }
   return true;
 }
 
-// After the batch was computed: repeated items take the text of the first
-// one, and the computed texts go into the cache.
-void KeepComputed(Batch& b, ReportMemo& memo) {
+// The computed texts of the batch go into the cache.
+void KeepComputed(const Batch& b, ReportMemo& memo) {
   for (int i = 0; i < b.count; ++i) {
-    Item& item = b.items[i];
-    if (!item.parsed || item.found) continue;
-    if (item.same_as >= 0) {
-      const Item& first = b.items[item.same_as];
-      item.arena = first.arena;
-      item.offset = first.offset;
-      item.len = first.len;
-      item.notes = first.notes;
-      continue;
-    }
-    memo.Keep(item.t, {b.TextOf(item), &item.notes});
+    const Item& item = b.items[i];
+    if (item.parsed && !item.found && item.same_as < 0) memo.Keep(item.t, b.Text(item));
   }
 }
 
@@ -241,8 +253,9 @@ bool WriteBatch(Console& console, TextFile& report, const Batch& b) {
       WriteFormatError(report);
       return false;
     }
-    Write(report, b.TextOf(item));
-    ShowNotes(console, item.notes);
+    const TransitionText text = b.Text(item);
+    Write(report, text.text);
+    ShowNotes(console, *text.notes);
     WriteLn(report);
   }
   return true;
@@ -266,14 +279,18 @@ ReportResult ReportPass(Console& console, const char* input_name,
     helpers.Start(*now);
     for (;;) {
       helpers.Wait();
-      KeepComputed(*now, memo);
-      // The next batch is read and computed while this one is written.
+      // The cache is emptied only here, when no text it holds is waiting to
+      // be written but this batch's; emptying leaves the texts in place,
+      // and nothing new is kept until this batch is written.  Kept texts
+      // go only into free slots, so the next batch's found texts stay.
+      memo.EmptyIfFull();
       next->Clear();
       bool next_more = false;
       if (more) next_more = ReadBatch(console, input, *next, memo, result.reading);
       const bool next_started = next->count > 0;
       if (next_started) helpers.Start(*next);
       if (!WriteBatch(console, report, *now)) result.complete = false;
+      KeepComputed(*now, memo);
       if (!next_started) break;
       std::swap(now, next);
       more = next_more;

@@ -288,8 +288,11 @@ TEST(ReportMemo, BenchInputIsReplayedExactly) {
   EXPECT_FALSE(r.console.empty());
   const ReportMemoCounts& c = r.counts;
   EXPECT_EQ(c.replayed + c.computed, 12000);
-  EXPECT_EQ(c.replayed, 9236);  // 2761 good and 3 bad transitions computed
-  EXPECT_EQ(c.kept, c.computed);
+  // 2761 good and 3 bad transitions computed and kept; the bad ones once
+  // more in the second batch of lines, read before the first was kept.
+  EXPECT_EQ(c.replayed, 9233);
+  EXPECT_EQ(c.computed, 2767);
+  EXPECT_EQ(c.kept, 2764);
   EXPECT_EQ(c.emptied, 0);
 }
 
@@ -388,9 +391,9 @@ TEST(ReportMemo, RandomAndEdgeInputsAreReplayedExactly) {
   EXPECT_FALSE(r.console.empty());
   ReportMemoCounts c = r.counts;
   EXPECT_EQ(c.replayed + c.computed, 30000);
-  EXPECT_EQ(c.replayed, 12739);
+  EXPECT_EQ(c.replayed, 12123);
   EXPECT_EQ(c.emptied, 5);
-  EXPECT_EQ(c.kept, 16880);  // 381 texts do not fit a slot
+  EXPECT_EQ(c.kept, 16477);
 
   // The same numbers with other echoes; repeats right after a warning and
   // after a failure; a format error after hits ends both the same way.
@@ -437,7 +440,7 @@ TEST(ReportMemo, OnlyTheWholeKeyMatches) {
     for (const std::string& l : lines) input += l + "\r\n";
   }
   const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "one home slot", true);
-  EXPECT_EQ(r.counts.replayed, 3822);  // of 3 * 1872 lines
+  EXPECT_EQ(r.counts.replayed, 3774);  // of 3 * 1872 lines
 }
 
 }  // namespace
