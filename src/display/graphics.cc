@@ -24,6 +24,13 @@ ExitHook g_saved_hook = nullptr;
 // async-signal-safe work: it can run from a signal handler.
 void GraphicsExitHook() { CloseGraphics(); }
 
+void TakeGeometry() {
+  MaxX = GetMaxX();
+  MaxY = GetMaxY();
+  MidX = MaxX >> 1;
+  MidY = MaxY >> 1;
+}
+
 }  // namespace
 
 void OpenGraphics() {
@@ -48,10 +55,13 @@ void OpenGraphics() {
     dir_len = ReadConsoleLine(dir, sizeof dir);
     ConsoleWriteLine("");
   }
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  MidX = MaxX >> 1;
-  MidY = MaxY >> 1;
+  TakeGeometry();
+}
+
+bool RefreshGraphics() {
+  if (!RefreshGraph()) return false;
+  TakeGeometry();
+  return true;
 }
 
 void CloseGraphics() {

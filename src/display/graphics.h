@@ -13,6 +13,12 @@ extern int MaxX, MaxY, MidX, MidY;
 // hook that returns the screen to text mode.
 void OpenGraphics();
 
+// After a change of the screen (its size, a return from a stop): the device
+// takes its size afresh, the four geometry values follow, and the screen is
+// empty for the picture to be drawn again.  False when graphics mode is not
+// active.
+bool RefreshGraphics();
+
 // Puts the saved termination hook back and leaves graphics mode.
 void CloseGraphics();
 

@@ -18,17 +18,17 @@ int Pixel(Real value, Real scale, int mid, int max) {
   return static_cast<std::int16_t>(std::lround(pixel));
 }
 
-int PixelX(Real x) { return Pixel(x, 5.0, MidX, MaxX); }
-int PixelY(Real y) { return Pixel(y, -1.0, MidY, MaxY); }
-
 }  // namespace
 
+int PlotX(Real x) { return Pixel(x, 5.0, MidX, MaxX); }
+int PlotY(Real y) { return Pixel(y, -1.0, MidY, MaxY); }
+
 void VBar(Real y1, Real y2, Real x) {
-  Line(PixelX(x), PixelY(y1), PixelX(x), PixelY(y2));
+  Line(PlotX(x), PlotY(y1), PlotX(x), PlotY(y2));
 }
 
 void HLine(Real x1, Real x2, Real y) {
-  Line(PixelX(x1), PixelY(y), PixelX(x2), PixelY(y));
+  Line(PlotX(x1), PlotY(y), PlotX(x2), PlotY(y));
 }
 
 void PlotPattern(const TRunge& pattern) {

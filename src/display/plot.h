@@ -10,6 +10,12 @@ namespace zeeman {
 
 void PlotPattern(const TRunge& pattern);
 
+// The pixel column of position x and the pixel row of intensity y on the
+// current screen: Round(MidX + (x / 5) * (MaxX >> 1)) and
+// Round(MidY + (y / -1) * (MaxY >> 1)), halves away from zero.
+int PlotX(Real x);
+int PlotY(Real y);
+
 // The vertical bar from intensity y1 to y2 at position x.
 void VBar(Real y1, Real y2, Real x);
 

@@ -10,6 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <clocale>
 
 #include "platform/progend.h"
@@ -36,6 +39,11 @@ std::size_t key_pos = 0;
 std::size_t key_len = 0;
 bool input_ended = false;
 KeyWaitHook key_wait_hook = nullptr;
+ScreenHook screen_hook = nullptr;
+// An answer of the terminal may still come (a query timed out).
+bool late_replies = false;
+// How long the rest of a late answer may trail its start.
+constexpr int kReplyGraceMs = 100;
 
 // How long the rest of an escape sequence may trail its ESC and still count
 // as the same key.
@@ -44,6 +52,8 @@ constexpr int kEscapeGraceMs = 30;
 // The break key.  The handler records it and wakes the poll of a waiting read
 // through the pipe; the pipe's ends are non-blocking.
 volatile sig_atomic_t break_pressed = 0;
+// The screen changed (SIGWINCH, SIGCONT); same pipe.
+volatile sig_atomic_t screen_changed = 0;
 int break_pipe[2] = {-1, -1};
 bool initialised = false;
 
@@ -58,6 +68,40 @@ void OnBreak(int) {
     (void)ignored;
   }
   errno = saved_errno;
+}
+
+void Wake() {
+  if (break_pipe[1] >= 0) {
+    ssize_t ignored = write(break_pipe[1], "", 1);
+    (void)ignored;
+  }
+}
+
+void OnScreenChange(int) {
+  int saved_errno = errno;
+  screen_changed = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResumed() {
+  screen_changed = 1;
+  Wake();
+}
+
+void InstallScreenHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnScreenChange;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+  TerminalHandleStop(&OnResumed);
+}
+
+void DrainWakePipe() {
+  char junk[64];
+  while (break_pipe[0] >= 0 && read(break_pipe[0], junk, sizeof junk) > 0) {
+  }
 }
 
 void InstallBreakHandler() {
@@ -182,8 +226,48 @@ bool WaitInput(int timeout_ms) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return true;  // let the read report it
     if (n == 0) return false;
+    if (fds[1].revents != 0) DrainWakePipe();
+    if (screen_changed) {
+      screen_changed = 0;
+      if (screen_hook != nullptr) screen_hook();
+      if (key_wait_hook != nullptr) key_wait_hook();
+    }
     if (fds[0].revents != 0) return true;
   }
+}
+
+// Drops the terminal's late answers from key_buf[key_pos, key_len), reading
+// on briefly when one is cut off at the end.
+void DropLateReplies() {
+  if (!late_replies || key_pos >= key_len) return;
+  std::string keys;
+  TermReplies ignored;
+  std::string input(key_buf + key_pos, key_len - key_pos);
+  std::size_t used = SplitReplies(input, ignored, keys);
+  while (used < input.size() && input.size() < kKeyBufSize && WaitInput(kReplyGraceMs)) {
+    char more[kKeyBufSize];
+    ssize_t n = read(STDIN_FILENO, more, kKeyBufSize - input.size());
+    if (n <= 0) break;
+    input.append(more, static_cast<std::size_t>(n));
+    keys.clear();
+    used = SplitReplies(input, ignored, keys);
+  }
+  keys.append(input, used, std::string::npos);  // never completed: keys after all
+  key_pos = 0;
+  key_len = keys.size();
+  keys.copy(key_buf, key_len);
+}
+
+// Puts `keys` after the keys waiting in key_buf (as many as fit).
+void KeepKeys(std::string_view keys) {
+  if (key_pos > 0) {
+    memmove(key_buf, key_buf + key_pos, key_len - key_pos);
+    key_len -= key_pos;
+    key_pos = 0;
+  }
+  std::size_t n = std::min(keys.size(), kKeyBufSize - key_len);
+  memcpy(key_buf + key_len, keys.data(), n);
+  key_len += n;
 }
 
 // One read for ReadKey: all bytes that are there (terminal) or one byte.
@@ -251,6 +335,7 @@ void ConsoleInit() {
   if (!SetConsoleCharset(nl_langinfo(CODESET))) SetConsoleCharset("UTF-8");
   InstallBreakHandler();
   if (TerminalSave()) TerminalApply(RunModes());
+  InstallScreenHandlers();
 }
 
 bool SetConsoleCharset(const char* codeset) {
@@ -334,13 +419,18 @@ bool ReadKey(char& key) {
   if (input_ended) return false;
   bool terminal = KeysFromTerminal();
   if (terminal) TerminalApply(KeyModes());
-  ssize_t n = ReadKeyBytes(terminal);
+  ssize_t n = 0;
+  do {
+    n = ReadKeyBytes(terminal);
+    key_pos = 0;
+    key_len = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (terminal) DropLateReplies();
+  } while (n > 0 && key_len == 0);  // only answers of the terminal came
   if (terminal) TerminalApply(RunModes());
   if (n <= 0) {
     input_ended = true;
     return false;
   }
-  key_len = static_cast<std::size_t>(n);
   key_pos = 1;
   key = key_buf[0];
   return true;
@@ -353,9 +443,55 @@ bool KeyPressed() {
   // Typed-ahead bytes become readable only outside canonical mode.
   TerminalApply(KeyModes());
   bool waiting = WaitInput(0);
+  if (waiting && late_replies) {
+    // Only what is left after the terminal's answers counts.
+    ssize_t n = read(STDIN_FILENO, key_buf, kKeyBufSize);
+    key_pos = 0;
+    key_len = n > 0 ? static_cast<std::size_t>(n) : 0;
+    DropLateReplies();
+    waiting = key_len > 0;
+  }
   TerminalApply(RunModes());
   return waiting;
 }
+
+bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) {
+  if (!KeysFromTerminal() || !OutIsTty() || input_ended) return false;
+  TerminalApply(KeyModes());
+  Emit(request);
+  std::string input;
+  std::string keys;
+  std::size_t used = 0;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (replies.attributes || elapsed >= timeout_ms) break;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, static_cast<int>(timeout_ms - elapsed));
+    CheckBreak();
+    if (n <= 0) continue;
+    if (fds[1].revents != 0) DrainWakePipe();
+    if (fds[0].revents == 0) continue;
+    char chunk[256];
+    ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got <= 0) break;
+    input.append(chunk, static_cast<std::size_t>(got));
+    used += SplitReplies(std::string_view(input).substr(used), replies, keys);
+  }
+  if (!replies.attributes) late_replies = true;
+  // A cut-off answer is dropped; a late rest of it is answer-shaped too.
+  if (used < input.size() && !StartsReply(std::string_view(input).substr(used))) {
+    keys.append(input, used, std::string::npos);
+  }
+  KeepKeys(keys);
+  TerminalApply(RunModes());
+  return true;
+}
+
+void SetScreenHook(ScreenHook hook) { screen_hook = hook; }
 
 std::size_t ReadConsoleLine(char* buf, std::size_t cap) {
   CheckBreak();

@@ -12,12 +12,18 @@
 // termination hooks run (so a graphics screen is left first), the console
 // writes "^C" and a line end, and the program ends with exit code 255.  A
 // SIGINT that was ignored when the process started stays ignored.
+//
+// A stop (Ctrl-Z) puts the terminal back as the user had it before the
+// process stops (platform/terminal.h); after it continues, a key wait or
+// line read goes on in its own modes, and the screen hook redraws.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/term_reply.h"
 
 namespace zeeman {
 
@@ -95,6 +101,21 @@ void CheckBreak();
 // drawing there); nullptr for none.
 using KeyWaitHook = void (*)();
 void SetKeyWaitHook(KeyWaitHook hook);
+
+// Sends `request` to the terminal and reads its answers (platform/
+// term_reply.h) without echo until the device attributes answer has come or
+// `timeout_ms` has passed.  Keys typed meanwhile stay for the next ReadKey.
+// When the time runs out first, answers that arrive later are recognised at
+// the key waits and dropped, never taken as keys.  False (and nothing sent)
+// when standard input and output are not the one terminal.
+bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies);
+
+// Called at a key wait or line read after the screen changed under the
+// program (its size, SIGWINCH; a return from a stop, SIGCONT), before the
+// key wait hook; nullptr for none.  The graphics screen draws itself again
+// there.
+using ScreenHook = void (*)();
+void SetScreenHook(ScreenHook hook);
 
 // Captures console text for tests: while set, ConsoleWrite and
 // ConsoleWriteLine append the code page 866 bytes (no conversion, no escape

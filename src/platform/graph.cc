@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
+#include "platform/terminal.h"
 
 namespace zeeman {
 
@@ -83,9 +84,15 @@ void InitGraph(int& driver, int& mode, std::string_view dir) {
   }
   g_last = device;
   SetKeyWaitHook(&FlushGraph);
+  SetTerminalLeaveHook(&SuspendGraph);
 }
 
 int GraphResult() { return g_result; }
+
+void SuspendGraph() {
+  GraphDevice* device = g_active.load();
+  if (device != nullptr) device->Suspend();
+}
 
 std::string_view GraphErrorMsg(int code) {
   switch (code) {
@@ -114,6 +121,16 @@ void Line(int x1, int y1, int x2, int y2) {
   if (device != nullptr) device->Line(x1, y1, x2, y2);
 }
 
+void AnnotateGraph(const GraphNotes& notes) {
+  GraphDevice* device = g_active.load();
+  if (device != nullptr) device->Annotate(notes);
+}
+
+bool RefreshGraph() {
+  GraphDevice* device = g_active.load();
+  return device != nullptr && device->Refresh() == kGrOk;
+}
+
 void FlushGraph() {
   GraphDevice* device = g_active.load();
   if (device != nullptr) device->Flush();
@@ -125,6 +142,7 @@ void CloseGraph() {
   GraphDevice* device = g_active.load();
   if (device == nullptr) return;
   SetKeyWaitHook(nullptr);
+  SetTerminalLeaveHook(nullptr);
   device->Close();
   g_active.store(nullptr);
 }

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "display/annotate.h"
 #include "display/graphics.h"
 #include "display/plot.h"
 #include "pattern/lande.h"
 #include "pattern/level.h"
 #include "pattern/runge.h"
+#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
 #include "run/reading.h"
@@ -33,8 +35,24 @@ const Cp866Text kNoRunge(" - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГ
   FatalMessage(std::string_view(text, len + more));
 }
 
+// The picture on the screen, for drawing it again when the screen changes.
+struct Shown {
+  const TRunge* pattern = nullptr;
+  PatternCaption caption;
+};
+Shown g_shown;
+
+void Draw(const TRunge& pattern, const PatternCaption& caption) {
+  PlotPattern(pattern);
+  AnnotatePattern(pattern, caption);
+}
+
+void Redraw() {
+  if (g_shown.pattern != nullptr && RefreshGraphics()) Draw(*g_shown.pattern, g_shown.caption);
+}
+
 // Shows the pattern of one line until a key is pressed, or ends the run.
-void ShowLine(const TextLine& line) {
+void ShowLine(const TextLine& line, int number) {
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
   if (!ParseLevel(LowerDesignation(line), JL, LL, SL) ||
       !ParseLevel(UpperDesignation(line), JU, LU, SU)) {
@@ -45,9 +63,16 @@ void ShowLine(const TextLine& line) {
   if (!LandeG(GU, JU, LU, SU)) LineFatal(line, kNoGU);
   static TRunge pattern;  // large; one line at a time
   if (!SetRUNGE(pattern, JL, GL, JU, GU)) LineFatal(line, kNoRunge);
+  PatternCaption caption{LowerDesignation(line), UpperDesignation(line), number};
+  LandeFrac(caption.GL, JL, LL, SL);
+  LandeFrac(caption.GU, JU, LU, SU);
   OpenGraphics();
-  PlotPattern(pattern);
+  Draw(pattern, caption);
+  g_shown = Shown{&pattern, caption};
+  SetScreenHook(&Redraw);
   WaitKey();
+  SetScreenHook(nullptr);
+  g_shown = Shown{};
   CloseGraphics();
 }
 
@@ -57,7 +82,8 @@ void DisplayPass(const char* input_name) {
   TextFile input;
   OpenTextFile(input, kOpenRead, input_name);
   TextLine line;
-  while (NextTransition(input, line)) ShowLine(line);
+  int number = 0;
+  while (NextTransition(input, line)) ShowLine(line, ++number);
   CloseText(input);
 }
 

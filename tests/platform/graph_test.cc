@@ -269,7 +269,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
   for (const Case& c : cases) {
     Pipe out;
     TermDevice device(out.fd());
-    ASSERT_EQ(device.OpenWith(c.caps, PixelMode::kPlain, 3, 2), kGrOk) << c.name;
+    ASSERT_EQ(device.OpenWith(c.caps, TermGraphics::kAscii, 3, 2), kGrOk) << c.name;
     EXPECT_EQ(out.Take(), c.enter) << c.name;
     device.Close();
     EXPECT_EQ(out.Take(), c.leave) << c.name;
@@ -281,7 +281,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
 TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), PixelMode::kPlain, 10, 4), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 10, 4), kGrOk);
   EXPECT_EQ(device.MaxX(), 9);
   EXPECT_EQ(device.MaxY(), 3);
   out.Take();
@@ -310,7 +310,7 @@ TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
 TEST(TermDeviceTest, BrailleCellIsRewrittenWithItsNewDots) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), PixelMode::kBraille, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kBraille, 4, 2), kGrOk);
   EXPECT_EQ(device.MaxX(), 7);
   EXPECT_EQ(device.MaxY(), 7);
   out.Take();
@@ -329,7 +329,7 @@ TEST(TermDeviceTest, BottomRightCellIsLeftAloneWhenItWouldScroll) {
   caps.smam.clear();
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(caps, PixelMode::kPlain, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(caps, TermGraphics::kAscii, 4, 2), kGrOk);
   EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
   device.Line(0, 1, 3, 1);
   device.Flush();
