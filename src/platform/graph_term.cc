@@ -203,6 +203,8 @@ int TermDevice::Open(std::string_view dir) {
       bool asked = QueryTerminal(q, kQueryTimeoutMs, replies);
       wanted_ = GraphicsFromReplies(replies, utf8);
       if (asked && size.pixels_w <= 0) PixelsFromReplies(replies, size.pixels_w, size.pixels_h);
+      // A terminal that knows none of the requests may have shown them.
+      if (asked && !WriteAll(fd_, caps_.clear.data(), caps_.clear.size())) return kGrIoError;
     }
   }
   if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(size);
