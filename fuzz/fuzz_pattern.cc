@@ -18,12 +18,11 @@
 
 #include "bytes.h"
 #include "check.h"
-#include "pattern/block.h"
 #include "pattern/irunge.h"
 #include "pattern/lande.h"
 #include "pattern/runge.h"
 #include "pattern_checks.h"
-#include "platform/console.h"
+#include "pattern/notes.h"
 
 namespace zeeman {
 namespace {
@@ -37,18 +36,11 @@ using checks::Near;
 
 constexpr unsigned char kStale = 0xA5;
 
-// Console text of the last call; the routines write at most one whole line.
-std::string console;
+// Notes of the last call; each routine makes at most one.
+PatternNotes notes;
 
-void CheckConsoleLines(int max_lines) {
-  int lines = 0;
-  for (std::size_t at = console.find("\r\n"); at != std::string::npos;
-       at = console.find("\r\n", at + 2)) {
-    ++lines;
-  }
-  FUZZ_CHECK(lines <= max_lines);
-  FUZZ_CHECK(console.empty() || console.size() >= 2);
-  FUZZ_CHECK(console.empty() || console.compare(console.size() - 2, 2, "\r\n") == 0);
+void CheckNotes(int max_notes) {
+  FUZZ_CHECK(notes.count >= 0 && notes.count <= max_notes);
 }
 
 template <typename T>
@@ -146,9 +138,9 @@ bool Level(Real J, Real L, Real S, Real& G, TFrac& F) {
 // SetRUNGE with its record checks; true when it returned true.
 bool RunReal(TRunge& r, Real JL, Real GL, Real JU, Real GU) {
   Stale(r);
-  console.clear();
-  const bool ok = SetRUNGE(r, JL, GL, JU, GU);
-  CheckConsoleLines(1);
+  notes.Clear();
+  const bool ok = SetRUNGE(r, JL, GL, JU, GU, notes);
+  CheckNotes(1);
   if (!ok) {
     FUZZ_CHECK(Untouched(r));
     return false;
@@ -159,7 +151,7 @@ bool RunReal(TRunge& r, Real JL, Real GL, Real JU, Real GU) {
   // Without the normalisation warning one polarisation's sigma lines carry a
   // quarter of the pattern, and their mean position is the effective g.  A
   // merge moves a line by less than 1E-4, and so the mean.
-  if (console.empty()) {
+  if (notes.count == 0) {
     Real g = 0;
     for (int i = r.NPI; i < r.NCOMP; ++i) g += r.Shift[i] * r.Inten[i];
     const Real want = GEffFormula(JL, GL, JU, GU);
@@ -176,15 +168,15 @@ bool RunReal(TRunge& r, Real JL, Real GL, Real JU, Real GU) {
 // record before OrderSigma.  True when SetIRUNGE returned true.
 bool RunExact(TIRunge& x, TIRunge& before, Real JL, Real JU, TFrac FL, TFrac FU) {
   Stale(x);
-  console.clear();
-  const bool ok = SetIRUNGE(x, JL, JU, FL, FU);
-  CheckConsoleLines(1);
+  notes.Clear();
+  const bool ok = SetIRUNGE(x, JL, JU, FL, FU, notes);
+  CheckNotes(1);
   if (!ok) {
     FUZZ_CHECK(Untouched(x));
     return false;
   }
   // The exact sums of pi and sigma always agree: no normalisation warning.
-  FUZZ_CHECK(console.empty());
+  FUZZ_CHECK(notes.count == 0);
   const char* broken = CheckIRunge(x);
   if (broken != nullptr) std::fprintf(stderr, "SetIRUNGE: %s\n", broken);
   FUZZ_CHECK(broken == nullptr);
@@ -259,11 +251,6 @@ void AnyExactPattern(ByteReader& in) {
 
 }  // namespace
 }  // namespace zeeman
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zeeman::SetConsoleCapture(&zeeman::console);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zeeman::ByteReader in(data, size);

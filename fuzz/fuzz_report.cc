@@ -2,7 +2,7 @@
 // bytes.
 //
 // The bytes become an input file in a scratch directory, and ReportPass
-// writes the report beside it (console text is captured, so nothing waits
+// writes the report beside it (console text goes to a memory console, so nothing waits
 // for a key).  The report is then read back and checked against the reading
 // rules restated here: which lines are processed, each echoed, each followed
 // by its block or by the format-error line that ends the report.  Of each
@@ -31,7 +31,7 @@
 #include "pattern/lande.h"
 #include "pattern/level.h"
 #include "pattern_checks.h"
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
 #include "run/report_pass.h"
@@ -39,7 +39,7 @@
 namespace zeeman {
 namespace {
 
-std::string dir, input_path, report_path, console;
+std::string dir, input_path, report_path;
 
 const Cp866Text kFormatError("- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ");
 const Cp866Text kRungeFail("НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!");
@@ -313,7 +313,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     unlink(report_path.c_str());
     rmdir(dir.c_str());
   });
-  SetConsoleCapture(&console);
   return 0;
 }
 
@@ -337,9 +336,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   input.append(rest);
   WriteAll(input_path, input);
-  console.clear();
-  const bool complete = ReportPass(input_path.c_str(), report_path.c_str());
+  MemoryConsole console;
+  const bool complete =
+      ReportPass(console, input_path.c_str(), report_path.c_str()).complete;
   CheckReport(input, ReadAll(report_path), complete);
-  CheckConsole(console);
+  CheckConsole(console.out);
   return 0;
 }

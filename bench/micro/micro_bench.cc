@@ -145,9 +145,11 @@ void BM_SetRUNGE(benchmark::State& state) {
   const std::vector<Transition>& all = AllTransitions();
   std::size_t i = 0;
   static TRunge pattern;
+  PatternNotes notes;
   for (auto _ : state) {
     const Transition& t = all[i];
-    benchmark::DoNotOptimize(SetRUNGE(pattern, t.lo.J, t.lo.G, t.up.J, t.up.G));
+    notes.Clear();
+    benchmark::DoNotOptimize(SetRUNGE(pattern, t.lo.J, t.lo.G, t.up.J, t.up.G, notes));
     benchmark::ClobberMemory();
     if (++i == all.size()) i = 0;
   }
@@ -158,9 +160,11 @@ void BM_SetIRUNGE(benchmark::State& state) {
   const std::vector<Transition>& all = AllTransitions();
   std::size_t i = 0;
   static TIRunge pattern;
+  PatternNotes notes;
   for (auto _ : state) {
     const Transition& t = all[i];
-    benchmark::DoNotOptimize(SetIRUNGE(pattern, t.lo.J, t.up.J, t.lo.F, t.up.F));
+    notes.Clear();
+    benchmark::DoNotOptimize(SetIRUNGE(pattern, t.lo.J, t.up.J, t.lo.F, t.up.F, notes));
     benchmark::ClobberMemory();
     if (++i == all.size()) i = 0;
   }

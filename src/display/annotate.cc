@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/graphics.h"
 #include "display/plot.h"
 #include "platform/graph.h"
 #include "platform/graph_canvas.h"
@@ -88,13 +87,14 @@ Real EffectiveG(const TRunge& pattern) {
   return g * 4.0;
 }
 
-GraphNotes PatternNotes(const TRunge& pattern, const PatternCaption& caption, bool utf8) {
+GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,
+                        const GraphScreen& screen, bool utf8) {
   GraphNotes notes;
   notes.caption = CaptionText(caption, EffectiveG(pattern), utf8);
   notes.beyond = Beyond(pattern, utf8, notes.beyond_count);
-  notes.axis_y = PlotY(0.0);
-  for (int i = 0; i < 9; ++i) notes.tick_x[i] = PlotX(i - 4.0);
-  int height = MaxY + 1;
+  notes.axis_y = PlotY(screen, 0.0);
+  for (int i = 0; i < 9; ++i) notes.tick_x[i] = PlotX(screen, i - 4.0);
+  int height = screen.MaxY + 1;
   notes.tick_len = height >= 60 ? std::clamp(height / 100, 1, 6) : 0;
   notes.pi_label = utf8 ? "\u03c0" : "pi";
   notes.sigma_label = utf8 ? "\u03c3" : "sigma";
@@ -102,17 +102,18 @@ GraphNotes PatternNotes(const TRunge& pattern, const PatternCaption& caption, bo
   if (height < kSmallScreenRows) {
     for (int i = 0; i < pattern.NCOMP; ++i) {
       Real inten = i < pattern.NPI ? pattern.Inten[i] : -pattern.Inten[i];
-      if (inten == 0 || PlotY(inten) != notes.axis_y) continue;
+      if (inten == 0 || PlotY(screen, inten) != notes.axis_y) continue;
       int y = notes.axis_y + (inten > 0 ? -1 : 1);
-      notes.dots.push_back({PlotX(pattern.Shift[i]), y});
-      notes.dots.push_back({PlotX(-pattern.Shift[i]), y});
+      notes.dots.push_back({PlotX(screen, pattern.Shift[i]), y});
+      notes.dots.push_back({PlotX(screen, -pattern.Shift[i]), y});
     }
   }
   return notes;
 }
 
-void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption) {
-  AnnotateGraph(PatternNotes(pattern, caption, LocaleIsUtf8()));
+void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption,
+                     const GraphScreen& screen) {
+  AnnotateGraph(PictureNotes(pattern, caption, screen, LocaleIsUtf8()));
 }
 
 }  // namespace zeeman

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/graphics.h"
 #include "pattern/pattern.h"
 #include "platform/graph_notes.h"
 
@@ -40,10 +41,12 @@ std::string CaptionText(const PatternCaption& caption, Real geff, bool utf8);
 // intensity over the sigma entries.
 Real EffectiveG(const TRunge& pattern);
 
-// The notes of `pattern` on the current screen.
-GraphNotes PatternNotes(const TRunge& pattern, const PatternCaption& caption, bool utf8);
+// The notes of `pattern` on `screen`.
+GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,
+                        const GraphScreen& screen, bool utf8);
 
-// PatternNotes in the locale's charset, handed to the graphics device.
-void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption);
+// PictureNotes in the locale's charset, handed to the graphics device.
+void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption,
+                     const GraphScreen& screen);
 
 }  // namespace zeeman

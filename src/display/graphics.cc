@@ -9,8 +9,6 @@
 
 namespace zeeman {
 
-int MaxX, MaxY, MidX, MidY;
-
 namespace {
 
 constexpr std::string_view kErrorPrefix = "Graphics error: ";
@@ -22,18 +20,23 @@ ExitHook g_saved_hook = nullptr;
 
 // Runs at the program's end while graphics mode may be active.  Only
 // async-signal-safe work: it can run from a signal handler.
-void GraphicsExitHook() { CloseGraphics(); }
+void GraphicsExitHook() {
+  SetExitProc(g_saved_hook);
+  CloseGraph();
+}
 
-void TakeGeometry() {
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  MidX = MaxX >> 1;
-  MidY = MaxY >> 1;
+GraphScreen ScreenSize() {
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  return screen;
 }
 
 }  // namespace
 
-void OpenGraphics() {
+GraphScreen OpenGraphics(Console& console) {
   // Console text has one output path here, so there is no switch of the
   // console's output to make before graphics mode.
   g_saved_hook = ExitProc();
@@ -41,6 +44,7 @@ void OpenGraphics() {
   // The directory the user types lives only for this entry.
   char dir[256] = "";
   std::size_t dir_len = 0;
+  SetGraphConsole(&console);
   for (;;) {
     int driver = kDetect;
     int mode = 0;
@@ -49,22 +53,24 @@ void OpenGraphics() {
     if (code == kGrOk) break;
     std::string line(kErrorPrefix);
     line += GraphErrorMsg(code);
-    ConsoleWriteLine(line);
+    console.WriteLine(line);
     if (code != kGrFileNotFound) EndProgram(1);
-    ConsoleWriteLine(kPrompt);
-    dir_len = ReadConsoleLine(dir, sizeof dir);
-    ConsoleWriteLine("");
+    console.WriteLine(kPrompt);
+    dir_len = console.ReadLine(dir, sizeof dir);
+    console.WriteLine("");
   }
-  TakeGeometry();
+  console.SetKeyWaitHook(&FlushGraph);
+  return ScreenSize();
 }
 
-bool RefreshGraphics() {
+bool RefreshGraphics(GraphScreen& screen) {
   if (!RefreshGraph()) return false;
-  TakeGeometry();
+  screen = ScreenSize();
   return true;
 }
 
-void CloseGraphics() {
+void CloseGraphics(Console& console) {
+  console.SetKeyWaitHook(nullptr);
   SetExitProc(g_saved_hook);
   CloseGraph();
 }

@@ -20,26 +20,26 @@ int Pixel(Real value, Real scale, int mid, int max) {
 
 }  // namespace
 
-int PlotX(Real x) { return Pixel(x, 5.0, MidX, MaxX); }
-int PlotY(Real y) { return Pixel(y, -1.0, MidY, MaxY); }
+int PlotX(const GraphScreen& s, Real x) { return Pixel(x, 5.0, s.MidX, s.MaxX); }
+int PlotY(const GraphScreen& s, Real y) { return Pixel(y, -1.0, s.MidY, s.MaxY); }
 
-void VBar(Real y1, Real y2, Real x) {
-  Line(PlotX(x), PlotY(y1), PlotX(x), PlotY(y2));
+void VBar(const GraphScreen& s, Real y1, Real y2, Real x) {
+  Line(PlotX(s, x), PlotY(s, y1), PlotX(s, x), PlotY(s, y2));
 }
 
-void HLine(Real x1, Real x2, Real y) {
-  Line(PlotX(x1), PlotY(y), PlotX(x2), PlotY(y));
+void HLine(const GraphScreen& s, Real x1, Real x2, Real y) {
+  Line(PlotX(s, x1), PlotY(s, y), PlotX(s, x2), PlotY(s, y));
 }
 
-void PlotPattern(const TRunge& pattern) {
-  HLine(-4.0, 4.0, 0.0);
+void PlotPattern(const TRunge& pattern, const GraphScreen& s) {
+  HLine(s, -4.0, 4.0, 0.0);
   for (int i = 0; i < pattern.NPI; ++i) {
-    VBar(0.0, pattern.Inten[i], pattern.Shift[i]);
-    VBar(0.0, pattern.Inten[i], -pattern.Shift[i]);
+    VBar(s, 0.0, pattern.Inten[i], pattern.Shift[i]);
+    VBar(s, 0.0, pattern.Inten[i], -pattern.Shift[i]);
   }
   for (int i = pattern.NPI; i < pattern.NCOMP; ++i) {
-    VBar(0.0, -pattern.Inten[i], pattern.Shift[i]);
-    VBar(0.0, -pattern.Inten[i], -pattern.Shift[i]);
+    VBar(s, 0.0, -pattern.Inten[i], pattern.Shift[i]);
+    VBar(s, 0.0, -pattern.Inten[i], -pattern.Shift[i]);
   }
 }
 

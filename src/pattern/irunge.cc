@@ -8,16 +8,10 @@
 
 #include "pattern/lande.h"
 #include "pattern/shape.h"
-#include "platform/cp866.h"
 
 namespace zeeman {
 
 namespace {
-
-const Cp866Text kBadJ("SEZZ-F-ПЛОХОЕ СОЧЕТАНИЕ JL И JU:");
-const Cp866Text kBadFactors("SetIRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:");
-const Cp866Text kNormHead("SetIRUNGE-W- НОРМИРОВКА НЕ СХОДИТСЯ НА ");
-const Cp866Text kNormTail(" ПРОЦЕНТОВ");
 
 constexpr Real kNormTolerance = 1E-4;
 
@@ -141,11 +135,23 @@ void Reduce(std::int64_t* num, int n, std::int64_t& den) {
   for (int i = 0; i < n; ++i) num[i] = num[i] / g;
 }
 
+// The entries a record holds, kept inside the arrays whatever its counts.
+struct Entries {
+  int npi, ncomp;
+};
+
+Entries EntriesOf(const TIRunge& p) {
+  int ncomp = p.NCOMP < 0 ? 0 : (p.NCOMP > kMaxEntries ? kMaxEntries : p.NCOMP);
+  int npi = p.NPI < 0 ? 0 : (p.NPI > ncomp ? ncomp : p.NPI);
+  return {npi, ncomp};
+}
+
 }  // namespace
 
-bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper) {
+bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+               PatternNotes& notes) {
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
-    WriteValuesLine(kBadJ, JL, JU);
+    notes.Add(NoteKind::kIRungeBadJ, JL, JU);
     return false;
   }
   // LandeFrac never makes a zero denominator; a fraction that has one is no
@@ -154,7 +160,7 @@ bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper) {
   const Real GU = static_cast<Real>(upper.Num) / static_cast<Real>(upper.Den);
   const Real GL = static_cast<Real>(lower.Num) / static_cast<Real>(lower.Den);
   if (!FactorsInRange(GL, GU)) {
-    WriteValuesLine(kBadFactors, GL, GU);
+    notes.Add(NoteKind::kIRungeBadFactors, GL, GU);
     return false;
   }
   int dJ = 0;
@@ -176,7 +182,7 @@ bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper) {
   for (int i = pattern.NPI; i < pattern.NCOMP; ++i) Q = Q + pattern.Inten[i];
   const Real ratio = static_cast<Real>(P) / static_cast<Real>(Q);
   if (std::fabs(ratio - 1.0) > kNormTolerance) {
-    WriteValueLine(kNormHead, (ratio - 1.0) * 100.0, kNormTail);
+    notes.Add(NoteKind::kIRungeNorm, (ratio - 1.0) * 100.0);
   }
   pattern.IntenDen = 2 * (P + Q);
 
@@ -199,6 +205,22 @@ void OrderSigma(TIRunge& pattern) {
       pattern.Inten[hi] = t;
     }
   }
+}
+
+void CalcGEff(const TIRunge& pattern, Real& G) {
+  G = 0;
+  // SetIRUNGE never leaves a denominator at 0; a record that has one has no
+  // effective g to give, and stays at 0.
+  if (pattern.ShiftDen == 0 || pattern.IntenDen == 0) return;
+  const Entries r = EntriesOf(pattern);
+  const Real shift_den = static_cast<Real>(pattern.ShiftDen);
+  const Real inten_den = static_cast<Real>(pattern.IntenDen);
+  for (int i = r.npi; i < r.ncomp; ++i) {
+    const Real q = static_cast<Real>(pattern.Inten[i]) / inten_den;
+    const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
+    G = p * q + G;
+  }
+  G = G * 4.0;
 }
 
 }  // namespace zeeman

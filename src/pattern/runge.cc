@@ -5,16 +5,10 @@
 #include <cmath>
 
 #include "pattern/shape.h"
-#include "platform/cp866.h"
 
 namespace zeeman {
 
 namespace {
-
-const Cp866Text kBadJ("SetRUNGE-F-ПЛОХОЕ СОЧЕТАНИЕ JL И JU:");
-const Cp866Text kBadFactors("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:");
-const Cp866Text kNormHead("SetRUNGE-W- НОРМИРОВКА НЕ СХОДИТСЯ НА ");
-const Cp866Text kNormTail(" ПРОЦЕНТОВ");
 
 // Neighbours closer than this are one component.
 constexpr Real kMergeTolerance = 1E-4;
@@ -77,13 +71,14 @@ void Merge(TRunge& p) {
 
 }  // namespace
 
-bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU) {
+bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
+              PatternNotes& notes) {
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
-    WriteValuesLine(kBadJ, JL, JU);
+    notes.Add(NoteKind::kRungeBadJ, JL, JU);
     return false;
   }
   if (!FactorsInRange(GL, GU)) {
-    WriteValuesLine(kBadFactors, GL, GU);
+    notes.Add(NoteKind::kRungeBadFactors, GL, GU);
     return false;
   }
   int dJ = 0;
@@ -104,7 +99,7 @@ bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU) {
     sigma_sum = sigma_sum + pattern.Inten[i];
   }
   if (std::fabs(pi_sum / sigma_sum - 1) > kNormTolerance) {
-    WriteValueLine(kNormHead, (pi_sum / sigma_sum - 1) * 100, kNormTail);
+    notes.Add(NoteKind::kRungeNorm, (pi_sum / sigma_sum - 1) * 100);
   }
   const Real total = pi_sum + sigma_sum;
   for (int i = 0; i < pattern.NCOMP; ++i) {

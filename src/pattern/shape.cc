@@ -1,25 +1,8 @@
 #include "pattern/shape.h"
 
 #include <cmath>
-#include <cstring>
-
-#include "platform/console.h"
-#include "platform/numfmt.h"
 
 namespace zeeman {
-
-namespace {
-
-constexpr std::size_t kTextMax = 256;
-
-// Appends `text` to line[0, len) (at most kTextMax bytes of it).
-std::size_t Append(char* line, std::size_t len, std::string_view text) {
-  std::size_t n = text.size() < kTextMax ? text.size() : kTextMax;
-  std::memcpy(line + len, text.data(), n);
-  return len + n;
-}
-
-}  // namespace
 
 bool IsHalfWhole(Real x) { return 2 * x - std::round(2 * x) == 0; }
 
@@ -44,22 +27,6 @@ bool ShapeFits(Real JL, Real JU, int& dJ) {
   if (!(count <= kMaxEntries)) return false;
   dJ = static_cast<int>(rounded);
   return true;
-}
-
-void WriteValuesLine(std::string_view text, Real a, Real b) {
-  char line[kTextMax + 2 * kNumTextMax];
-  std::size_t len = Append(line, 0, text);
-  len += FormatSci(line + len, a);
-  len += FormatSci(line + len, b);
-  ConsoleWriteLine({line, len});
-}
-
-void WriteValueLine(std::string_view head, Real v, std::string_view tail) {
-  char line[2 * kTextMax + kNumTextMax];
-  std::size_t len = Append(line, 0, head);
-  len += FormatSci(line + len, v);
-  len = Append(line, len, tail);
-  ConsoleWriteLine({line, len});
 }
 
 }  // namespace zeeman

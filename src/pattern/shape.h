@@ -1,9 +1,7 @@
 // Pieces shared by the real and the integer Runge pattern: the guards on the
-// J values and factors, their console lines, and the merging of coincident
-// neighbours.  Internal to the pattern computation.
+// J values and factors, and the merging of coincident neighbours.  Internal
+// to the pattern computation.
 #pragma once
-
-#include <string_view>
 
 #include "pattern/pattern.h"
 
@@ -21,12 +19,6 @@ bool FactorsInRange(Real GL, Real GU);
 // least one sigma entry (so not JL = JU = 0, and no negative J); and the
 // entries before merging fit kMaxEntries.  On true sets dJ to JU - JL.
 bool ShapeFits(Real JL, Real JU, int& dJ);
-
-// Writes one console line: `text`, then a and b in the scientific form.
-void WriteValuesLine(std::string_view text, Real a, Real b);
-
-// Writes one console line: `head`, v in the scientific form, `tail`.
-void WriteValueLine(std::string_view head, Real v, std::string_view tail);
 
 // Collapses each run of neighbours in [begin, end) that `same` finds equal
 // into the run's first entry (which keeps its own shift and collects the

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +16,7 @@
 
 #include "platform/progend.h"
 #include "platform/terminal.h"
+#include "platform/writeall.h"
 
 namespace zeeman {
 
@@ -24,38 +24,19 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// Output side.
-iconv_t converter = kNoConverter;
-bool charset_chosen = false;
-bool out_broken = false;             // standard output failed; drop output
-std::uint8_t text_attr = kDefaultAttr;
-std::uint8_t shown_attr = kDefaultAttr;  // the colours the terminal shows now
-std::string* capture = nullptr;
-
-// Input side.
-constexpr std::size_t kKeyBufSize = 64;
-char key_buf[kKeyBufSize];
-std::size_t key_pos = 0;
-std::size_t key_len = 0;
-bool input_ended = false;
-KeyWaitHook key_wait_hook = nullptr;
-ScreenHook screen_hook = nullptr;
-// An answer of the terminal may still come (a query timed out).
-bool late_replies = false;
-// How long the rest of a late answer may trail its start.
-constexpr int kReplyGraceMs = 100;
-
 // How long the rest of an escape sequence may trail its ESC and still count
 // as the same key.
 constexpr int kEscapeGraceMs = 30;
+// How long the rest of a late answer of the terminal may trail its start.
+constexpr int kReplyGraceMs = 100;
 
-// The break key.  The handler records it and wakes the poll of a waiting read
-// through the pipe; the pipe's ends are non-blocking.
+// The break key belongs to the process: the handler records it and wakes the
+// poll of a waiting read through the pipe, whose ends are non-blocking.
 volatile sig_atomic_t break_pressed = 0;
-// The screen changed (SIGWINCH, SIGCONT); same pipe.
+// The screen changed under the program (SIGWINCH, SIGCONT); same pipe.
 volatile sig_atomic_t screen_changed = 0;
 int break_pipe[2] = {-1, -1};
-bool initialised = false;
+bool process_started = false;
 
 constexpr char kBreakText[] = "^C\r\n";
 constexpr char kLineEnd[] = "\r\n";
@@ -119,71 +100,6 @@ void InstallBreakHandler() {
   sigaction(SIGINT, &sa, nullptr);
 }
 
-// Asked at every change of colours: cheap, and right even when standard
-// output is redirected after the start (tests do).
-bool OutIsTty() { return isatty(STDOUT_FILENO) == 1; }
-
-// Writes bytes to standard output, whole or not at all once it has failed.
-void Emit(const char* p, std::size_t left) {
-  while (left > 0 && !out_broken) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n > 0) {
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
-      if (poll(&pfd, 1, -1) < 0 && errno != EINTR) out_broken = true;
-    } else {
-      out_broken = true;  // EPIPE, EIO, ...: the console is gone
-    }
-  }
-}
-
-void Emit(std::string_view s) { Emit(s.data(), s.size()); }
-
-void EnsureCharset() {
-  if (!charset_chosen) SetConsoleCharset("UTF-8");
-}
-
-void EmitConverted(std::string_view cp866) {
-  EnsureCharset();
-  if (converter == kNoConverter) {
-    Emit(cp866);
-    return;
-  }
-  char out[1024];
-  char* in = const_cast<char*>(cp866.data());
-  std::size_t in_left = cp866.size();
-  while (in_left > 0) {
-    char* dst = out;
-    std::size_t out_left = sizeof out;
-    std::size_t rc = iconv(converter, &in, &in_left, &dst, &out_left);
-    int err = errno;
-    Emit(out, static_cast<std::size_t>(dst - out));
-    if (rc != static_cast<std::size_t>(-1) || err == E2BIG) continue;
-    // A character the charset lacks (and cannot transliterate): one byte of
-    // code page 866 is one character.
-    Emit("?", 1);
-    ++in;
-    --in_left;
-  }
-  char* dst = out;
-  std::size_t out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, &dst, &out_left);  // back to the initial state
-  Emit(out, static_cast<std::size_t>(dst - out));
-}
-
-// Makes the terminal show `attr` (no escape sequence off a terminal).
-void ShowAttr(std::uint8_t attr) {
-  if (attr == shown_attr || !OutIsTty()) return;
-  if (attr != kDefaultAttr) TerminalNoteColours(true);
-  Emit(SgrFor(attr));
-  if (attr == kDefaultAttr) TerminalNoteColours(false);
-  shown_attr = attr;
-}
-
 // The modes of the run: those found at the start, without the terminal's
 // own echo of control characters (the console writes "^C" itself).
 termios RunModes() {
@@ -207,156 +123,12 @@ termios LineModes() {
   return t;
 }
 
-// Keys come from a terminal whose modes the program may change.
-bool KeysFromTerminal() { return TerminalSaved() && TerminalFd() == STDIN_FILENO; }
-
-[[noreturn]] void EndByBreak() {
-  EndProgramSaying(255, STDOUT_FILENO, out_broken ? "" : kBreakText);
-}
-
-// Waits until standard input has something to read (data, its end or an
-// error) or `timeout_ms` has passed (-1: no limit); false on the timeout.
-// The break key ends the program from here.
-bool WaitInput(int timeout_ms) {
-  for (;;) {
-    CheckBreak();
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
-    int n = poll(fds, 2, timeout_ms);
-    CheckBreak();
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return true;  // let the read report it
-    if (n == 0) return false;
-    if (fds[1].revents != 0) DrainWakePipe();
-    if (screen_changed) {
-      screen_changed = 0;
-      if (screen_hook != nullptr) screen_hook();
-      if (key_wait_hook != nullptr) key_wait_hook();
-    }
-    if (fds[0].revents != 0) return true;
-  }
-}
-
-// Drops the terminal's late answers from key_buf[key_pos, key_len), reading
-// on briefly when one is cut off at the end.
-void DropLateReplies() {
-  if (!late_replies || key_pos >= key_len) return;
-  std::string keys;
-  TermReplies ignored;
-  std::string input(key_buf + key_pos, key_len - key_pos);
-  std::size_t used = SplitReplies(input, ignored, keys);
-  while (used < input.size() && input.size() < kKeyBufSize && WaitInput(kReplyGraceMs)) {
-    char more[kKeyBufSize];
-    ssize_t n = read(STDIN_FILENO, more, kKeyBufSize - input.size());
-    if (n <= 0) break;
-    input.append(more, static_cast<std::size_t>(n));
-    keys.clear();
-    used = SplitReplies(input, ignored, keys);
-  }
-  keys.append(input, used, std::string::npos);  // never completed: keys after all
-  key_pos = 0;
-  key_len = keys.size();
-  keys.copy(key_buf, key_len);
-}
-
-// Puts `keys` after the keys waiting in key_buf (as many as fit).
-void KeepKeys(std::string_view keys) {
-  if (key_pos > 0) {
-    memmove(key_buf, key_buf + key_pos, key_len - key_pos);
-    key_len -= key_pos;
-    key_pos = 0;
-  }
-  std::size_t n = std::min(keys.size(), kKeyBufSize - key_len);
-  memcpy(key_buf + key_len, keys.data(), n);
-  key_len += n;
-}
-
-// One read for ReadKey: all bytes that are there (terminal) or one byte.
-ssize_t ReadKeyBytes(bool terminal) {
-  for (;;) {
-    WaitInput(-1);
-    ssize_t n = read(STDIN_FILENO, key_buf, terminal ? kKeyBufSize : 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (terminal && n == 1 && key_buf[0] == '\x1b' && WaitInput(kEscapeGraceMs)) {
-      ssize_t more = read(STDIN_FILENO, key_buf + 1, kKeyBufSize - 1);
-      if (more > 0) n += more;
-    }
-    return n;
-  }
-}
-
-// Reads a line from a terminal in canonical mode.  Returns the bytes kept,
-// or -1 at the end of input before the line began.
-long ReadTerminalLine(char* buf, std::size_t cap) {
-  std::size_t len = 0;
-  bool began = false;
-  for (;;) {
-    WaitInput(-1);
-    char chunk[256];
-    ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return began ? static_cast<long>(len) : -1;
-    began = true;
-    std::size_t got = static_cast<std::size_t>(n);
-    bool ended = chunk[got - 1] == '\n';
-    if (ended) --got;
-    for (std::size_t i = 0; i < got && len + 1 < cap; ++i) buf[len++] = chunk[i];
-    // A short read without LF is a line ended by the end-of-file key.
-    if (ended || got < sizeof chunk) return static_cast<long>(len);
-  }
-}
-
-// Reads a line from a file or a pipe byte by byte, so that nothing after it
-// is taken from the input.
-long ReadStreamLine(char* buf, std::size_t cap) {
-  std::size_t len = 0;
-  bool began = false;
-  for (;;) {
-    WaitInput(-1);
-    char c;
-    ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return began ? static_cast<long>(len) : -1;
-    began = true;
-    if (c == '\n') break;
-    if (len + 1 < cap) buf[len++] = c;
-  }
-  if (len > 0 && buf[len - 1] == '\r') --len;
-  return static_cast<long>(len);
+bool IsAsciiCodeset(const char* name) {
+  return name == nullptr || *name == '\0' || strcmp(name, "ANSI_X3.4-1968") == 0 ||
+         strcmp(name, "ASCII") == 0 || strcmp(name, "US-ASCII") == 0;
 }
 
 }  // namespace
-
-void ConsoleInit() {
-  if (initialised) return;
-  initialised = true;
-  ProgramStart();
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
-  if (!SetConsoleCharset(nl_langinfo(CODESET))) SetConsoleCharset("UTF-8");
-  InstallBreakHandler();
-  if (TerminalSave()) TerminalApply(RunModes());
-  InstallScreenHandlers();
-}
-
-bool SetConsoleCharset(const char* codeset) {
-  const char* target = codeset;
-  if (target == nullptr || *target == '\0' || strcmp(target, "ANSI_X3.4-1968") == 0 ||
-      strcmp(target, "ASCII") == 0 || strcmp(target, "US-ASCII") == 0) {
-    target = "UTF-8";
-  }
-  char name[128];
-  std::size_t n = strlen(target);
-  if (n + sizeof "//TRANSLIT" > sizeof name) return false;
-  memcpy(name, target, n);
-  memcpy(name + n, "//TRANSLIT", sizeof "//TRANSLIT");
-  iconv_t cd = iconv_open(name, "CP866");
-  if (cd == kNoConverter) cd = iconv_open(target, "CP866");
-  if (cd == kNoConverter) return false;
-  if (converter != kNoConverter) iconv_close(converter);
-  converter = cd;
-  charset_chosen = true;
-  return true;
-}
 
 std::string SgrFor(std::uint8_t attr) {
   if (attr == kDefaultAttr) return "\x1b[0m";
@@ -374,89 +146,275 @@ std::string SgrFor(std::uint8_t attr) {
   return s;
 }
 
-void ConsoleWrite(std::string_view cp866) {
-  if (capture != nullptr) {
-    capture->append(cp866);
+TerminalConsole::TerminalConsole(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), converter_(kNoConverter) {
+  SetCharset("UTF-8");
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (converter_ != kNoConverter) iconv_close(converter_);
+}
+
+void TerminalConsole::Start() {
+  if (!process_started) {
+    process_started = true;
+    ProgramStart();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    InstallBreakHandler();
+    if (TerminalSave()) TerminalApply(RunModes());
+    InstallScreenHandlers();
+  }
+  if (!SetCharset(nl_langinfo(CODESET))) SetCharset("UTF-8");
+}
+
+bool TerminalConsole::SetCharset(const char* codeset) {
+  const char* target = IsAsciiCodeset(codeset) ? "UTF-8" : codeset;
+  char name[128];
+  std::size_t n = strlen(target);
+  if (n + sizeof "//TRANSLIT" > sizeof name) return false;
+  memcpy(name, target, n);
+  memcpy(name + n, "//TRANSLIT", sizeof "//TRANSLIT");
+  iconv_t cd = iconv_open(name, "CP866");
+  if (cd == kNoConverter) cd = iconv_open(target, "CP866");
+  if (cd == kNoConverter) return false;
+  if (converter_ != kNoConverter) iconv_close(converter_);
+  converter_ = cd;
+  return true;
+}
+
+// Writes bytes to the output, whole or not at all once it has failed.
+void TerminalConsole::Emit(const char* p, std::size_t n) {
+  if (out_broken_ || n == 0) return;
+  if (WriteAll(out_fd_, p, n) != 0) out_broken_ = true;  // EPIPE, EIO: gone
+}
+
+void TerminalConsole::EmitConverted(std::string_view cp866) {
+  if (converter_ == kNoConverter) {
+    Emit(cp866);
     return;
   }
+  char out[1024];
+  char* in = const_cast<char*>(cp866.data());
+  std::size_t in_left = cp866.size();
+  while (in_left > 0) {
+    char* dst = out;
+    std::size_t out_left = sizeof out;
+    std::size_t rc = iconv(converter_, &in, &in_left, &dst, &out_left);
+    int err = errno;
+    Emit(out, static_cast<std::size_t>(dst - out));
+    if (rc != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+    // A character the charset lacks (and cannot transliterate): one byte of
+    // code page 866 is one character.
+    Emit("?", 1);
+    ++in;
+    --in_left;
+  }
+  char* dst = out;
+  std::size_t out_left = sizeof out;
+  iconv(converter_, nullptr, nullptr, &dst, &out_left);  // back to the initial state
+  Emit(out, static_cast<std::size_t>(dst - out));
+}
+
+// Makes the terminal show `attr` (no escape sequence off a terminal).  Asked
+// at every change of colours: cheap, and right even when the output is
+// redirected after the start.
+void TerminalConsole::ShowAttr(std::uint8_t attr) {
+  if (attr == shown_attr_ || !IsTerminal()) return;
+  if (attr != kDefaultAttr) TerminalNoteColours(true);
+  Emit(SgrFor(attr));
+  if (attr == kDefaultAttr) TerminalNoteColours(false);
+  shown_attr_ = attr;
+}
+
+void TerminalConsole::Write(std::string_view cp866) {
   if (cp866.empty()) return;
-  ShowAttr(text_attr);
+  ShowAttr(TextAttr());
   EmitConverted(cp866);
 }
 
-void ConsoleWriteLine(std::string_view cp866) {
-  if (capture != nullptr) {
-    capture->append(cp866);
-    capture->append(kLineEnd);
-    return;
-  }
-  ConsoleWrite(cp866);
+void TerminalConsole::WriteLine(std::string_view cp866) {
+  Write(cp866);
   ShowAttr(kDefaultAttr);
   Emit(kLineEnd, sizeof kLineEnd - 1);
 }
 
-void ConsoleWriteRaw(std::string_view bytes) {
-  if (capture != nullptr) {
-    capture->append(bytes);
-    return;
-  }
-  Emit(bytes);
+void TerminalConsole::WriteRaw(std::string_view bytes) { Emit(bytes); }
+
+bool TerminalConsole::IsTerminal() const { return isatty(out_fd_) == 1; }
+
+// Keys come from a terminal whose modes the program may change.
+bool TerminalConsole::KeysFromTerminal() const {
+  return TerminalSaved() && TerminalFd() == in_fd_;
 }
 
-std::uint8_t TextAttr() { return text_attr; }
+void TerminalConsole::EndByBreak() {
+  EndProgramSaying(255, out_fd_, out_broken_ ? "" : kBreakText);
+}
 
-void SetTextAttr(std::uint8_t attr) { text_attr = attr; }
+void TerminalConsole::CheckBreak() {
+  if (break_pressed) EndByBreak();
+}
 
-bool ConsoleIsTerminal() { return OutIsTty(); }
+// Waits until the input has something to read (data, its end or an error)
+// or `timeout_ms` has passed (-1: no limit); false on the timeout.  The
+// break key ends the program from here.
+bool TerminalConsole::WaitInput(int timeout_ms) {
+  for (;;) {
+    CheckBreak();
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, timeout_ms);
+    CheckBreak();
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return true;  // let the read report it
+    if (n == 0) return false;
+    if (fds[1].revents != 0) DrainWakePipe();
+    if (screen_changed) {
+      screen_changed = 0;
+      RunScreenHook();
+      RunKeyWaitHook();
+    }
+    if (fds[0].revents != 0) return true;
+  }
+}
 
-bool ReadKey(char& key) {
+// Drops the terminal's late answers from key_buf_[key_pos_, key_len_),
+// reading on briefly when one is cut off at the end.
+void TerminalConsole::DropLateReplies() {
+  if (!late_replies_ || key_pos_ >= key_len_) return;
+  std::string keys;
+  TermReplies ignored;
+  std::string input(key_buf_ + key_pos_, key_len_ - key_pos_);
+  std::size_t used = SplitReplies(input, ignored, keys);
+  while (used < input.size() && input.size() < kKeyBufSize && WaitInput(kReplyGraceMs)) {
+    char more[kKeyBufSize];
+    ssize_t n = read(in_fd_, more, kKeyBufSize - input.size());
+    if (n <= 0) break;
+    input.append(more, static_cast<std::size_t>(n));
+    keys.clear();
+    used = SplitReplies(input, ignored, keys);
+  }
+  keys.append(input, used, std::string::npos);  // never completed: keys after all
+  key_pos_ = 0;
+  key_len_ = std::min(keys.size(), kKeyBufSize);
+  keys.copy(key_buf_, key_len_);
+}
+
+// Puts `keys` after the keys waiting in key_buf_ (as many as fit).
+void TerminalConsole::KeepKeys(std::string_view keys) {
+  if (key_pos_ > 0) {
+    memmove(key_buf_, key_buf_ + key_pos_, key_len_ - key_pos_);
+    key_len_ -= key_pos_;
+    key_pos_ = 0;
+  }
+  std::size_t n = std::min(keys.size(), kKeyBufSize - key_len_);
+  memcpy(key_buf_ + key_len_, keys.data(), n);
+  key_len_ += n;
+}
+
+// One read for ReadKey: all bytes that are there (terminal) or one byte.
+long TerminalConsole::ReadKeyBytes(bool terminal) {
+  for (;;) {
+    WaitInput(-1);
+    ssize_t n = read(in_fd_, key_buf_, terminal ? kKeyBufSize : 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (terminal && n == 1 && key_buf_[0] == '\x1b' && WaitInput(kEscapeGraceMs)) {
+      ssize_t more = read(in_fd_, key_buf_ + 1, kKeyBufSize - 1);
+      if (more > 0) n += more;
+    }
+    return n;
+  }
+}
+
+// Reads a line from a terminal in canonical mode.  Returns the bytes kept,
+// or -1 at the end of input before the line began.
+long TerminalConsole::ReadTerminalLine(char* buf, std::size_t cap) {
+  std::size_t len = 0;
+  bool began = false;
+  for (;;) {
+    WaitInput(-1);
+    char chunk[256];
+    ssize_t n = read(in_fd_, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return began ? static_cast<long>(len) : -1;
+    began = true;
+    std::size_t got = static_cast<std::size_t>(n);
+    bool ended = chunk[got - 1] == '\n';
+    if (ended) --got;
+    for (std::size_t i = 0; i < got && len + 1 < cap; ++i) buf[len++] = chunk[i];
+    // A short read without LF is a line ended by the end-of-file key.
+    if (ended || got < sizeof chunk) return static_cast<long>(len);
+  }
+}
+
+// Reads a line from a file or a pipe byte by byte, so that nothing after it
+// is taken from the input.
+long TerminalConsole::ReadStreamLine(char* buf, std::size_t cap) {
+  std::size_t len = 0;
+  bool began = false;
+  for (;;) {
+    WaitInput(-1);
+    char c;
+    ssize_t n = read(in_fd_, &c, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return began ? static_cast<long>(len) : -1;
+    began = true;
+    if (c == '\n') break;
+    if (len + 1 < cap) buf[len++] = c;
+  }
+  if (len > 0 && buf[len - 1] == '\r') --len;
+  return static_cast<long>(len);
+}
+
+bool TerminalConsole::ReadKey(char& key) {
   CheckBreak();
-  if (key_wait_hook != nullptr) key_wait_hook();
-  if (key_pos < key_len) {
-    key = key_buf[key_pos++];
+  RunKeyWaitHook();
+  if (key_pos_ < key_len_) {
+    key = key_buf_[key_pos_++];
     return true;
   }
-  if (input_ended) return false;
+  if (input_ended_) return false;
   bool terminal = KeysFromTerminal();
   if (terminal) TerminalApply(KeyModes());
-  ssize_t n = 0;
+  long n = 0;
   do {
     n = ReadKeyBytes(terminal);
-    key_pos = 0;
-    key_len = n > 0 ? static_cast<std::size_t>(n) : 0;
+    key_pos_ = 0;
+    key_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (terminal) DropLateReplies();
-  } while (n > 0 && key_len == 0);  // only answers of the terminal came
+  } while (n > 0 && key_len_ == 0);  // only answers of the terminal came
   if (terminal) TerminalApply(RunModes());
   if (n <= 0) {
-    input_ended = true;
+    input_ended_ = true;
     return false;
   }
-  key_pos = 1;
-  key = key_buf[0];
+  key_pos_ = 1;
+  key = key_buf_[0];
   return true;
 }
 
-bool KeyPressed() {
+bool TerminalConsole::KeyPressed() {
   CheckBreak();
-  if (key_pos < key_len) return true;
-  if (input_ended || !KeysFromTerminal()) return false;
+  if (key_pos_ < key_len_) return true;
+  if (input_ended_ || !KeysFromTerminal()) return false;
   // Typed-ahead bytes become readable only outside canonical mode.
   TerminalApply(KeyModes());
   bool waiting = WaitInput(0);
-  if (waiting && late_replies) {
+  if (waiting && late_replies_) {
     // Only what is left after the terminal's answers counts.
-    ssize_t n = read(STDIN_FILENO, key_buf, kKeyBufSize);
-    key_pos = 0;
-    key_len = n > 0 ? static_cast<std::size_t>(n) : 0;
+    ssize_t n = read(in_fd_, key_buf_, kKeyBufSize);
+    key_pos_ = 0;
+    key_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
     DropLateReplies();
-    waiting = key_len > 0;
+    waiting = key_len_ > 0;
   }
   TerminalApply(RunModes());
   return waiting;
 }
 
-bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) {
-  if (!KeysFromTerminal() || !OutIsTty() || input_ended) return false;
+bool TerminalConsole::QueryTerminal(std::string_view request, int timeout_ms,
+                                    TermReplies& replies) {
+  if (!KeysFromTerminal() || !IsTerminal() || input_ended_ || out_broken_) return false;
   TerminalApply(KeyModes());
   Emit(request);
   std::string input;
@@ -469,19 +427,19 @@ bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replie
     clock_gettime(CLOCK_MONOTONIC, &now);
     long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
     if (replies.attributes || elapsed >= timeout_ms) break;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
     int n = poll(fds, 2, static_cast<int>(timeout_ms - elapsed));
     CheckBreak();
     if (n <= 0) continue;
     if (fds[1].revents != 0) DrainWakePipe();
     if (fds[0].revents == 0) continue;
     char chunk[256];
-    ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+    ssize_t got = read(in_fd_, chunk, sizeof chunk);
     if (got <= 0) break;
     input.append(chunk, static_cast<std::size_t>(got));
     used += SplitReplies(std::string_view(input).substr(used), replies, keys);
   }
-  if (!replies.attributes) late_replies = true;
+  if (!replies.attributes) late_replies_ = true;
   // A cut-off answer is dropped; a late rest of it is answer-shaped too.
   if (used < input.size() && !StartsReply(std::string_view(input).substr(used))) {
     keys.append(input, used, std::string::npos);
@@ -491,14 +449,12 @@ bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replie
   return true;
 }
 
-void SetScreenHook(ScreenHook hook) { screen_hook = hook; }
-
-std::size_t ReadConsoleLine(char* buf, std::size_t cap) {
+std::size_t TerminalConsole::ReadLine(char* buf, std::size_t cap) {
   CheckBreak();
-  if (key_wait_hook != nullptr) key_wait_hook();
-  key_pos = key_len = 0;  // leftovers of a key are not part of the line
+  RunKeyWaitHook();
+  key_pos_ = key_len_ = 0;  // leftovers of a key are not part of the line
   long len = -1;
-  if (!input_ended) {
+  if (!input_ended_) {
     if (KeysFromTerminal()) {
       TerminalApply(LineModes());
       len = ReadTerminalLine(buf, cap);
@@ -508,22 +464,12 @@ std::size_t ReadConsoleLine(char* buf, std::size_t cap) {
     }
   }
   if (len < 0) {
-    input_ended = true;
+    input_ended_ = true;
     ShowAttr(kDefaultAttr);
-    EndProgramSaying(255, STDOUT_FILENO, out_broken ? "" : kLineEnd);
+    EndProgramSaying(255, out_fd_, out_broken_ ? "" : kLineEnd);
   }
   if (cap > 0) buf[len] = '\0';
   return static_cast<std::size_t>(len);
 }
-
-void CheckBreak() {
-  if (break_pressed) EndByBreak();
-}
-
-void SetKeyWaitHook(KeyWaitHook hook) { key_wait_hook = hook; }
-
-void SetConsoleCapture(std::string* sink) { capture = sink; }
-
-std::string* ConsoleCapture() { return capture; }
 
 }  // namespace zeeman

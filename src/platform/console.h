@@ -1,11 +1,17 @@
-// The console: standard output for text, standard input for keys and lines.
+// The console: the text screen and the keyboard, as one object.
 //
-// Texts arrive in code page 866 and are converted with iconv to the charset of
-// the user's locale (UTF-8 where the locale is plain ASCII) before they are
-// written.  The text attribute (foreground in bits 0-3, background in bits
-// 4-6, blink in bit 7) maps to ECMA-48 SGR colours; the attribute found at the
-// start stands for the terminal's own colours.  When standard output is not a
-// terminal no escape sequence is written at all.
+// Console is the interface the program talks to: it writes code page 866
+// text with a text attribute (foreground in bits 0-3, background in bits
+// 4-6, blink in bit 7), reads keys and edited lines, and notices the break
+// key.  TerminalConsole is the real one (standard output and input of the
+// process); MemoryConsole (platform/memory_console.h) keeps its output in
+// memory and takes its keys from a list, for tests.
+//
+// TerminalConsole converts text with iconv to the charset of the user's
+// locale (UTF-8 where the locale is plain ASCII) and maps attributes to
+// ECMA-48 SGR colours; the attribute found at the start stands for the
+// terminal's own colours.  When standard output is not a terminal no escape
+// sequence is written at all.
 //
 // The break key is the terminal's interrupt (Ctrl-C, SIGINT).  It is noticed
 // at every key wait and line read and at every CheckBreak: the program's
@@ -17,6 +23,8 @@
 // process stops (platform/terminal.h); after it continues, a key wait or
 // line read goes on in its own modes, and the screen hook redraws.
 #pragma once
+
+#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,19 +40,77 @@ inline constexpr std::uint8_t kDefaultAttr = 0x07;
 // Bright white on red.
 inline constexpr std::uint8_t kFatalAttr = 0x4F;
 
-// Starts the process (ProgramStart, platform/progend.h), sets the locale from
-// the environment (numbers keep the C locale), opens the charset converter,
-// saves the terminal's modes, switches off the terminal's own ^C echo for the
-// run and installs the break key's handler.  Call once, first thing; later
-// calls do nothing.
-void ConsoleInit();
+// Called before every key wait and line read (the graphics screen flushes its
+// drawing there); nullptr for none.
+using KeyWaitHook = void (*)();
 
-// Converts console text to `codeset` (a name from nl_langinfo(CODESET)) from
-// now on; plain ASCII ("ANSI_X3.4-1968") means UTF-8.  Characters the charset
-// lacks are transliterated or shown as '?'.  Returns false when iconv cannot
-// convert to it; the previous charset then stays.  ConsoleInit calls it with
-// the locale's codeset.
-bool SetConsoleCharset(const char* codeset);
+// Called at a key wait or line read after the screen changed under the
+// program (its size, SIGWINCH; a return from a stop, SIGCONT), before the key
+// wait hook; nullptr for none.  The graphics screen draws itself again there.
+using ScreenHook = void (*)();
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Output side.  Write puts code page 866 text at the cursor with the
+  // current attribute; WriteLine adds a line end (CR LF), itself in the
+  // default colours so that a line that scrolls the screen does not paint the
+  // new line with the text's background.  WriteRaw writes bytes that are
+  // already in the terminal's charset (drawing characters, escape sequences).
+  virtual void Write(std::string_view cp866) = 0;
+  virtual void WriteLine(std::string_view cp866) = 0;
+  virtual void WriteRaw(std::string_view bytes) = 0;
+  // True when the output is a terminal (escape sequences allowed).
+  virtual bool IsTerminal() const = 0;
+
+  std::uint8_t TextAttr() const { return attr_; }
+  void SetTextAttr(std::uint8_t attr) { attr_ = attr; }
+
+  // Input side.  ReadKey waits for one key without echo; the bytes that
+  // arrived with it (a cursor key's escape sequence) wait for the next
+  // ReadKey.  False at the end of input (and at every call after it).
+  virtual bool ReadKey(char& key) = 0;
+  // True when a further key is already waiting.
+  virtual bool KeyPressed() = 0;
+  // Reads one edited, echoed line ended by Enter, without the line end; at
+  // most cap - 1 bytes are kept (NUL-terminated), the rest is dropped.
+  // Returns the length.  End of input before the line began ends the program
+  // like the break key, after a line end on the console.
+  virtual std::size_t ReadLine(char* buf, std::size_t cap) = 0;
+  // Ends the program like the break key if it was pressed since the last
+  // check.
+  virtual void CheckBreak() = 0;
+
+  // Sends `request` to the terminal and reads its answers (platform/
+  // term_reply.h) without echo until the device attributes answer has come
+  // or `timeout_ms` has passed.  Keys typed meanwhile stay for the next
+  // ReadKey.  When the time runs out first, answers that arrive later are
+  // recognised at the key waits and dropped, never taken as keys.  False
+  // (and nothing sent) when input and output are not the one terminal.
+  virtual bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) {
+    (void)request;
+    (void)timeout_ms;
+    (void)replies;
+    return false;
+  }
+
+  void SetKeyWaitHook(KeyWaitHook hook) { hook_ = hook; }
+  void SetScreenHook(ScreenHook hook) { screen_hook_ = hook; }
+
+ protected:
+  void RunKeyWaitHook() {
+    if (hook_ != nullptr) hook_();
+  }
+  void RunScreenHook() {
+    if (screen_hook_ != nullptr) screen_hook_();
+  }
+
+ private:
+  std::uint8_t attr_ = kDefaultAttr;
+  KeyWaitHook hook_ = nullptr;
+  ScreenHook screen_hook_ = nullptr;
+};
 
 // The ECMA-48 SGR sequence that selects `attr`: "\x1b[0m" for kDefaultAttr,
 // otherwise "\x1b[0;<fg>;<bg>m" (";5" added for blink) with the PC colours
@@ -52,78 +118,63 @@ bool SetConsoleCharset(const char* codeset);
 // their ANSI numbers and 8-15 to the bright ones (90-97).
 std::string SgrFor(std::uint8_t attr);
 
-// Writes code page 866 text at the cursor with the current attribute.  The
-// text goes straight to standard output (write(2), converted per call); when
-// standard output fails (a closed pipe), console output is dropped from then
-// on and the program goes on.
-void ConsoleWrite(std::string_view cp866);
-// ConsoleWrite(text), then a line end (CR LF).  The line end itself is
-// written in the terminal's default colours, so a line that scrolls the
-// screen does not paint the new line with the text's background.
-void ConsoleWriteLine(std::string_view cp866);
+// The console of the process: text to descriptor `out_fd`, keys and lines
+// from `in_fd` (standard output and input unless a test says otherwise).
+class TerminalConsole final : public Console {
+ public:
+  explicit TerminalConsole(int in_fd = 0, int out_fd = 1);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-// Writes bytes unchanged (already in the terminal's charset, e.g. drawing
-// characters and escape sequences of the graphics screen).
-void ConsoleWriteRaw(std::string_view bytes);
+  // Starts the process for the program (ProgramStart, platform/progend.h),
+  // sets the locale from the environment (numbers keep the C locale), takes
+  // the locale's charset, saves the terminal's modes, switches off the
+  // terminal's own ^C echo for the run and installs the break key's handler.
+  // Once per process; the real console calls it first thing.
+  void Start();
 
-std::uint8_t TextAttr();
-void SetTextAttr(std::uint8_t attr);
+  // Converts text to `codeset` (a name from nl_langinfo(CODESET)) from now
+  // on; plain ASCII ("ANSI_X3.4-1968") means UTF-8.  Characters the charset
+  // lacks are transliterated or shown as '?'.  False when iconv cannot
+  // convert to it; the previous charset then stays.  Until it is called the
+  // console writes UTF-8.
+  bool SetCharset(const char* codeset);
 
-// True when standard output is a terminal (escape sequences allowed).
-bool ConsoleIsTerminal();
+  void Write(std::string_view cp866) override;
+  void WriteLine(std::string_view cp866) override;
+  void WriteRaw(std::string_view bytes) override;
+  bool IsTerminal() const override;
+  bool ReadKey(char& key) override;
+  bool KeyPressed() override;
+  std::size_t ReadLine(char* buf, std::size_t cap) override;
+  void CheckBreak() override;
+  bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) override;
 
-// Waits for one key and returns it in `key`.  Without echo, non-canonical for
-// the duration of the read only.  All bytes that arrived together are taken,
-// the first is the key and the rest wait for the next ReadKey (so a cursor
-// key's escape sequence reads as one key and its tail).  When standard input
-// is not a terminal exactly one byte is read.  Returns false at once at the
-// end of input (and at every call after it).  The break key ends the program.
-bool ReadKey(char& key);
+ private:
+  void Emit(const char* p, std::size_t n);
+  void Emit(std::string_view s) { Emit(s.data(), s.size()); }
+  void EmitConverted(std::string_view cp866);
+  void ShowAttr(std::uint8_t attr);
+  bool KeysFromTerminal() const;
+  [[noreturn]] void EndByBreak();
+  bool WaitInput(int timeout_ms);
+  long ReadKeyBytes(bool terminal);
+  long ReadTerminalLine(char* buf, std::size_t cap);
+  long ReadStreamLine(char* buf, std::size_t cap);
+  void DropLateReplies();
+  void KeepKeys(std::string_view keys);
 
-// True when a further key is already waiting: bytes that arrived with the
-// last key, such as the rest of a cursor key's escape sequence, or keys typed
-// since.  Input that is not a terminal has no keys typed ahead: false.
-bool KeyPressed();
+  static constexpr std::size_t kKeyBufSize = 64;
 
-// Reads one line, canonical and echoed, ended by Enter; the line end is not
-// stored and the bytes are kept as typed (no charset conversion).  At most
-// cap - 1 bytes are kept in `buf` (NUL-terminated; the rest of a longer line
-// is dropped); returns the length.  Input that is not a terminal is read one
-// byte at a time up to LF (a CR before it is dropped).  End of input before
-// any byte of the line ends the program like the break key, exit code 255,
-// after a line end on the console.
-std::size_t ReadConsoleLine(char* buf, std::size_t cap);
-
-// Ends the program like the break key if it was pressed since the last check.
-void CheckBreak();
-
-// Called before every key wait and line read (the graphics screen flushes its
-// drawing there); nullptr for none.
-using KeyWaitHook = void (*)();
-void SetKeyWaitHook(KeyWaitHook hook);
-
-// Sends `request` to the terminal and reads its answers (platform/
-// term_reply.h) without echo until the device attributes answer has come or
-// `timeout_ms` has passed.  Keys typed meanwhile stay for the next ReadKey.
-// When the time runs out first, answers that arrive later are recognised at
-// the key waits and dropped, never taken as keys.  False (and nothing sent)
-// when standard input and output are not the one terminal.
-bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies);
-
-// Called at a key wait or line read after the screen changed under the
-// program (its size, SIGWINCH; a return from a stop, SIGCONT), before the
-// key wait hook; nullptr for none.  The graphics screen draws itself again
-// there.
-using ScreenHook = void (*)();
-void SetScreenHook(ScreenHook hook);
-
-// Captures console text for tests: while set, ConsoleWrite and
-// ConsoleWriteLine append the code page 866 bytes (no conversion, no escape
-// sequences) and ConsoleWriteRaw its bytes to *sink instead of writing them.
-// nullptr restores normal output.  ConsoleCapture is the sink now set (or
-// nullptr), so that a capture can be set for a while and the one before it
-// restored.
-void SetConsoleCapture(std::string* sink);
-std::string* ConsoleCapture();
+  int in_fd_, out_fd_;
+  iconv_t converter_;
+  bool out_broken_ = false;  // the output failed (a closed pipe): drop it
+  std::uint8_t shown_attr_ = kDefaultAttr;  // the colours the terminal shows
+  char key_buf_[kKeyBufSize];
+  std::size_t key_pos_ = 0, key_len_ = 0;
+  bool input_ended_ = false;
+  bool late_replies_ = false;  // an answer of the terminal may still come
+};
 
 }  // namespace zeeman

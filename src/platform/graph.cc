@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "platform/console.h"
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
 #include "platform/terminal.h"
@@ -71,6 +70,8 @@ int OpenDevice(int& driver, int& mode, std::string_view dir, GraphDevice*& devic
 
 void UseGraphDevice(GraphDevice* dev) { g_user = dev; }
 
+void SetGraphConsole(Console* console) { Terminal().SetConsole(console); }
+
 void InitGraph(int& driver, int& mode, std::string_view dir) {
   CloseGraph();
   GraphDevice* device = nullptr;
@@ -83,7 +84,6 @@ void InitGraph(int& driver, int& mode, std::string_view dir) {
     return;
   }
   g_last = device;
-  SetKeyWaitHook(&FlushGraph);
   SetTerminalLeaveHook(&SuspendGraph);
 }
 
@@ -141,7 +141,6 @@ void FlushGraph() {
 void CloseGraph() {
   GraphDevice* device = g_active.load();
   if (device == nullptr) return;
-  SetKeyWaitHook(nullptr);
   SetTerminalLeaveHook(nullptr);
   device->Close();
   g_active.store(nullptr);

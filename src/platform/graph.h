@@ -70,6 +70,12 @@ class GraphDevice {
   virtual void Suspend() {}
 };
 
+class Console;
+
+// The console through which the terminal device asks the terminal what it
+// can show (Console::QueryTerminal); nullptr: it asks nothing.
+void SetGraphConsole(Console* console);
+
 // Tests: use `dev` instead of detecting a device (nullptr: detect again).
 void UseGraphDevice(GraphDevice* dev);
 
@@ -81,8 +87,6 @@ void UseGraphDevice(GraphDevice* dev);
 // stream device; a description that cannot be found is kGrFileNotFound.
 // kTerminalDriver or kStreamDriver asks for that device only; any other
 // selector is kGrInvalidDriver.  Graphics mode still active is left first.
-// While graphics mode is active the kernel's Flush runs before every key wait
-// (SetKeyWaitHook of platform/console.h).
 void InitGraph(int& driver, int& mode, std::string_view dir);
 
 // Result code of the last InitGraph (kGrNotInitialised before the first).
@@ -108,7 +112,8 @@ void SuspendGraph();
 // not active).
 void AnnotateGraph(const GraphNotes& notes);
 
-// Makes the drawing so far visible.  Runs before every key wait by itself.
+// Makes the drawing so far visible (OpenGraphics makes the console call it
+// before every key wait).
 void FlushGraph();
 
 // After a change of the screen's size or a return from a stop: the device

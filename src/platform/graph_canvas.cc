@@ -108,17 +108,4 @@ std::size_t CellText(PixelMode mode, std::uint8_t dots, char* out) {
   return 3;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t n) {
-  while (n > 0) {
-    ssize_t done = write(fd, bytes, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 }  // namespace zeeman

@@ -55,8 +55,4 @@ std::uint8_t CellDots(const Canvas& canvas, int col, int row);
 // has room for kMaxCellBytes; returns its length.  Async-signal-safe.
 std::size_t CellText(PixelMode mode, std::uint8_t dots, char* out);
 
-// Writes all `n` bytes to `fd` with write(2), retrying after interrupts and
-// short writes.  False on an error.  Async-signal-safe.
-bool WriteAll(int fd, const char* bytes, std::size_t n);
-
 }  // namespace zeeman

@@ -1,5 +1,7 @@
 #include "platform/graph_stream.h"
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 FrameNotes MakeFrameNotes(const GraphNotes& notes, PixelMode mode) {

@@ -13,6 +13,8 @@
 // it comes last and the names below avoid them.
 #include <term.h>
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 namespace {
@@ -169,10 +171,10 @@ ScreenSize ReadSize(int fd, const TermCaps& caps) {
 }
 
 // Asks the terminal for its size in pixels when TIOCGWINSZ did not tell.
-void AskPixels(ScreenSize& size) {
-  if (size.pixels_w > 0 && size.pixels_h > 0) return;
+void AskPixels(Console* console, ScreenSize& size) {
+  if (console == nullptr || (size.pixels_w > 0 && size.pixels_h > 0)) return;
   TermReplies replies;
-  if (QueryTerminal(PixelQueries(), kQueryTimeoutMs, replies)) {
+  if (console->QueryTerminal(PixelQueries(), kQueryTimeoutMs, replies)) {
     PixelsFromReplies(replies, size.pixels_w, size.pixels_h);
   }
 }
@@ -200,14 +202,14 @@ int TermDevice::Open(std::string_view dir) {
       std::string q(kKittyQuery);
       q += PixelQueries();
       TermReplies replies;
-      bool asked = QueryTerminal(q, kQueryTimeoutMs, replies);
+      bool asked = console_ != nullptr && console_->QueryTerminal(q, kQueryTimeoutMs, replies);
       wanted_ = GraphicsFromReplies(replies, utf8);
       if (asked && size.pixels_w <= 0) PixelsFromReplies(replies, size.pixels_w, size.pixels_h);
       // A terminal that knows none of the requests may have shown them.
-      if (asked && !WriteAll(fd_, caps_.clear.data(), caps_.clear.size())) return kGrIoError;
+      if (asked && WriteAll(fd_, caps_.clear.data(), caps_.clear.size()) != 0) return kGrIoError;
     }
   }
-  if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(size);
+  if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(console_, size);
   Layout(size.cols, size.rows, size.pixels_w, size.pixels_h);
   return kGrOk;
 }
@@ -283,7 +285,7 @@ bool TermDevice::Enter() {
   // closing bytes ready and leaves graphics mode (also after a failed write).
   active_ = true;
   suspended_ = false;
-  bool written = WriteAll(fd_, out_.data(), out_.size());
+  bool written = WriteAll(fd_, out_.data(), out_.size()) == 0;
   out_.clear();
   return written;
 }
@@ -398,7 +400,7 @@ int TermDevice::Refresh() {
     cursor_row_ = cursor_col_ = -1;
   }
   ScreenSize size = ReadSize(fd_, caps_);
-  if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(size);
+  if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(console_, size);
   Layout(size.cols, size.rows, size.pixels_w, size.pixels_h);
   return kGrOk;
 }

@@ -42,6 +42,8 @@
 
 namespace zeeman {
 
+class Console;
+
 // What the device uses of a terminal description.  Absent strings are empty.
 struct TermCaps {
   std::string cup;    // cursor address (row, column)
@@ -101,6 +103,10 @@ class TermDevice : public GraphDevice {
   int Refresh() override;
   void Suspend() override;
 
+  // The console that asks the terminal (nullptr: nothing is asked, and the
+  // cells of the locale are used unless ZEEMAN_GRAPHICS says otherwise).
+  void SetConsole(Console* console) { console_ = console; }
+
   PixelMode mode() const { return canvas_.mode; }
   TermGraphics graphics() const { return graphics_; }
   const Canvas& canvas() const { return canvas_; }
@@ -118,6 +124,7 @@ class TermDevice : public GraphDevice {
   }
 
   int fd_;
+  Console* console_ = nullptr;
   std::atomic<bool> active_{false};  // read by Close from signal handlers
   std::atomic<bool> suspended_{false};
   bool chosen_ = false;              // the graphics of the run are chosen

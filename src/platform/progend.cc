@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/terminal.h"
+#include "platform/writeall.h"
 
 namespace zeeman {
 
@@ -25,16 +26,6 @@ constexpr int kMaxHookRuns = 64;
 
 // Signals that end the program and run the hooks.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-
-void WriteAll(int fd, const char* p, std::size_t left) {
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
 
 // Blocks the signals that would run the hooks a second time (and the break
 // key, whose handler only records it) while the program is ending anyway.

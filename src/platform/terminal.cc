@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 namespace {
@@ -71,15 +73,7 @@ void TerminalRestore() {
   if (saved_fd >= 0) SetModes(saved_fd, saved_modes);
   if (colours_changed) {
     colours_changed = 0;
-    const char* p = kSgrReset;
-    std::size_t left = sizeof kSgrReset - 1;
-    while (left > 0) {
-      ssize_t n = write(STDOUT_FILENO, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
+    WriteAll(STDOUT_FILENO, kSgrReset, sizeof kSgrReset - 1);
   }
   errno = saved_errno;
 }

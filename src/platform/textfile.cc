@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/progend.h"
+#include "platform/writeall.h"
 
 namespace zeeman {
 namespace {
@@ -65,19 +66,10 @@ bool HaveByte(TextFile& f) { return f.pos < f.len || Fill(f); }
 // file to write to: it is full.
 void Flush(TextFile& f) {
   if (f.fd < 0) RunTimeFault(f.name, "write", ENOSPC);
-  const char* p = f.buf;
-  std::size_t left = f.pos;
+  const std::size_t n = f.pos;
   f.pos = 0;
-  while (left > 0) {
-    const ssize_t n = write(f.fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RunTimeFault(f.name, "write", errno);
-    }
-    if (n == 0) RunTimeFault(f.name, "write", EIO);
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  const int err = WriteAll(f.fd, f.buf, n);
+  if (err != 0) RunTimeFault(f.name, "write", err);
 }
 
 // The first CR or Ctrl-Z in [p, end), or end.

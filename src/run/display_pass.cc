@@ -10,9 +10,9 @@
 #include "pattern/lande.h"
 #include "pattern/level.h"
 #include "pattern/runge.h"
-#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
+#include "run/note_text.h"
 #include "run/reading.h"
 #include "run/textio.h"
 
@@ -26,64 +26,72 @@ const Cp866Text kNoGU(" - GU НЕЛЬЗЯ ПОСЧИТАТЬ!");
 const Cp866Text kNoRunge(" - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!");
 
 // Ends the run with the line followed by `suffix`, cut to 255 characters.
-[[noreturn]] void LineFatal(const TextLine& line, std::string_view suffix) {
+[[noreturn]] void LineFatal(Console& console, const TextLine& line,
+                            std::string_view suffix) {
   char text[kMaxLine];
   std::size_t len = std::min(line.len, kMaxLine);
   std::memcpy(text, line.text, len);
   std::size_t more = std::min(suffix.size(), kMaxLine - len);
   std::memcpy(text + len, suffix.data(), more);
-  FatalMessage(std::string_view(text, len + more));
+  FatalMessage(console, std::string_view(text, len + more));
 }
 
 // The picture on the screen, for drawing it again when the screen changes.
 struct Shown {
   const TRunge* pattern = nullptr;
   PatternCaption caption;
+  GraphScreen screen;
 };
 Shown g_shown;
 
-void Draw(const TRunge& pattern, const PatternCaption& caption) {
-  PlotPattern(pattern);
-  AnnotatePattern(pattern, caption);
+void Draw(const TRunge& pattern, const PatternCaption& caption, const GraphScreen& screen) {
+  PlotPattern(pattern, screen);
+  AnnotatePattern(pattern, caption, screen);
 }
 
+// The console's screen hook.
 void Redraw() {
-  if (g_shown.pattern != nullptr && RefreshGraphics()) Draw(*g_shown.pattern, g_shown.caption);
+  if (g_shown.pattern != nullptr && RefreshGraphics(g_shown.screen)) {
+    Draw(*g_shown.pattern, g_shown.caption, g_shown.screen);
+  }
 }
 
 // Shows the pattern of one line until a key is pressed, or ends the run.
-void ShowLine(const TextLine& line, int number) {
+void ShowLine(Console& console, const TextLine& line, int number) {
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
   if (!ParseLevel(LowerDesignation(line), JL, LL, SL) ||
       !ParseLevel(UpperDesignation(line), JU, LU, SU)) {
-    LineFatal(line, kBadFormat);
+    LineFatal(console, line, kBadFormat);
   }
   Real GL = 0, GU = 0;
-  if (!LandeG(GL, JL, LL, SL)) LineFatal(line, kNoGL);
-  if (!LandeG(GU, JU, LU, SU)) LineFatal(line, kNoGU);
+  if (!LandeG(GL, JL, LL, SL)) LineFatal(console, line, kNoGL);
+  if (!LandeG(GU, JU, LU, SU)) LineFatal(console, line, kNoGU);
   static TRunge pattern;  // large; one line at a time
-  if (!SetRUNGE(pattern, JL, GL, JU, GU)) LineFatal(line, kNoRunge);
+  PatternNotes notes;
+  const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
+  ShowNotes(console, notes);
+  if (!shown) LineFatal(console, line, kNoRunge);
   PatternCaption caption{LowerDesignation(line), UpperDesignation(line), number};
   LandeFrac(caption.GL, JL, LL, SL);
   LandeFrac(caption.GU, JU, LU, SU);
-  OpenGraphics();
-  Draw(pattern, caption);
-  g_shown = Shown{&pattern, caption};
-  SetScreenHook(&Redraw);
-  WaitKey();
-  SetScreenHook(nullptr);
+  const GraphScreen screen = OpenGraphics(console);
+  Draw(pattern, caption, screen);
+  g_shown = Shown{&pattern, caption, screen};
+  console.SetScreenHook(&Redraw);
+  WaitKey(console);
+  console.SetScreenHook(nullptr);
   g_shown = Shown{};
-  CloseGraphics();
+  CloseGraphics(console);
 }
 
 }  // namespace
 
-void DisplayPass(const char* input_name) {
+void DisplayPass(Console& console, const char* input_name) {
   TextFile input;
-  OpenTextFile(input, kOpenRead, input_name);
+  OpenTextFile(console, input, kOpenRead, input_name);
   TextLine line;
   int number = 0;
-  while (NextTransition(input, line)) ShowLine(line, ++number);
+  while (NextTransition(console, input, line)) ShowLine(console, line, ++number);
   CloseText(input);
 }
 

@@ -3,8 +3,10 @@
 // fatal message quoting it.
 #pragma once
 
+#include "platform/console.h"
+
 namespace zeeman {
 
-void DisplayPass(const char* input_name);
+void DisplayPass(Console& console, const char* input_name);
 
 }  // namespace zeeman

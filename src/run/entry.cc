@@ -13,9 +13,12 @@ constexpr char kReportName[] = "KAP.DAT";
 }  // namespace
 
 int RunProgram() {
-  ConsoleInit();
-  if (!ReportPass(kInputName, kReportName)) EndProgram(0);
-  DisplayPass(kInputName);
+  // Lives until the process ends: termination hooks and the break key may
+  // end the program from anywhere while it is in use.
+  static TerminalConsole console;
+  console.Start();
+  if (!ReportPass(console, kInputName, kReportName).complete) EndProgram(0);
+  DisplayPass(console, kInputName);
   EndProgram(0);
 }
 

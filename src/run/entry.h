@@ -3,8 +3,9 @@
 
 namespace zeeman {
 
-// Runs the whole program in the current directory; returns the exit code of
-// a normal end (other ends leave through EndProgram).
+// Runs the whole program in the current directory on the process's console;
+// returns the exit code of a normal end (other ends leave through
+// EndProgram).
 int RunProgram();
 
 }  // namespace zeeman

@@ -11,8 +11,8 @@ constexpr std::size_t kDesignation = 10;
 constexpr std::size_t kUpperStart = 12;  // column 13, counted from 0
 }  // namespace
 
-bool NextTransition(TextFile& input, TextLine& line) {
-  CheckBreak();
+bool NextTransition(Console& console, TextFile& input, TextLine& line) {
+  console.CheckBreak();
   ReadLine(input, line);
   if (AtEof(input)) return false;
   return line.len >= kMinLine;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/textfile.h"
 
 namespace zeeman {
@@ -13,8 +14,8 @@ inline constexpr std::size_t kMinLine = 20;
 
 // Reads the next line.  True when it is to be processed: the input is not at
 // its end after it and it has at least 20 characters.  Also notices the break
-// key between two lines.
-bool NextTransition(TextFile& input, TextLine& line);
+// key of `console` between two lines.
+bool NextTransition(Console& console, TextFile& input, TextLine& line);
 
 // Characters 1 to 10 of the line.
 std::string_view LowerDesignation(const TextLine& line);

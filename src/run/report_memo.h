@@ -1,58 +1,59 @@
-// A bounded memo of transition blocks for the report pass.
+// A bounded cache of transition texts for the report pass.
 //
-// A transition's lines after the echo (separator, level lines, pattern
-// section) and the console lines its pattern routines write depend on
-// nothing but its six quantum numbers.  Long line lists repeat level pairs
-// (only a few thousand exist for the usual multiplicities), so the pass keeps
-// the blocks it computes in a fixed table and replays report bytes and
-// console lines for a later line with the same six numbers.  The output is
-// the same byte for byte as computing every block.
+// A transition's report lines after its echo and its notes depend on nothing
+// but its six quantum numbers, and long line lists repeat level pairs (only a
+// few thousand exist for the usual multiplicities).  The cache keeps the text
+// and notes that TransitionText computes in a fixed table keyed by the six
+// numbers' bit patterns and gives them back for a later line with the same
+// numbers.  Off or on, what the pass writes is the same byte for byte: the
+// pass always writes a transition's text in one piece from memory.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
+#include <string_view>
 
-#include "pattern/pattern.h"
-#include "platform/textfile.h"
+#include "pattern/notes.h"
+#include "pattern/transition.h"
 
 namespace zeeman {
 
-// The quantum numbers of one line.
-struct Transition {
-  Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
+// The report text (after the echo) and the notes of one transition.
+struct TransitionText {
+  std::string_view text;
+  const PatternNotes* notes;
 };
 
 struct MemoTable;
+struct MemoScratch;
 
-// The memo of one pass: the table, and where a block being computed for it is
-// collected (a memory text and the captured console text).
-struct ReportMemo {
-  MemoTable* table = nullptr;
-  TextFile block;
-  char* block_buf = nullptr;
-  std::string console;
-};
-
-// Takes the memo's table for a pass, emptied, and resets the counts.  False
-// when the memo is switched off: the memo then stays empty and every block is
-// computed.
-bool OpenReportMemo(ReportMemo& memo);
-void CloseReportMemo(ReportMemo& memo);
-
-// Writes the transition's lines after the echo, replayed from the memo or
-// computed (and then kept when they fit a slot).  Console lines are written
-// as the pattern routines wrote them, to standard output or to the console
-// capture that was set before.
-void WriteTransitionBlock(TextFile& report, const Transition& t, ReportMemo& memo);
-
-// For tests: whether the pass uses its memo (true at the start); with
-// `one_home_slot` every key is looked for from the same slot, so that all
-// keys meet in one probe sequence.  And what the last pass did with the
-// memo: blocks replayed, blocks computed, of those the ones kept (the rest
-// did not fit a slot), and how often the full table was emptied.
-void SetReportMemo(bool on, bool one_home_slot = false);
+// What the cache did in one pass: texts given back, texts computed, of those
+// the ones kept (the rest did not fit a slot), and how often the full table
+// was emptied.
 struct ReportMemoCounts {
   long replayed = 0, computed = 0, kept = 0, emptied = 0;
 };
-ReportMemoCounts LastReportMemoCounts();
+
+class ReportMemo {
+ public:
+  // `enabled` false: every text is computed.  With `one_home_slot` (tests)
+  // every key is looked for from the same slot, so that all keys meet in one
+  // probe sequence.
+  explicit ReportMemo(bool enabled = true, bool one_home_slot = false);
+  ~ReportMemo();
+  ReportMemo(const ReportMemo&) = delete;
+  ReportMemo& operator=(const ReportMemo&) = delete;
+
+  // The text and notes of `t`, valid until the next call.
+  TransitionText Get(const Transition& t);
+
+  const ReportMemoCounts& counts() const { return counts_; }
+
+ private:
+  std::unique_ptr<MemoScratch> scratch_;
+  MemoTable* table_ = nullptr;  // nullptr when switched off
+  bool one_home_ = false;
+  ReportMemoCounts counts_;
+};
 
 }  // namespace zeeman

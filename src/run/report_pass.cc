@@ -1,52 +1,53 @@
 #include "run/report_pass.h"
 
 #include "pattern/level.h"
-#include "platform/cp866.h"
+#include "pattern/transition.h"
 #include "platform/textfile.h"
+#include "run/note_text.h"
 #include "run/reading.h"
-#include "run/report_memo.h"
+#include "run/report_text.h"
 #include "run/textio.h"
 
 namespace zeeman {
 
 namespace {
 
-const Cp866Text kFormatError("- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ");
-
 // Writes the block of one line.  False when a designation did not parse: the
 // format-error line is then the block's last line.
-bool ReportLine(TextFile& report, const TextLine& line, ReportMemo& memo) {
+bool ReportLine(Console& console, TextFile& report, const TextLine& line,
+                ReportMemo& memo) {
   Write(report, line.view());
   WriteLn(report);
   Transition t;
   if (!ParseLevel(LowerDesignation(line), t.JL, t.LL, t.SL) ||
       !ParseLevel(UpperDesignation(line), t.JU, t.LU, t.SU)) {
-    Write(report, kFormatError);
-    WriteLn(report);
+    WriteFormatError(report);
     return false;
   }
-  WriteTransitionBlock(report, t, memo);
+  const TransitionText text = memo.Get(t);
+  Write(report, text.text);
+  ShowNotes(console, *text.notes);
   WriteLn(report);
   return true;
 }
 
 }  // namespace
 
-bool ReportPass(const char* input_name, const char* report_name) {
+ReportResult ReportPass(Console& console, const char* input_name,
+                        const char* report_name, const ReportOptions& options) {
   TextFile input;
   TextFile report;
-  OpenTextFile(input, kOpenRead, input_name);
-  OpenTextFile(report, kOpenWrite, report_name);
-  ReportMemo memo;
-  OpenReportMemo(memo);  // when it is switched off, every block is computed
+  OpenTextFile(console, input, kOpenRead, input_name);
+  OpenTextFile(console, report, kOpenWrite, report_name);
+  ReportMemo memo(options.memo, options.memo_one_home);
   TextLine line;
-  bool complete = true;
-  while (complete && NextTransition(input, line))
-    complete = ReportLine(report, line, memo);
-  CloseReportMemo(memo);
+  ReportResult result;
+  while (result.complete && NextTransition(console, input, line))
+    result.complete = ReportLine(console, report, line, memo);
   CloseText(input);
   CloseText(report);
-  return complete;
+  result.memo = memo.counts();
+  return result;
 }
 
 }  // namespace zeeman

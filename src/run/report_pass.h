@@ -1,16 +1,30 @@
 // The report pass: one block of text per transition in the report file.
 #pragma once
 
+#include "platform/console.h"
+#include "run/report_memo.h"
+
 namespace zeeman {
 
-// Reads `input_name`, writes `report_name`.  Returns true when the input ran
-// to its stopping rule, false when a designation did not parse (the report
-// then ends with the format-error line and the program is to end with 0).
-//
-// A line whose six quantum numbers an earlier line of the pass had gets its
-// block (after the echo) and its console lines replayed from a bounded memo
-// instead of computed again (run/report_memo.h); the report and the console
-// text are the same byte for byte.
-bool ReportPass(const char* input_name, const char* report_name);
+struct ReportOptions {
+  bool memo = true;            // reuse the texts of repeated transitions
+  bool memo_one_home = false;  // tests: every key probes from one slot
+};
+
+struct ReportResult {
+  // True when the input ran to its stopping rule, false when a designation
+  // did not parse (the report then ends with the format-error line and the
+  // program is to end with 0).
+  bool complete = true;
+  ReportMemoCounts memo;
+};
+
+// Reads `input_name`, writes `report_name`; the notes of the pattern
+// routines go to `console` as lines.  A transition's text after its echo is
+// written in one piece, computed or given back by the cache of repeated
+// transitions (run/report_memo.h): the report and the console text are the
+// same byte for byte with the cache on or off, also when a write fails.
+ReportResult ReportPass(Console& console, const char* input_name,
+                        const char* report_name, const ReportOptions& options = {});
 
 }  // namespace zeeman

@@ -34,7 +34,7 @@ struct ShortText {
 
 }  // namespace
 
-void OpenTextFile(TextFile& file, int mode, const char* name) {
+void OpenTextFile(Console& console, TextFile& file, int mode, const char* name) {
   int err = mode == kOpenRead ? OpenTextRead(file, name) : OpenTextWrite(file, name);
   if (err == 0) return;
   char number[kNumTextMax];
@@ -46,22 +46,22 @@ void OpenTextFile(TextFile& file, int mode, const char* name) {
   msg.Add(mode == kOpenRead ? kOpening : kCreating);
   msg.Add(kFile);
   msg.Add(name);
-  FatalMessage(msg.view());
+  FatalMessage(console, msg.view());
 }
 
-void FatalMessage(std::string_view message) {
-  std::uint8_t saved = TextAttr();
-  SetTextAttr(kFatalAttr);
-  ConsoleWriteLine(message.substr(0, kMaxText));
-  SetTextAttr(saved);
-  WaitKey();
+void FatalMessage(Console& console, std::string_view message) {
+  std::uint8_t saved = console.TextAttr();
+  console.SetTextAttr(kFatalAttr);
+  console.WriteLine(message.substr(0, kMaxText));
+  console.SetTextAttr(saved);
+  WaitKey(console);
   EndProgram(1);
 }
 
-void WaitKey() {
+void WaitKey(Console& console) {
   char key;
-  if (!ReadKey(key)) return;
-  while (KeyPressed() && ReadKey(key)) {
+  if (!console.ReadKey(key)) return;
+  while (console.KeyPressed() && console.ReadKey(key)) {
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/textfile.h"
 
 namespace zeeman {
@@ -12,15 +13,15 @@ inline constexpr int kOpenWrite = 1;
 
 // Opens `name` for reading (mode 0) or creates it for writing (mode 1).
 // Returns only on success; otherwise shows "ОШИБКА <errno> ПРИ ОТКРЫТИИ|СОЗДАНИИ
-// ФАЙЛА <name>" as a fatal message.
-void OpenTextFile(TextFile& file, int mode, const char* name);
+// ФАЙЛА <name>" as a fatal message on `console`.
+void OpenTextFile(Console& console, TextFile& file, int mode, const char* name);
 
 // Shows `message` (code page 866, at most 255 characters) bright white on red
 // with a line end, restores the colours, waits for a key and ends the program
 // with exit code 1.
-[[noreturn]] void FatalMessage(std::string_view message);
+[[noreturn]] void FatalMessage(Console& console, std::string_view message);
 
 // Waits for one key and discards the keys waiting after it.
-void WaitKey();
+void WaitKey(Console& console);
 
 }  // namespace zeeman

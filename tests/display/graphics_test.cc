@@ -1,17 +1,17 @@
 #include "display/graphics.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/memory_console.h"
 #include "platform/progend.h"
 #include "support/program_end.h"
 #include "support/recording_device.h"
-#include "support/stdin_file.h"
 
 namespace zeeman {
 namespace {
@@ -25,57 +25,72 @@ const std::string kPrompt =
 
 class OpenGraphicsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    UseGraphDevice(&device_);
-    SetConsoleCapture(&console_);
-  }
+  void SetUp() override { UseGraphDevice(&device_); }
   void TearDown() override {
-    CloseGraphics();
-    SetConsoleCapture(nullptr);
+    CloseGraphics(console_);
     UseGraphDevice(nullptr);
     SetExitProc(nullptr);
   }
-  // Runs OpenGraphics with `typed` as the keyboard.
-  void Open(const std::string& typed) {
-    StdinFrom keys(typed);
-    OpenGraphics();
+  // Runs OpenGraphics with `typed` as the lines the user enters.
+  void Open(std::deque<std::string> typed) {
+    console_.keys = std::move(typed);
+    screen_ = OpenGraphics(console_);
   }
 
   RecordingDevice device_;
-  std::string console_;
+  MemoryConsole console_;
+  GraphScreen screen_;
 };
 
 TEST_F(OpenGraphicsTest, FoundAtOnceSetsTheGeometryWithoutAPrompt) {
   device_.max_x = 101;
   device_.max_y = 50;
-  Open("");
-  EXPECT_EQ(console_, "");
+  Open({});
+  EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.open_dirs, Dirs{""});
   EXPECT_TRUE(device_.active);
-  EXPECT_EQ(MaxX, 101);
-  EXPECT_EQ(MaxY, 50);
-  EXPECT_EQ(MidX, 50);
-  EXPECT_EQ(MidY, 25);
-  CloseGraphics();
+  EXPECT_EQ(screen_.MaxX, 101);
+  EXPECT_EQ(screen_.MaxY, 50);
+  EXPECT_EQ(screen_.MidX, 50);
+  EXPECT_EQ(screen_.MidY, 25);
+  CloseGraphics(console_);
   EXPECT_FALSE(device_.active);
 }
 
 TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
   device_.open_results = {kGrFileNotFound, kGrFileNotFound, kGrFileNotFound, kGrOk};
-  Open("wrong/dir\n\n/right/dir\n");
+  Open({"wrong/dir", "", "/right/dir"});
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir"}));
   std::string round = kNotFound + kPrompt + "\r\n";
-  EXPECT_EQ(console_, round + round + round);
+  EXPECT_EQ(console_.out, round + round + round);
   EXPECT_TRUE(device_.active);
-  CloseGraphics();
+  CloseGraphics(console_);
 
   // The typed directory is forgotten: the next entry starts from the usual
   // search and asks again.
-  console_.clear();
+  console_.out.clear();
   device_.open_results = {kGrFileNotFound, kGrOk};
-  Open("/right/dir\n");
+  Open({"/right/dir"});
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir", "", "/right/dir"}));
-  EXPECT_EQ(console_, kNotFound + kPrompt + "\r\n");
+  EXPECT_EQ(console_.out, kNotFound + kPrompt + "\r\n");
+}
+
+TEST_F(OpenGraphicsTest, KeyWaitsFlushTheDrawingOnlyWhileGraphicsModeIsOn) {
+  Open({});
+  Line(1, 2, 3, 4);
+  char key;
+  EXPECT_FALSE(console_.ReadKey(key));
+  EXPECT_EQ(device_.flushed, (std::vector<std::vector<DrawnLine>>{{{1, 2, 3, 4}}}));
+  CloseGraphics(console_);
+
+  // Closed, the console no longer flushes: a screen the kernel opens by
+  // itself is left alone at a key wait.
+  int driver = kDetect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_TRUE(device_.active);
+  EXPECT_FALSE(console_.ReadKey(key));
+  EXPECT_EQ(device_.flushes, 1);
+  CloseGraph();
 }
 
 void Sentinel() {}
@@ -83,14 +98,14 @@ void Sentinel() {}
 TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
   SetExitProc(&Sentinel);
   for (int entry = 0; entry < 3; ++entry) {
-    Open("");
+    Open({});
     ExitHook hook = ExitProc();
     ASSERT_NE(hook, nullptr);
     ASSERT_NE(hook, &Sentinel);
     if (entry == 1) {
       hook();  // the program ends while the pattern is shown
     } else {
-      CloseGraphics();
+      CloseGraphics(console_);
     }
     EXPECT_EQ(ExitProc(), &Sentinel) << entry;
     EXPECT_FALSE(device_.active) << entry;
@@ -98,7 +113,7 @@ TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
   EXPECT_EQ(device_.closes, 3);
   // Closing again does nothing.
   ExitHook hook_after_close = ExitProc();
-  CloseGraphics();
+  CloseGraphics(console_);
   EXPECT_EQ(ExitProc(), hook_after_close);
   EXPECT_EQ(device_.closes, 3);
 }
@@ -108,8 +123,8 @@ TEST_F(OpenGraphicsTest, OtherFailureEndsTheProgramWithCode1) {
   device_.open_results = {kGrIoError};
   EXPECT_EXIT(
       {
-        end.CaptureUntilEnd();
-        Open("/never/read\n");
+        end.CaptureUntilEnd(console_);
+        Open({"/never/read"});
       },
       testing::ExitedWithCode(1), "");
   EXPECT_EQ(end.Read(), "Graphics error: " + std::string(GraphErrorMsg(kGrIoError)) + "\r\n|");
@@ -120,11 +135,11 @@ TEST_F(OpenGraphicsTest, EndOfInputAtThePromptEndsLikeTheBreakKey) {
   device_.open_results = {kGrFileNotFound};
   EXPECT_EXIT(
       {
-        end.CaptureUntilEnd();
-        Open("");
+        end.CaptureUntilEnd(console_);
+        Open({});
       },
       testing::ExitedWithCode(255), "");
-  EXPECT_EQ(end.Read().substr(0, kNotFound.size() + kPrompt.size()), kNotFound + kPrompt);
+  EXPECT_EQ(end.Read(), kNotFound + kPrompt + "\r\n|");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/graphics.h"
 #include "platform/graph.h"
 #include "platform/graph_stream.h"
+#include "platform/memory_console.h"
 #include "support/recording_device.h"
 
 namespace zeeman {
@@ -32,29 +33,32 @@ TRunge Pattern(int npi, std::vector<std::pair<Real, Real>> components) {
 class PlotTest : public testing::Test {
  protected:
   void TearDown() override {
-    CloseGraphics();
+    CloseGraphics(console_);
     UseGraphDevice(nullptr);
   }
-  // Plots `pattern` on the recording device of the given size.
+  // Plots `pattern` on the recording device of the given size; the screen
+  // OpenGraphics gave stays in screen_.
   Lines Plot(const TRunge& pattern, int max_x = 639, int max_y = 479) {
     device_.max_x = max_x;
     device_.max_y = max_y;
     UseGraphDevice(&device_);
-    OpenGraphics();
-    PlotPattern(pattern);
-    CloseGraphics();
+    screen_ = OpenGraphics(console_);
+    PlotPattern(pattern, screen_);
+    CloseGraphics(console_);
     return device_.screens.back();
   }
   RecordingDevice device_;
+  MemoryConsole console_;
+  GraphScreen screen_;
 };
 
 // 2S 1/2 - 2P 3/2: pi at 1/3 (0.25); sigma at 5/3 (0.0625) and 1 (0.1875).
 TEST_F(PlotTest, WorkedExampleOn640x480) {
   Lines lines = Plot(Pattern(1, {{1.0 / 3, 0.25}, {5.0 / 3, 0.0625}, {1.0, 0.1875}}));
-  EXPECT_EQ(MaxX, 639);
-  EXPECT_EQ(MaxY, 479);
-  EXPECT_EQ(MidX, 319);
-  EXPECT_EQ(MidY, 239);
+  EXPECT_EQ(screen_.MaxX, 639);
+  EXPECT_EQ(screen_.MaxY, 479);
+  EXPECT_EQ(screen_.MidX, 319);
+  EXPECT_EQ(screen_.MidY, 239);
   EXPECT_EQ(lines, (Lines{{64, 239, 574, 239},
                           {340, 239, 340, 179},
                           {298, 239, 298, 179},
@@ -91,8 +95,8 @@ TEST_F(PlotTest, OddSizesUseIntegerHalvesAndRoundHalvesAwayFromZero) {
   // MaxX 101 -> MidX 50; MaxY 51 -> MidY 25.
   EXPECT_EQ(Plot(Pattern(1, {{1.0, 0.25}}), 101, 51),
             (Lines{{10, 25, 90, 25}, {60, 25, 60, 19}, {40, 25, 40, 19}}));
-  EXPECT_EQ(MidX, 50);
-  EXPECT_EQ(MidY, 25);
+  EXPECT_EQ(screen_.MidX, 50);
+  EXPECT_EQ(screen_.MidY, 25);
   // MidX = MidY = 1: position 7.5 lands on 2.5 and -0.5, intensity 1.5 on -0.5.
   EXPECT_EQ(Plot(Pattern(1, {{7.5, 1.5}}), 3, 3),
             (Lines{{0, 1, 2, 1}, {3, 1, 3, -1}, {-1, 1, -1, -1}}));
@@ -107,16 +111,14 @@ TEST_F(PlotTest, PositionBeyondFiveDrawsNothingOnScreen) {
   ASSERT_EQ(pipe(fds), 0);
   StreamDevice stream(fds[1]), axis_only(fds[1]);
   UseGraphDevice(&axis_only);
-  OpenGraphics();
-  HLine(-4.0, 4.0, 0.0);
-  CloseGraphics();
+  HLine(OpenGraphics(console_), -4.0, 4.0, 0.0);
+  CloseGraphics(console_);
   UseGraphDevice(&stream);
-  OpenGraphics();
-  PlotPattern(Pattern(1, {{5.5, 0.5}, {-6.0, 0.25}}));
+  PlotPattern(Pattern(1, {{5.5, 0.5}, {-6.0, 0.25}}), OpenGraphics(console_));
   const std::vector<std::uint8_t>& axis = axis_only.canvas().dots;
   EXPECT_EQ(std::count(axis.begin(), axis.end(), 0), static_cast<long>(axis.size()) - 63);
   EXPECT_EQ(stream.canvas().dots, axis);
-  CloseGraphics();
+  CloseGraphics(console_);
   close(fds[0]);
   close(fds[1]);
 }

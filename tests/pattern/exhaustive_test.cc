@@ -24,12 +24,10 @@
 #include <vector>
 
 #include "../../fuzz/pattern_checks.h"
-#include "pattern/block.h"
 #include "pattern/irunge.h"
 #include "pattern/lande.h"
 #include "pattern/level.h"
 #include "pattern/runge.h"
-#include "platform/console.h"
 
 namespace zeeman {
 namespace {
@@ -286,17 +284,17 @@ TIRunge exact, before, recomputed;
 
 // One pair; false after the first broken expectation, to keep the output
 // short when something is wrong everywhere.
-bool CheckPair(const Level& lo, const Level& up, std::string& console, Tally& t) {
+bool CheckPair(const Level& lo, const Level& up, PatternNotes& notes, Tally& t) {
   ++t.pairs;
   const auto what = [&] { return Name(lo) + " - " + Name(up); };
   std::memset(&real_pattern, 0xA5, sizeof real_pattern);
   std::memset(&exact, 0xA5, sizeof exact);
-  console.clear();
-  const bool real_ok = SetRUNGE(real_pattern, lo.J, lo.G, up.J, up.G);
-  const bool real_warned = !console.empty();
-  console.clear();
-  const bool exact_ok = SetIRUNGE(exact, lo.J, up.J, lo.F, up.F);
-  const bool exact_warned = !console.empty();
+  notes.Clear();
+  const bool real_ok = SetRUNGE(real_pattern, lo.J, lo.G, up.J, up.G, notes);
+  const bool real_warned = notes.count > 0;
+  notes.Clear();
+  const bool exact_ok = SetIRUNGE(exact, lo.J, up.J, lo.F, up.F, notes);
+  const bool exact_warned = notes.count > 0;
   if (real_ok != exact_ok) {
     ADD_FAILURE() << what() << ": SetRUNGE " << real_ok << ", SetIRUNGE " << exact_ok;
     return false;
@@ -371,29 +369,19 @@ TEST(Exhaustive, EveryLevelPairWithinOneOfJ) {
   std::map<int64_t, std::vector<const Level*>> by_twice_j;
   for (const Level& v : levels) by_twice_j[Twice(v.J)].push_back(&v);
 
-  std::string console;
-  SetConsoleCapture(&console);
+  PatternNotes notes;
   Tally t;
   for (const Level& lo : levels) {
     for (int64_t d = -2; d <= 2; ++d) {  // dJ of -1, -1/2, 0, +1/2, +1
       const auto it = by_twice_j.find(Twice(lo.J) + d);
       if (it == by_twice_j.end()) continue;
       for (const Level* up : it->second) {
-        if (!CheckPair(lo, *up, console, t) && ++t.failures >= 10) {
-          SetConsoleCapture(nullptr);
+        if (!CheckPair(lo, *up, notes, t) && ++t.failures >= 10) {
           FAIL() << "stopped after 10 broken pairs";
         }
       }
     }
   }
-  SetConsoleCapture(nullptr);
-  std::printf(
-      "levels %zu (refused %d), factor steps up to %lld (%d levels beyond 16 bits); "
-      "pairs %ld, patterns %ld, real warnings %ld, merge ties %ld; "
-      "pattern steps up to %lld (LS pairs within 20 entries: up to %lld, %ld beyond 22000)\n",
-      levels.size(), refused, static_cast<long long>(frac_peak), wide_fracs, t.pairs,
-      t.patterns, t.warnings, t.ambiguous, static_cast<long long>(t.peak),
-      static_cast<long long>(t.peak_ls), t.ls_over);
   EXPECT_EQ(t.failures, 0);
 }
 

@@ -1,5 +1,5 @@
 // The integer Runge pattern: records of known transitions before and after
-// OrderSigma, guards with their console lines, capacity and wide numbers.
+// OrderSigma, guards with their notes, capacity and wide numbers.
 #include "pattern/irunge.h"
 
 #include <gtest/gtest.h>
@@ -74,12 +74,11 @@ void ExpectEntries(const TIRunge& p, const Ints& shift, const Ints& inten) {
 }
 
 TEST(SetIRUNGE, RecordsOfKnownTransitionsAndTheirSigmaOrder) {
-  std::string console;
-  SetConsoleCapture(&console);
+  PatternNotes notes_;
   for (const IRungeCase& c : kRecords) {
     SCOPED_TRACE(c.name);
     TIRunge p = Sentinel<TIRunge>();
-    ASSERT_TRUE(SetIRUNGE(p, c.JL, c.JU, c.lower, c.upper));
+    ASSERT_TRUE(SetIRUNGE(p, c.JL, c.JU, c.lower, c.upper, notes_));
     ASSERT_EQ(p.NCOMP, c.ncomp);
     ASSERT_EQ(p.NPI, c.npi);
     EXPECT_EQ(p.ShiftDen, c.shift_den);
@@ -100,13 +99,12 @@ TEST(SetIRUNGE, RecordsOfKnownTransitionsAndTheirSigmaOrder) {
     EXPECT_EQ(p.IntenDen, c.inten_den);
     ExpectEntries(p, shift, inten);
   }
-  SetConsoleCapture(nullptr);
-  EXPECT_EQ(console, "");
+  EXPECT_EQ(notes_.count, 0);
 }
 
-using SetIRUNGEConsole = ConsoleCaptureTest;
+using SetIRUNGENotes = NotesTest;
 
-TEST_F(SetIRUNGEConsole, GuardLinesAndFalse) {
+TEST_F(SetIRUNGENotes, GuardLinesAndFalse) {
   struct Case {
     double JL, JU;
     TFrac lower, upper;
@@ -146,15 +144,15 @@ TEST_F(SetIRUNGEConsole, GuardLinesAndFalse) {
                                       << c.lower.Num << "/" << c.lower.Den
                                       << " " << c.upper.Num << "/"
                                       << c.upper.Den);
-    console_.clear();
+    notes_.Clear();
     TIRunge p = Sentinel<TIRunge>();
-    EXPECT_FALSE(SetIRUNGE(p, c.JL, c.JU, c.lower, c.upper));
+    EXPECT_FALSE(SetIRUNGE(p, c.JL, c.JU, c.lower, c.upper, notes_));
     EXPECT_TRUE(Untouched(p));
-    EXPECT_EQ(console_, *c.line ? ConsoleLine(c.line) : "");
+    EXPECT_EQ(Lines(), *c.line ? ConsoleLine(c.line) : "");
   }
 }
 
-TEST_F(SetIRUNGEConsole, LargestTransitionsFit) {
+TEST_F(SetIRUNGENotes, LargestTransitionsFit) {
   struct Case {
     double JL, JU;
     int ncomp, npi;
@@ -168,7 +166,7 @@ TEST_F(SetIRUNGEConsole, LargestTransitionsFit) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.JL << " " << c.JU);
     TIRunge p;
-    ASSERT_TRUE(SetIRUNGE(p, c.JL, c.JU, {3, 2}, {5, 4}));
+    ASSERT_TRUE(SetIRUNGE(p, c.JL, c.JU, {3, 2}, {5, 4}, notes_));
     EXPECT_EQ(p.NCOMP, c.ncomp);
     EXPECT_EQ(p.NPI, c.npi);
     std::int64_t twice = 0;
@@ -177,12 +175,12 @@ TEST_F(SetIRUNGEConsole, LargestTransitionsFit) {
     }
     EXPECT_EQ(twice, p.IntenDen);
   }
-  EXPECT_EQ(console_, "");
+  EXPECT_EQ(Lines(), "");
 }
 
 // Fractions no level makes, so large that positions would leave 64 bits,
 // are refused; the smallest 64-bit member never reaches a division.
-TEST_F(SetIRUNGEConsole, HugeFractionsAreRefusedWithoutOverflow) {
+TEST_F(SetIRUNGENotes, HugeFractionsAreRefusedWithoutOverflow) {
   const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   const std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   struct Case {
@@ -198,18 +196,18 @@ TEST_F(SetIRUNGEConsole, HugeFractionsAreRefusedWithoutOverflow) {
   };
   for (const Case& c : kCases) {
     TIRunge p = Sentinel<TIRunge>();
-    EXPECT_FALSE(SetIRUNGE(p, 1.5, 2.5, c.lower, c.upper));
+    EXPECT_FALSE(SetIRUNGE(p, 1.5, 2.5, c.lower, c.upper, notes_));
     EXPECT_TRUE(Untouched(p));
   }
-  EXPECT_EQ(console_, "");
+  EXPECT_EQ(Lines(), "");
 }
 
 // Members wider than 16 bits but well within 64 bits are computed exactly.
-TEST_F(SetIRUNGEConsole, WideFactorsAreExact) {
+TEST_F(SetIRUNGENotes, WideFactorsAreExact) {
   TIRunge p;
   // 100001/70000 and 65537/50000, common denominator 350000.
-  ASSERT_TRUE(SetIRUNGE(p, 0.5, 0.5, {100001, 70000}, {65537, 50000}));
-  EXPECT_EQ(console_, "");
+  ASSERT_TRUE(SetIRUNGE(p, 0.5, 0.5, {100001, 70000}, {65537, 50000}, notes_));
+  EXPECT_EQ(Lines(), "");
   ASSERT_EQ(p.NPI, 1);
   ASSERT_EQ(p.NCOMP, 2);
   // pi at |g_L - g_U| / 2, sigma at (g_L + g_U) / 2: numerators over

@@ -107,7 +107,8 @@ TEST(PatternPhysics, ComponentsAreThoseOfThe3jSymbols) {
     ASSERT_TRUE(LandeFrac(FL, JL, lo.l, (lo.mult - 1) / 2.0));
     ASSERT_TRUE(LandeFrac(FU, JU, up.l, (up.mult - 1) / 2.0));
     TIRunge p;
-    ASSERT_TRUE(SetIRUNGE(p, JL, JU, FL, FU));
+    PatternNotes notes;
+    ASSERT_TRUE(SetIRUNGE(p, JL, JU, FL, FU, notes));
     OrderSigma(p);
 
     const Rational gL = LandeExact(lo.twoJ, 2 * lo.l, lo.mult - 1);

@@ -13,37 +13,14 @@
 #include <random>
 #include <vector>
 
-#include "pattern/block.h"
 #include "pattern/irunge.h"
 #include "pattern/lande.h"
 #include "pattern/runge.h"
 #include "pattern_testing.h"
+#include "support/levels.h"
 
 namespace zeeman {
 namespace {
-
-struct Level {
-  int twoJ, l, twoS;
-  Real J, L, S, G;
-  TFrac F;
-};
-
-// Every level the designations with these multiplicities and letters give
-// that CheckJLS accepts.
-std::vector<Level> Levels(int mult_from, int mult_to, int l_from, int l_to) {
-  std::vector<Level> out;
-  for (int m = mult_from; m <= mult_to; ++m) {
-    for (int l = l_from; l <= l_to; ++l) {
-      for (int twoJ = 0; twoJ <= 198; ++twoJ) {
-        Level v{twoJ, l, m - 1, twoJ / 2.0, Real(l), (m - 1) / 2.0, 0, {0, 1}};
-        if (!LandeG(v.G, v.J, v.L, v.S)) continue;
-        EXPECT_TRUE(LandeFrac(v.F, v.J, v.L, v.S));
-        out.push_back(v);
-      }
-    }
-  }
-  return out;
-}
 
 struct Tally {
   int computed = 0;      // both routines true
@@ -152,19 +129,19 @@ void CheckInteger(const TIRunge& p, Real JL, Real JU, TFrac FL, TFrac FU) {
 
 // One transition through both routines.
 void CheckPair(Real JL, Real GL, TFrac FL, Real JU, Real GU, TFrac FU,
-               std::string& console, Tally& tally) {
+               PatternNotes& notes, Tally& tally) {
   SCOPED_TRACE(::testing::Message() << "JL " << JL << " " << FL.Num << "/"
                                     << FL.Den << ", JU " << JU << " "
                                     << FU.Num << "/" << FU.Den);
   const bool mixed = std::fmod(JU - JL, 1.0) != 0;
   const bool in_range = GL >= -2 && GL <= 5 && GU >= -2 && GU <= 5;
   const bool expect = !mixed && in_range && !(JL == 0 && JU == 0);
-  console.clear();
+  notes.Clear();
   TRunge real = Sentinel<TRunge>();
   TIRunge exact = Sentinel<TIRunge>();
-  const bool real_ok = SetRUNGE(real, JL, GL, JU, GU);
-  const std::size_t after_real = console.size();
-  const bool exact_ok = SetIRUNGE(exact, JL, JU, FL, FU);
+  const bool real_ok = SetRUNGE(real, JL, GL, JU, GU, notes);
+  const int after_real = notes.count;
+  const bool exact_ok = SetIRUNGE(exact, JL, JU, FL, FU, notes);
   ASSERT_EQ(real_ok, expect);
   ASSERT_EQ(exact_ok, expect);
   if (!expect) {
@@ -172,15 +149,13 @@ void CheckPair(Real JL, Real GL, TFrac FL, Real JU, Real GU, TFrac FU,
     EXPECT_TRUE(Untouched(exact));
     // Only the range guard speaks (before the J difference is looked at),
     // once in each routine.
-    const std::size_t lines =
-        std::count(console.begin(), console.end(), '\n');
-    EXPECT_EQ(lines, in_range ? 0u : 2u);
+    EXPECT_EQ(notes.count, in_range ? 0 : 2);
     ++(mixed ? tally.mixed : tally.refused);
     return;
   }
   ++tally.computed;
   // The integer routine never warns for these transitions.
-  EXPECT_EQ(console.size(), after_real);
+  EXPECT_EQ(notes.count, after_real);
   if (after_real > 0) ++tally.warned;
   CheckInteger(exact, JL, JU, FL, FU);
 
@@ -223,51 +198,45 @@ void CheckPair(Real JL, Real GL, TFrac FL, Real JU, Real GU, TFrac FU,
 
 // Every pair of `levels` whose J differ by at most 1 through CheckPair, up
 // to the first fatal failure.
-Tally CheckNeighbourPairs(const std::vector<Level>& levels, std::string& console) {
+Tally CheckNeighbourPairs(const std::vector<Level>& levels, PatternNotes& notes) {
   Tally t;
   for (const Level& lo : levels) {
     for (const Level& up : levels) {
       if (std::abs(up.twoJ - lo.twoJ) > 2) continue;
-      CheckPair(lo.J, lo.G, lo.F, up.J, up.G, up.F, console, t);
+      CheckPair(lo.J, lo.G, lo.F, up.J, up.G, up.F, notes, t);
       if (::testing::Test::HasFatalFailure()) return t;
     }
   }
   return t;
 }
 
-void PrintTally(const Tally& t) {
-  std::printf("computed %d, refused %d, mixed %d, coincident %d, warned %d\n",
-              t.computed, t.refused, t.mixed, t.coincident, t.warned);
-}
-
-using PatternProperty = ConsoleCaptureTest;
+using PatternProperty = NotesTest;
 
 TEST_F(PatternProperty, AllPairsOfSmallLevels) {
-  const Tally t = CheckNeighbourPairs(Levels(1, 12, 0, 8), console_);
+  const Tally t = CheckNeighbourPairs(LsLevels(1, 12, 0, 8), notes_);
   if (HasFatalFailure()) return;
-  RecordProperty("computed", t.computed);
-  EXPECT_GT(t.computed, 40000);
-  EXPECT_GT(t.refused, 0);
-  EXPECT_GT(t.mixed, 10000);
-  PrintTally(t);
+  EXPECT_EQ(t.computed, 41891);
+  EXPECT_EQ(t.refused, 168);
+  EXPECT_EQ(t.mixed, 28196);
+  EXPECT_EQ(t.coincident, 0);
+  EXPECT_EQ(t.warned, 0);
 }
 
 TEST_F(PatternProperty, LargestLevels) {
-  const Tally t = CheckNeighbourPairs(Levels(96, 99, 6, 8), console_);
+  const Tally t = CheckNeighbourPairs(LsLevels(96, 99, 6, 8), notes_);
   if (HasFatalFailure()) return;
-  EXPECT_GT(t.computed, 1000);
+  EXPECT_EQ(t.computed, 2972);
   // Factors closer than 1E-4 occur here: the real pattern merges what the
   // integer one keeps apart, and warns when a pi line joins the one at 0.
-  EXPECT_GT(t.coincident, 0);
-  EXPECT_GT(t.warned, 0);
-  PrintTally(t);
+  EXPECT_EQ(t.coincident, 8);
+  EXPECT_EQ(t.warned, 4);
 }
 
 // J up to 99 (the largest a designation writes) with the factors of real
 // levels: the records fill up to their capacity.
 TEST_F(PatternProperty, LargeJWithFactorsOfOtherLevels) {
-  std::vector<Level> factors = Levels(96, 99, 8, 8);
-  const std::vector<Level> small = Levels(1, 12, 0, 8);
+  std::vector<Level> factors = LsLevels(96, 99, 8, 8);
+  const std::vector<Level> small = LsLevels(1, 12, 0, 8);
   for (std::size_t i = 0; i < small.size(); i += 7) factors.push_back(small[i]);
   const int kTwoJ[] = {0, 1, 57, 114, 151, 196, 197, 198};
   Tally t;
@@ -279,16 +248,15 @@ TEST_F(PatternProperty, LargeJWithFactorsOfOtherLevels) {
         for (std::size_t b = 0; b < factors.size(); b += 11) {
           const Level& lo = factors[a];
           const Level& up = factors[b];
-          CheckPair(twoJL / 2.0, lo.G, lo.F, twoJU / 2.0, up.G, up.F, console_,
-                    t);
+          CheckPair(twoJL / 2.0, lo.G, lo.F, twoJU / 2.0, up.G, up.F, notes_, t);
           if (HasFatalFailure()) return;
         }
       }
     }
   }
-  EXPECT_GT(t.computed, 1000);
-  EXPECT_GT(t.mixed, 1000);
-  PrintTally(t);
+  EXPECT_EQ(t.computed, 7980);
+  EXPECT_EQ(t.refused, 420);
+  EXPECT_EQ(t.mixed, 5880);
 }
 
 // Arguments no designation makes (NaN, infinities, huge and tiny values,
@@ -331,7 +299,7 @@ TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
   };
   int true_runge = 0, true_irunge = 0;
   for (int n = 0; n < 200000; ++n) {
-    console_.clear();
+    notes_.Clear();
     const double a = real(), b = real(), c = real(), d = real();
     Real G = 77;
     if (!LandeG(G, a, b, c)) {
@@ -347,7 +315,7 @@ TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
     (void)GCD(integer(), integer());
 
     TRunge r = Sentinel<TRunge>();
-    if (SetRUNGE(r, a, b, c, d)) {
+    if (SetRUNGE(r, a, b, c, d, notes_)) {
       ++true_runge;
       ASSERT_GE(r.NPI, 0);
       ASSERT_LE(r.NPI, r.NCOMP);
@@ -361,7 +329,7 @@ TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
     const double ju = rng() % 2 ? c : jl + static_cast<double>(rng() % 3) - 1;
     TIRunge p = Sentinel<TIRunge>();
     const TFrac lower{integer(), integer()}, upper{integer(), integer()};
-    if (SetIRUNGE(p, jl, ju, lower, upper)) {
+    if (SetIRUNGE(p, jl, ju, lower, upper, notes_)) {
       ++true_irunge;
       ASSERT_GE(p.NPI, 0);
       ASSERT_LE(p.NPI, p.NCOMP);
@@ -375,8 +343,8 @@ TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
       ASSERT_TRUE(Untouched(p));
     }
   }
-  EXPECT_GT(true_runge, 100);
-  EXPECT_GT(true_irunge, 100);
+  EXPECT_EQ(true_runge, 213);
+  EXPECT_EQ(true_irunge, 2309);
 }
 
 }  // namespace

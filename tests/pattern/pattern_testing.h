@@ -1,4 +1,4 @@
-// Helpers shared by the pattern tests: console lines and capture, sentinel
+// Helpers shared by the pattern tests: the console lines of notes, sentinel
 // records, exact rationals.
 #pragma once
 
@@ -10,22 +10,33 @@
 #include <ostream>
 #include <string>
 
-#include "platform/console.h"
+#include "pattern/notes.h"
+#include "run/note_text.h"
 #include "support/testing.h"
 
 namespace zeeman {
 
-// One console line as ConsoleWriteLine leaves it in the capture.
+// One console line in code page 866 with its line end.
 inline std::string ConsoleLine(const std::string& utf8) {
   return Cp866(utf8) + "\r\n";
 }
 
-// Captures the console for the lifetime of the test.
-class ConsoleCaptureTest : public ::testing::Test {
+// The console lines the program makes of `notes`, in order.
+inline std::string NoteLines(const PatternNotes& notes) {
+  std::string lines;
+  for (int i = 0; i < notes.count; ++i) {
+    char line[kNoteTextMax];
+    lines.append(line, FormatNote(notes.note[i], line));
+    lines += "\r\n";
+  }
+  return lines;
+}
+
+// The notes of the routines a test calls.
+class NotesTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetConsoleCapture(&console_); }
-  void TearDown() override { SetConsoleCapture(nullptr); }
-  std::string console_;
+  std::string Lines() const { return NoteLines(notes_); }
+  PatternNotes notes_;
 };
 
 // A record filled with a byte pattern, to show that a false result leaves

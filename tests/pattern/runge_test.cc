@@ -1,5 +1,5 @@
 // The real Runge pattern: records of known transitions, guards with their
-// console lines, the normalisation warning, capacity.
+// notes, the normalisation warning, capacity.
 #include "pattern/runge.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +46,11 @@ const RungeCase kRecords[] = {
 };
 
 TEST(SetRUNGE, RecordsOfKnownTransitions) {
-  std::string console;
-  SetConsoleCapture(&console);
+  PatternNotes notes_;
   for (const RungeCase& c : kRecords) {
     SCOPED_TRACE(c.name);
     TRunge p = Sentinel<TRunge>();
-    ASSERT_TRUE(SetRUNGE(p, c.JL, c.GL, c.JU, c.GU));
+    ASSERT_TRUE(SetRUNGE(p, c.JL, c.GL, c.JU, c.GU, notes_));
     ASSERT_EQ(p.NCOMP, c.ncomp);
     ASSERT_EQ(p.NPI, c.npi);
     double total = 0;
@@ -63,13 +62,12 @@ TEST(SetRUNGE, RecordsOfKnownTransitions) {
     }
     EXPECT_NEAR(total, 1, 1e-15);
   }
-  SetConsoleCapture(nullptr);
-  EXPECT_EQ(console, "");
+  EXPECT_EQ(notes_.count, 0);
 }
 
-using SetRUNGEConsole = ConsoleCaptureTest;
+using SetRUNGENotes = NotesTest;
 
-TEST_F(SetRUNGEConsole, GuardLinesAndFalse) {
+TEST_F(SetRUNGENotes, GuardLinesAndFalse) {
   struct Case {
     double JL, GL, JU, GU;
     const char* line;  // UTF-8, without the line end; "" for none
@@ -109,20 +107,20 @@ TEST_F(SetRUNGEConsole, GuardLinesAndFalse) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message()
                  << c.JL << " " << c.GL << " " << c.JU << " " << c.GU);
-    console_.clear();
+    notes_.Clear();
     TRunge p = Sentinel<TRunge>();
-    EXPECT_FALSE(SetRUNGE(p, c.JL, c.GL, c.JU, c.GU));
+    EXPECT_FALSE(SetRUNGE(p, c.JL, c.GL, c.JU, c.GU, notes_));
     EXPECT_TRUE(Untouched(p));
-    EXPECT_EQ(console_, *c.line ? ConsoleLine(c.line) : "");
+    EXPECT_EQ(Lines(), *c.line ? ConsoleLine(c.line) : "");
   }
 }
 
 // The pi entry of M = 1 lies 1E-5 from the one at 0 without equal factors:
 // it merges into the single line at 0, and the halves no longer agree.
-TEST_F(SetRUNGEConsole, NearCoincidenceWarnsAndGoesOn) {
+TEST_F(SetRUNGENotes, NearCoincidenceWarnsAndGoesOn) {
   TRunge p;
-  ASSERT_TRUE(SetRUNGE(p, 1, 1, 2, 1.00001));
-  EXPECT_EQ(console_,
+  ASSERT_TRUE(SetRUNGE(p, 1, 1, 2, 1.00001, notes_));
+  EXPECT_EQ(Lines(),
             ConsoleLine("SetRUNGE-W- НОРМИРОВКА НЕ СХОДИТСЯ НА "
                         "-3.0000000000E+01 ПРОЦЕНТОВ"));
   // The sigma lines at 1, 1.00001 and 1.00002 are one entry as well.
@@ -142,11 +140,11 @@ TEST_F(SetRUNGEConsole, NearCoincidenceWarnsAndGoesOn) {
 // Neighbours closer than 1E-4 merge into the first of their run, which keeps
 // its own shift: each is compared with the kept entry, not with its
 // predecessor.
-TEST_F(SetRUNGEConsole, MergingKeepsTheFirstShift) {
+TEST_F(SetRUNGENotes, MergingKeepsTheFirstShift) {
   TRunge p;
   // pi at 1.5E-5 and 4.5E-5; sigma at 1.000045, 1.000015 and 0.999985.
-  ASSERT_TRUE(SetRUNGE(p, 1.5, 1.00003, 1.5, 1));
-  EXPECT_EQ(console_, "");
+  ASSERT_TRUE(SetRUNGE(p, 1.5, 1.00003, 1.5, 1, notes_));
+  EXPECT_EQ(Lines(), "");
   ASSERT_EQ(p.NPI, 1);
   ASSERT_EQ(p.NCOMP, 2);
   EXPECT_NEAR(p.Shift[0], 1.5E-5, 1e-15);
@@ -156,7 +154,7 @@ TEST_F(SetRUNGEConsole, MergingKeepsTheFirstShift) {
   EXPECT_DOUBLE_EQ(p.Inten[1], 0.25);
 }
 
-TEST_F(SetRUNGEConsole, LargestTransitionsFitAndLargerOnesAreRefused) {
+TEST_F(SetRUNGENotes, LargestTransitionsFitAndLargerOnesAreRefused) {
   struct Case {
     double JL, JU;
     bool ok;
@@ -174,7 +172,7 @@ TEST_F(SetRUNGEConsole, LargestTransitionsFitAndLargerOnesAreRefused) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.JL << " " << c.JU);
     TRunge p = Sentinel<TRunge>();
-    ASSERT_EQ(SetRUNGE(p, c.JL, 1.5, c.JU, 1.25), c.ok);
+    ASSERT_EQ(SetRUNGE(p, c.JL, 1.5, c.JU, 1.25, notes_), c.ok);
     if (!c.ok) {
       EXPECT_TRUE(Untouched(p));
       continue;
@@ -187,11 +185,11 @@ TEST_F(SetRUNGEConsole, LargestTransitionsFitAndLargerOnesAreRefused) {
     }
     EXPECT_NEAR(total, 1, 1e-12);
   }
-  EXPECT_EQ(console_, "");
+  EXPECT_EQ(Lines(), "");
 }
 
 // Arguments no level makes: false or a defined result, never a hang.
-TEST_F(SetRUNGEConsole, NonFiniteArgumentsAreRefused) {
+TEST_F(SetRUNGENotes, NonFiniteArgumentsAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const double kArgs[][4] = {
@@ -201,14 +199,14 @@ TEST_F(SetRUNGEConsole, NonFiniteArgumentsAreRefused) {
   };
   for (const auto& a : kArgs) {
     TRunge p = Sentinel<TRunge>();
-    EXPECT_FALSE(SetRUNGE(p, a[0], a[1], a[2], a[3]));
+    EXPECT_FALSE(SetRUNGE(p, a[0], a[1], a[2], a[3], notes_));
     EXPECT_TRUE(Untouched(p));
   }
   // A NaN factor lies outside [-2, 5] like any other: the range line.
-  console_.clear();
+  notes_.Clear();
   TRunge p;
-  EXPECT_FALSE(SetRUNGE(p, 1, nan, 2, 1));
-  EXPECT_EQ(console_, ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:"
+  EXPECT_FALSE(SetRUNGE(p, 1, nan, 2, 1, notes_));
+  EXPECT_EQ(Lines(), ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:"
                                   "              NAN 1.0000000000E+00"));
 }
 

@@ -1,7 +1,7 @@
 // The console: SGR colours, charset conversion of code page 866 text, the
 // line end, no escape sequences off a terminal, and the keyboard on a
 // pseudo-terminal (one key per cursor key, no echo, modes only changed for the
-// read, end of input, the break key).
+// read, end of input, the break key); the memory console's bytes and bursts.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -15,73 +15,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/memory_console.h"
 #include "platform/progend.h"
 #include "platform/terminal.h"
+#include "support/program_end.h"
 #include "support/testing.h"
 
 namespace zeeman {
 namespace {
 
-// Points standard output at a fresh file for the life of the object.
-class StdoutToFile {
+// A fresh file for a console's output, removed when the object goes.
+class OutFile {
  public:
-  StdoutToFile() {
+  OutFile() {
     char tmpl[] = "/tmp/zeeman-console-XXXXXX";
-    int fd = mkstemp(tmpl);
+    fd_ = mkstemp(tmpl);
     path_ = tmpl;
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
   }
-  ~StdoutToFile() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
+  ~OutFile() {
+    close(fd_);
     unlink(path_.c_str());
   }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  int fd() const { return fd_; }
   std::string Text() const { return ReadFile(path_).value_or("<missing>"); }
 
  private:
   std::string path_;
-  int saved_ = -1;
+  int fd_ = -1;
 };
 
-// What `write` puts on standard output when that is a file (so the test's
-// own reports are not redirected with it).
+// What `write` puts out through a fresh console whose output is a file.
 template <typename F>
 std::string WrittenToFile(F write) {
-  StdoutToFile out;
-  write();
+  OutFile out;
+  TerminalConsole console(-1, out.fd());
+  write(console);
   return out.Text();
 }
 
-// Points standard output at a pseudo-terminal for the life of the object.
-class StdoutToPty {
- public:
-  StdoutToPty() : pty_(true) {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(pty_.slave, STDOUT_FILENO);
-  }
-  ~StdoutToPty() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  std::string Text() const { return ReadAvailable(pty_.master); }
-
- private:
-  Pty pty_;
-  int saved_ = -1;
-};
-
+// The same with a pseudo-terminal as the output.
 template <typename F>
 std::string WrittenToTerminal(F write) {
-  StdoutToPty out;
-  write();
-  return out.Text();
+  Pty pty(/*raw_output=*/true);
+  TerminalConsole console(-1, pty.slave);
+  write(console);
+  return ReadAvailable(pty.master);
 }
 
 bool SameModes(const termios& a, const termios& b) {
@@ -125,71 +108,64 @@ TEST(ConsoleSgr, AttributesMapToEcma48Colours) {
 
 TEST(ConsoleCharset, ConvertsCodePage866ToTheLocaleCharset) {
   struct Case {
-    const char* codeset;
+    const char* codeset;    // nullptr: the console's own start value
     const char* text_utf8;  // the program's text, held in code page 866
-    std::string expected;   // bytes on standard output
+    std::string expected;   // bytes on the output
   };
   const Case cases[] = {
+      {nullptr, "ОШИБКА 2 ═", "ОШИБКА 2 ═"},  // UTF-8 until told otherwise
       {"UTF-8", "ОШИБКА 2 ═", "ОШИБКА 2 ═"},
       {"ANSI_X3.4-1968", "Ж═x", "Ж═x"},  // a plain ASCII locale gets UTF-8
       {"KOI8-R", "Ж═x", "\xf6\xa0x"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(SetConsoleCharset(c.codeset)) << c.codeset;
-    EXPECT_EQ(WrittenToFile([&] { ConsoleWrite(Cp866(c.text_utf8)); }), c.expected)
-        << c.codeset;
+    std::string out = WrittenToFile([&](TerminalConsole& console) {
+      if (c.codeset != nullptr) {
+        ASSERT_TRUE(console.SetCharset(c.codeset)) << c.codeset;
+      }
+      console.Write(Cp866(c.text_utf8));
+    });
+    EXPECT_EQ(out, c.expected) << (c.codeset != nullptr ? c.codeset : "start");
   }
   // What the charset lacks is transliterated (how depends on the locale's
-  // tables) or shown as '?'; never the raw bytes of code page 866.
-  ASSERT_TRUE(SetConsoleCharset("ISO-8859-1"));
-  std::string latin = WrittenToFile([] { ConsoleWrite(Cp866("Ж═x")); });
-  EXPECT_TRUE(latin == "ZH?x" || latin == "??x") << latin;
-  // A charset iconv does not know leaves the previous one in force.
-  EXPECT_FALSE(SetConsoleCharset("NO-SUCH-CHARSET"));
-  EXPECT_EQ(WrittenToFile([] { ConsoleWrite(Cp866("═")); }), "?");
-  ASSERT_TRUE(SetConsoleCharset("UTF-8"));
+  // tables) or shown as '?'; never the raw bytes of code page 866.  A charset
+  // iconv does not know leaves the previous one in force.
+  std::string out = WrittenToFile([&](TerminalConsole& console) {
+    ASSERT_TRUE(console.SetCharset("ISO-8859-1"));
+    console.Write(Cp866("Ж═x"));
+    EXPECT_FALSE(console.SetCharset("NO-SUCH-CHARSET"));
+    console.Write("|");
+    console.Write(Cp866("═"));
+  });
+  EXPECT_TRUE(out == "ZH?x|?" || out == "??x|?") << out;
 }
 
 TEST(ConsoleOutput, NoEscapeSequencesOffATerminal) {
-  ASSERT_TRUE(SetConsoleCharset("UTF-8"));
-  std::string out = WrittenToFile([] {
-    SetTextAttr(kFatalAttr);
-    ConsoleWrite(Cp866("AB"));
-    ConsoleWriteLine(Cp866("Ж"));
-    SetTextAttr(kDefaultAttr);
-    ConsoleWriteLine("");
+  std::string out = WrittenToFile([](TerminalConsole& console) {
+    EXPECT_FALSE(console.IsTerminal());
+    console.SetTextAttr(kFatalAttr);
+    console.Write(Cp866("AB"));
+    console.WriteLine(Cp866("Ж"));
+    console.SetTextAttr(kDefaultAttr);
+    console.WriteLine("");
   });
   EXPECT_EQ(out, "ABЖ\r\n\r\n");
 }
 
 TEST(ConsoleOutput, ColoursOnATerminalAndTheLineEndInDefaultColours) {
-  ASSERT_TRUE(SetConsoleCharset("UTF-8"));
-  std::string out = WrittenToTerminal([] {
-    SetTextAttr(kFatalAttr);
-    ConsoleWrite("AB");
-    ConsoleWriteLine("C");
-    ConsoleWrite("D");
-    SetTextAttr(kDefaultAttr);
-    ConsoleWrite("E");
-    ConsoleWriteRaw("\x1b[H");
+  std::string out = WrittenToTerminal([](TerminalConsole& console) {
+    EXPECT_TRUE(console.IsTerminal());
+    console.SetTextAttr(kFatalAttr);
+    console.Write("AB");
+    console.WriteLine("C");
+    console.Write("D");
+    console.SetTextAttr(kDefaultAttr);
+    console.Write("E");
+    console.WriteRaw("\x1b[H");
   });
   EXPECT_EQ(out,
             "\x1b[0;97;41mABC\x1b[0m\r\n"
             "\x1b[0;97;41mD\x1b[0mE\x1b[H");
-}
-
-TEST(ConsoleOutput, CaptureTakesTheCodePage866Bytes) {
-  std::string sink;
-  std::string out = WrittenToTerminal([&] {
-    SetConsoleCapture(&sink);
-    SetTextAttr(kFatalAttr);
-    ConsoleWriteLine(Cp866("ОШИБКА"));
-    ConsoleWriteRaw("\x1b[H");
-    SetTextAttr(kDefaultAttr);
-    SetConsoleCapture(nullptr);
-  });
-  EXPECT_EQ(sink, Cp866("ОШИБКА") + "\r\n\x1b[H");
-  EXPECT_EQ(out, "");
 }
 
 TEST(ConsoleOutput, ClosedPipeDropsOutputAndGoesOn) {
@@ -199,15 +175,73 @@ TEST(ConsoleOutput, ClosedPipeDropsOutputAndGoesOn) {
         int p[2];
         CHILD_CHECK(pipe(p) == 0);
         close(p[0]);
-        dup2(p[1], STDOUT_FILENO);
-        for (int i = 0; i < 1000; ++i) ConsoleWriteLine("line");
+        TerminalConsole console(-1, p[1]);
+        for (int i = 0; i < 1000; ++i) console.WriteLine("line");
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-// The keyboard tests run in a child with a pseudo-terminal on standard input
-// and standard output sent to a file.
+// The memory console keeps the program's own bytes: code page 866 text, raw
+// bytes and CR LF as given, never an escape sequence; keys come in bursts.
+TEST(MemoryConsoleTest, KeepsTheBytesAndHandsOutTheBursts) {
+  MemoryConsole console;
+  console.SetTextAttr(kFatalAttr);
+  console.Write(Cp866("Ж"));
+  console.WriteLine(Cp866("ОШИБКА"));
+  console.WriteRaw("\x1b[H");
+  console.SetTextAttr(kDefaultAttr);
+  console.WriteLine("x");
+  EXPECT_EQ(console.out, Cp866("ЖОШИБКА") + "\r\n\x1b[Hx\r\n");
+  EXPECT_EQ(console.attrs, (std::vector<std::uint8_t>{kFatalAttr, kDefaultAttr}));
+  EXPECT_EQ(console.Lines(), (std::vector<std::string>{Cp866("ЖОШИБКА"), "\x1b[Hx"}));
+
+  console.keys = {"\x1b[A", "abcdef", "q", ""};
+  char k = 0;
+  ASSERT_TRUE(console.ReadKey(k));
+  EXPECT_EQ(k, '\x1b');
+  EXPECT_TRUE(console.KeyPressed());  // the rest of the cursor key
+  ASSERT_TRUE(console.ReadKey(k));
+  ASSERT_TRUE(console.ReadKey(k));
+  EXPECT_EQ(k, 'A');
+  EXPECT_FALSE(console.KeyPressed());
+  char buf[4];
+  EXPECT_EQ(console.ReadLine(buf, sizeof buf), 3u);  // a whole burst, cut
+  EXPECT_STREQ(buf, "abc");
+  ASSERT_TRUE(console.ReadKey(k));
+  EXPECT_EQ(k, 'q');
+  EXPECT_FALSE(console.ReadKey(k));  // an empty burst is the end of input
+  EXPECT_FALSE(console.ReadKey(k));
+}
+
+TEST(MemoryConsoleTest, BreakAndEndOfInputAtALineEndTheProgramWith255) {
+  ProgramEnd end;
+  EXPECT_EXIT(
+      {
+        MemoryConsole console;
+        end.CaptureUntilEnd(console);
+        console.Write("x");
+        console.break_pending = true;
+        char k;
+        console.ReadKey(k);
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(end.Read(), "x^C\r\n|");
+  EXPECT_EXIT(
+      {
+        MemoryConsole console;
+        end.CaptureUntilEnd(console);
+        char buf[8];
+        console.ReadLine(buf, sizeof buf);
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(end.Read(), "\r\n|");
+}
+
+// The keyboard tests run in a child with a started console.  Its keys come
+// from a pseudo-terminal on standard input (the terminal whose modes the
+// start saves and the reads change), or from a file or pipe given directly;
+// its output goes to a file.
 class ConsoleKeys : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,15 +252,14 @@ class ConsoleKeys : public ::testing::Test {
   }
   void TearDown() override { unlink(out_path_.c_str()); }
 
-  // In the child: the pty on standard input, the file on standard output,
-  // then ConsoleInit.
-  void ChildInit(const Pty& pty) const {
+  // In the child: the output file, opened.
+  int OutFd() const { return open(out_path_.c_str(), O_WRONLY | O_TRUNC); }
+  // In the child: the pty on standard input; returns OutFd().
+  int TerminalIn(const Pty& pty) const {
     dup2(pty.slave, STDIN_FILENO);
-    int fd = open(out_path_.c_str(), O_WRONLY | O_TRUNC);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-    ConsoleInit();
+    return OutFd();
   }
+  std::string Output() const { return ReadFile(out_path_).value_or("<missing>"); }
 
   std::string out_path_;
 };
@@ -237,26 +270,27 @@ TEST_F(ConsoleKeys, CursorKeyArrivesTogetherWithoutEchoAndModesComeBack) {
   ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
   EXPECT_EXIT(
       {
-        ChildInit(pty);
+        TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
+        console.Start();
         termios run;
         tcgetattr(STDIN_FILENO, &run);
         CHILD_CHECK((run.c_lflag & ECHOCTL) == 0);  // no ^C echo of its own
         CHILD_CHECK((run.c_lflag & (ICANON | ECHO)) == (before.c_lflag & (ICANON | ECHO)));
         pty.TypeLater("\x1b[A", 100);
         char k = 0;
-        CHILD_CHECK(ReadKey(k) && k == '\x1b');
+        CHILD_CHECK(console.ReadKey(k) && k == '\x1b');
         CHILD_CHECK(ReadAvailable(pty.master).empty());  // nothing echoed
         termios after_read;
         tcgetattr(STDIN_FILENO, &after_read);
         CHILD_CHECK(SameModes(after_read, run));  // non-canonical only for the read
-        CHILD_CHECK(KeyPressed());
-        CHILD_CHECK(ReadKey(k) && k == '[');
-        CHILD_CHECK(ReadKey(k) && k == 'A');
-        CHILD_CHECK(!KeyPressed());
+        CHILD_CHECK(console.KeyPressed());
+        CHILD_CHECK(console.ReadKey(k) && k == '[');
+        CHILD_CHECK(console.ReadKey(k) && k == 'A');
+        CHILD_CHECK(!console.KeyPressed());
         pty.Type("q");  // typed while no read runs
-        CHILD_CHECK(KeyPressed());
-        CHILD_CHECK(ReadKey(k) && k == 'q');
-        CHILD_CHECK(!KeyPressed());
+        CHILD_CHECK(console.KeyPressed());
+        CHILD_CHECK(console.ReadKey(k) && k == 'q');
+        CHILD_CHECK(!console.KeyPressed());
         TerminalRestore();
         termios restored;
         tcgetattr(STDIN_FILENO, &restored);
@@ -270,16 +304,17 @@ TEST_F(ConsoleKeys, KeyWaitHookRunsBeforeEveryWait) {
   Pty pty;
   EXPECT_EXIT(
       {
-        ChildInit(pty);
+        TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
+        console.Start();
         static int calls = 0;
-        SetKeyWaitHook([] { ++calls; });
+        console.SetKeyWaitHook([] { ++calls; });
         pty.Type("ab");
         char k;
-        CHILD_CHECK(ReadKey(k) && calls == 1);
-        CHILD_CHECK(ReadKey(k) && calls == 2);
+        CHILD_CHECK(console.ReadKey(k) && calls == 1);
+        CHILD_CHECK(console.ReadKey(k) && calls == 2);
         pty.Type("line\n");
         char buf[16];
-        ReadConsoleLine(buf, sizeof buf);
+        console.ReadLine(buf, sizeof buf);
         CHILD_CHECK(calls == 3);
         _exit(0);
       },
@@ -287,19 +322,19 @@ TEST_F(ConsoleKeys, KeyWaitHookRunsBeforeEveryWait) {
 }
 
 TEST_F(ConsoleKeys, InputThatIsNotATerminal) {
-  // End of input: the key wait returns at once, every time.
+  // End of input: the key wait returns at once, every time.  (EndProgram
+  // gives back a terminal the start may have found on standard output.)
   EXPECT_EXIT(
       {
-        int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, STDIN_FILENO);
-        ConsoleInit();
+        TerminalConsole console(open("/dev/null", O_RDONLY), OutFd());
+        console.Start();
         auto start = std::chrono::steady_clock::now();
         char k;
-        CHILD_CHECK(!ReadKey(k));
-        CHILD_CHECK(!KeyPressed());
-        CHILD_CHECK(!ReadKey(k));
+        CHILD_CHECK(!console.ReadKey(k));
+        CHILD_CHECK(!console.KeyPressed());
+        CHILD_CHECK(!console.ReadKey(k));
         CHILD_CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
-        _exit(0);
+        EndProgram(0);
       },
       ::testing::ExitedWithCode(0), "");
   // A pipe: one byte per key, nothing counts as typed ahead.
@@ -309,50 +344,57 @@ TEST_F(ConsoleKeys, InputThatIsNotATerminal) {
         CHILD_CHECK(pipe(p) == 0);
         CHILD_CHECK(write(p[1], "ab", 2) == 2);
         close(p[1]);
-        dup2(p[0], STDIN_FILENO);
-        ConsoleInit();
+        TerminalConsole console(p[0], OutFd());
+        console.Start();
         char k;
-        CHILD_CHECK(ReadKey(k) && k == 'a');
-        CHILD_CHECK(!KeyPressed());
-        CHILD_CHECK(ReadKey(k) && k == 'b');
-        CHILD_CHECK(!ReadKey(k));
-        _exit(0);
+        CHILD_CHECK(console.ReadKey(k) && k == 'a');
+        CHILD_CHECK(!console.KeyPressed());
+        CHILD_CHECK(console.ReadKey(k) && k == 'b');
+        CHILD_CHECK(!console.ReadKey(k));
+        EndProgram(0);
       },
       ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Output(), "");
 }
 
 TEST_F(ConsoleKeys, LinesAreEchoedAndCut) {
   Pty pty;
   EXPECT_EXIT(
       {
-        ChildInit(pty);
+        TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
+        console.Start();
         char buf[4];
         pty.Type("abcdefgh\nxy\n");
-        CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 3 && std::string(buf) == "abc");
-        CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 2 && std::string(buf) == "xy");
+        CHILD_CHECK(console.ReadLine(buf, sizeof buf) == 3 && std::string(buf) == "abc");
+        CHILD_CHECK(console.ReadLine(buf, sizeof buf) == 2 && std::string(buf) == "xy");
         CHILD_CHECK(ReadAvailable(pty.master).find("abcdefgh") != std::string::npos);  // echoed
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+  // From a pipe: CR LF ends a line too, the last line needs no line end, and
+  // the end of input before a line ends the program after a line end.
   EXPECT_EXIT(
       {
         int p[2];
         CHILD_CHECK(pipe(p) == 0);
         CHILD_CHECK(write(p[1], "one\r\ntwo", 8) == 8);
         close(p[1]);
-        dup2(p[0], STDIN_FILENO);
-        ConsoleInit();
+        TerminalConsole console(p[0], OutFd());
+        console.Start();
         char buf[16];
-        CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 3 && std::string(buf) == "one");
-        CHILD_CHECK(ReadConsoleLine(buf, sizeof buf) == 3 && std::string(buf) == "two");
-        ReadConsoleLine(buf, sizeof buf);  // end of input ends the program
+        CHILD_CHECK(console.ReadLine(buf, sizeof buf) == 3 && std::string(buf) == "one");
+        CHILD_CHECK(console.ReadLine(buf, sizeof buf) == 3 && std::string(buf) == "two");
+        console.ReadLine(buf, sizeof buf);
         _exit(0);
       },
       ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(Output(), "\r\n");
 }
 
+// The termination hook of the break test writes to the console's output.
+int hook_fd = -1;
 void HookSaysHook() {
-  ssize_t n = write(STDOUT_FILENO, "hook|", 5);
+  ssize_t n = write(hook_fd, "hook|", 5);
   (void)n;
 }
 
@@ -364,29 +406,31 @@ TEST_F(ConsoleKeys, BreakKeyWritesCaretCOnceAfterTheHooksAndExits255) {
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     EXPECT_EXIT(
         {
-          ChildInit(pty);
+          hook_fd = TerminalIn(pty);
+          TerminalConsole console(STDIN_FILENO, hook_fd);
+          console.Start();
           SetExitProc(HookSaysHook);
           char buf[16];
           switch (when) {
             case When::kBeforeCheck:
               raise(SIGINT);  // noticed between two lines of a pass
-              ConsoleWrite("not yet|");
-              CheckBreak();
+              console.Write("not yet|");
+              console.CheckBreak();
               break;
             case When::kDuringKeyWait:
               SignalLater(SIGINT, 100);
-              ReadKey(buf[0]);
+              console.ReadKey(buf[0]);
               break;
             case When::kDuringLineRead:
               SignalLater(SIGINT, 100);
-              ReadConsoleLine(buf, sizeof buf);
+              console.ReadLine(buf, sizeof buf);
               break;
           }
           _exit(0);
         },
         ::testing::ExitedWithCode(255), "");
     std::string expected = when == When::kBeforeCheck ? "not yet|hook|^C\r\n" : "hook|^C\r\n";
-    EXPECT_EQ(ReadFile(out_path_).value_or("<missing>"), expected) << int(when);
+    EXPECT_EQ(Output(), expected) << int(when);
     termios after;
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_TRUE(SameModes(after, before)) << int(when);
@@ -400,10 +444,11 @@ TEST_F(ConsoleKeys, EndSignalDuringKeyWaitRestoresTheModes) {
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     EXPECT_EXIT(
         {
-          ChildInit(pty);
+          TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
+          console.Start();
           SignalLater(sig, 100);
           char k;
-          ReadKey(k);
+          console.ReadKey(k);
           _exit(0);
         },
         ::testing::KilledBySignal(sig), "");

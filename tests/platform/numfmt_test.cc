@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pattern/block.h"
 #include "pattern/irunge.h"
 #include "pattern/lande.h"
-#include "platform/console.h"
+#include "support/levels.h"
 
 namespace zeeman {
 namespace {
@@ -310,37 +309,17 @@ void ExpectFixedAsExact(double v, int width = 7) {
 // L 0 to 8, and 96 to 99 with L 6 to 8; also J up to 99 with the factors of
 // those levels.
 std::vector<double> EffectiveGOfPropertyTransitions() {
-  struct Level {
-    int twoJ;
-    TFrac F;
-  };
-  auto levels = [](int mult_from, int mult_to, int l_from, int l_to) {
-    std::vector<Level> out;
-    for (int m = mult_from; m <= mult_to; ++m) {
-      for (int l = l_from; l <= l_to; ++l) {
-        for (int twoJ = 0; twoJ <= 198; ++twoJ) {
-          Real G = 0;
-          TFrac F{0, 1};
-          if (LandeG(G, twoJ / 2.0, l, (m - 1) / 2.0) &&
-              LandeFrac(F, twoJ / 2.0, l, (m - 1) / 2.0)) {
-            out.push_back({twoJ, F});
-          }
-        }
-      }
-    }
-    return out;
-  };
+  const auto levels = LsLevels;
   std::vector<double> out;
-  auto add = [&out](int twoJL, TFrac FL, int twoJU, TFrac FU) {
+  PatternNotes notes;  // the pattern routines' warnings, not looked at here
+  auto add = [&out, &notes](int twoJL, TFrac FL, int twoJU, TFrac FU) {
     TIRunge p;
-    if (!SetIRUNGE(p, twoJL / 2.0, twoJU / 2.0, FL, FU)) return;
+    if (!SetIRUNGE(p, twoJL / 2.0, twoJU / 2.0, FL, FU, notes)) return;
     OrderSigma(p);
     Real g = 0;
     CalcGEff(p, g);
     out.push_back(g);
   };
-  std::string console;  // the pattern routines' warnings
-  SetConsoleCapture(&console);
   for (const auto& set : {levels(1, 12, 0, 8), levels(96, 99, 6, 8)}) {
     for (const Level& lo : set) {
       for (const Level& up : set) {
@@ -360,7 +339,6 @@ std::vector<double> EffectiveGOfPropertyTransitions() {
       }
     }
   }
-  SetConsoleCapture(nullptr);
   return out;
 }
 

@@ -1,16 +1,16 @@
 #include "run/display_pass.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/memory_console.h"
 #include "platform/progend.h"
 #include "support/program_end.h"
 #include "support/recording_device.h"
-#include "support/stdin_file.h"
 #include "support/testing.h"
 
 namespace zeeman {
@@ -51,16 +51,13 @@ class DisplayPassTest : public testing::Test {
   ScratchDir dir_{"zeeman-display"};
   std::string input_;
   RecordingDevice device_;
-  StdinFrom keys_{""};  // every key wait meets the end of input
+  MemoryConsole console_;  // no keys: every key wait meets the end of input
 };
 
 TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   WriteInput(Input({kD2, kD1, kD2}));
-  std::string console;
-  SetConsoleCapture(&console);
-  DisplayPass(input_.c_str());
-  SetConsoleCapture(nullptr);
-  EXPECT_EQ(console, "");
+  DisplayPass(console_, input_.c_str());
+  EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.opens, 3);
   EXPECT_EQ(device_.closes, 3);
   EXPECT_FALSE(device_.active);
@@ -70,11 +67,24 @@ TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   // 2S1/2 - 2P1/2: pi at 2/3, sigma at 4/3.
   EXPECT_EQ(device_.screens[1].size(), 5u);
   EXPECT_EQ(device_.screens[1][1], (DrawnLine{362, 239, 362, 179}));
+  // Each pattern was made visible, whole, at its key wait.
+  EXPECT_EQ(device_.flushed, device_.screens);
+}
+
+TEST_F(DisplayPassTest, EachScreenWaitsForOneKey) {
+  WriteInput(Input({kD2, kD1, kD2}));
+  // The rest of a cursor key's sequence goes with it.
+  console_.keys = {"\x1b[A", " ", "\r", "left over"};
+  DisplayPass(console_, input_.c_str());
+  EXPECT_EQ(console_.keys, std::deque<std::string>{"left over"});
+  EXPECT_EQ(device_.screens.size(), 3u);
+  EXPECT_EQ(device_.screens[0], kD2Lines);
 }
 
 TEST_F(DisplayPassTest, InputWithoutProcessedLinesShowsNothing) {
   WriteInput(Input({"   too short"}));
-  DisplayPass(input_.c_str());
+  DisplayPass(console_, input_.c_str());
+  EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.opens, 0);
 }
 
@@ -104,8 +114,8 @@ TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
     ProgramEnd end;
     EXPECT_EXIT(
         {
-          end.CaptureUntilEnd(&ScreensShown);
-          DisplayPass(input_.c_str());
+          end.CaptureUntilEnd(console_, &ScreensShown);
+          DisplayPass(console_, input_.c_str());
         },
         testing::ExitedWithCode(1), "")
         << c.name;
@@ -116,13 +126,30 @@ TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
   }
 }
 
+// 12I 1/2 has the factor -8/3, outside the range the pattern takes: the
+// pattern's note comes on the console before the line's message.
+TEST_F(DisplayPassTest, NotesOfThePatternAreShownBeforeTheMessage) {
+  const std::string line = "  12I  1/2    12I  3/2";
+  WriteInput(Input({line, kD2}));
+  ProgramEnd end;
+  EXPECT_EXIT(
+      {
+        end.CaptureUntilEnd(console_, &ScreensShown);
+        DisplayPass(console_, input_.c_str());
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(end.Read(),
+            Cp866("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:-2.6666666667E+00 6.6666666667E-01\r\n" +
+                  line + " - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!\r\n|0"));
+}
+
 TEST_F(DisplayPassTest, MissingInputIsAFatalMessage) {
   ProgramEnd end;
   std::string missing = dir_ / "NONE.DAT";
   EXPECT_EXIT(
       {
-        end.CaptureUntilEnd(&ScreensShown);
-        DisplayPass(missing.c_str());
+        end.CaptureUntilEnd(console_, &ScreensShown);
+        DisplayPass(console_, missing.c_str());
       },
       testing::ExitedWithCode(1), "");
   EXPECT_EQ(end.Read(), Cp866("ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА " + missing) + "\r\n|0");

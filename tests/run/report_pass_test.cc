@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/memory_console.h"
 #include "support/testing.h"
 
 namespace zeeman {
@@ -28,27 +30,25 @@ std::string Lines(const std::vector<std::string>& utf8_lines) {
   return out;
 }
 
-// One console line as the capture holds it.
+// One console line as the memory console holds it.
 std::string ConsoleLineOf(const std::string& utf8) { return Cp866(utf8) + "\r\n"; }
 
 class ReportPassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.path().empty());
-    SetConsoleCapture(&console_);
-  }
-  void TearDown() override { SetConsoleCapture(nullptr); }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
   // Runs the pass on `input` and returns the report's bytes.
   std::string Run(const std::string& input, bool expect_complete = true) {
     std::string in = dir_ / "in.dat", out = dir_ / "out.dat";
     WriteFile(in, input);
-    EXPECT_EQ(ReportPass(in.c_str(), out.c_str()), expect_complete);
+    result_ = ReportPass(console_, in.c_str(), out.c_str());
+    EXPECT_EQ(result_.complete, expect_complete);
     return ReadFile(out).value_or("");
   }
 
   ScratchDir dir_{"zeeman-report"};
-  std::string console_;
+  MemoryConsole console_;
+  ReportResult result_;
 };
 
 const std::vector<std::string> kSodiumD2Block = {
@@ -81,10 +81,8 @@ TEST_F(ReportPassTest, WorkedExampleIsByteExact) {
     expected.push_back(l);
   ASSERT_EQ(expected.size(), 21u);
   EXPECT_EQ(report, Lines(expected));
-  EXPECT_NE(console_.find(Cp866("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: "
-                                "1.0000000000E+01 1.3333333333E+00")),
-            std::string::npos)
-      << console_;
+  EXPECT_EQ(console_.out, ConsoleLineOf("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: "
+                                        "1.0000000000E+01 1.3333333333E+00"));
 }
 
 TEST_F(ReportPassTest, FormatErrorEndsTheReport) {
@@ -141,17 +139,14 @@ TEST_F(ReportPassTest, LineLengthsDecideTheUpperDesignation) {
   EXPECT_EQ(r.substr(0, 257), long_line.substr(0, 255) + "\r\n");
 }
 
-// A repeated line gets its warning again from the memo, into the capture
-// the caller set, which stays set.
-TEST_F(ReportPassTest, RepeatedLinesWarnEachTimeIntoTheCallersCapture) {
+// A repeated line gets its warning again from the memo.
+TEST_F(ReportPassTest, RepeatedLinesWarnEachTime) {
   const std::string bad = "   2S  3/2     2P  3/2\r\n";
   Run(bad + bad + "   2S  1/2     2P  3/2\r\n" + bad + "\r\n");
-  EXPECT_EQ(LastReportMemoCounts().replayed, 2);
+  EXPECT_EQ(result_.memo.replayed, 2);
   const std::string warning = ConsoleLineOf(
       "SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: 1.0000000000E+01 1.3333333333E+00");
-  EXPECT_EQ(console_, warning + warning + warning);
-  ConsoleWriteLine("after");
-  EXPECT_EQ(console_, warning + warning + warning + "after\r\n");
+  EXPECT_EQ(console_.out, warning + warning + warning);
 }
 
 TEST_F(ReportPassTest, ConsecutiveBlocksAreSeparatedByOneEmptyLine) {
@@ -160,8 +155,7 @@ TEST_F(ReportPassTest, ConsecutiveBlocksAreSeparatedByOneEmptyLine) {
   EXPECT_EQ(report, Lines(kSodiumD2Block) + Lines(kSodiumD2Block));
 }
 
-// What one pass gives: the report, the console text (standard output, to
-// which the console writes when nothing captures it), the result and the
+// What one pass gives: the report, the console text, the result and the
 // memo's counts.
 struct PassOutput {
   std::string report, console;
@@ -171,24 +165,16 @@ struct PassOutput {
 
 PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
                    bool one_home_slot = false) {
-  const std::string in = dir / "in.dat", out = dir / "out.dat",
-                    console = dir / "console.txt";
+  const std::string in = dir / "in.dat", out = dir / "out.dat";
   WriteFile(in, input);
+  MemoryConsole console;
+  const ReportResult result =
+      ReportPass(console, in.c_str(), out.c_str(), {memo, one_home_slot});
   PassOutput r;
-  SetReportMemo(memo, one_home_slot);
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  EXPECT_GE(fd, 0);
-  dup2(fd, STDOUT_FILENO);
-  close(fd);
-  r.complete = ReportPass(in.c_str(), out.c_str());
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  SetReportMemo(true);
-  r.counts = LastReportMemoCounts();
+  r.complete = result.complete;
+  r.counts = result.memo;
   r.report = ReadFile(out).value_or("");
-  r.console = ReadFile(console).value_or("");
+  r.console = console.out;
   return r;
 }
 
@@ -199,7 +185,7 @@ PassOutput ExpectMemoChangesNothing(const std::string& input, const char* what,
   ScratchDir dir("zeeman-memo");
   const PassOutput plain = RunPass(dir, input, false);
   const PassOutput memo = RunPass(dir, input, true, one_home_slot);
-  EXPECT_EQ(plain.counts.replayed + plain.counts.computed, 0) << what;
+  EXPECT_EQ(plain.counts.replayed, 0) << what;
   EXPECT_EQ(memo.complete, plain.complete) << what;
   EXPECT_TRUE(memo.report == plain.report)
       << what << ": reports differ (" << memo.report.size() << " and "
@@ -210,35 +196,99 @@ PassOutput ExpectMemoChangesNothing(const std::string& input, const char* what,
   return memo;
 }
 
-// The directory of this source tree, from this file's path.
-std::string SourceRoot() {
-  std::string path = __FILE__;
-  for (int i = 0; i < 3; ++i) path = path.substr(0, path.rfind('/'));
-  return path;
+// A level in its 10 columns; J given as 2J.
+std::string LevelColumns(int mult, int l, int twice_j) {
+  char buf[48];
+  if (twice_j % 2 != 0) {
+    std::snprintf(buf, sizeof buf, "  %2d%c %2d/2", mult, "SPDFGHIKL"[l], twice_j);
+  } else {
+    std::snprintf(buf, sizeof buf, "  %2d%c %2d  ", mult, "SPDFGHIKL"[l], twice_j / 2);
+  }
+  return buf;
 }
 
-// The benchmark's input of `n` transitions, made by its own generator.
-std::string BenchInput(int n) {
-  ScratchDir dir("zeeman-gen");
-  const std::string out = dir / "KAPTST.DAT";
-  const std::string cmd = "/usr/bin/python3 " + SourceRoot() +
-                          "/bench/gen_kaptst.py " + std::to_string(n) + " " + out;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return ReadFile(out).value_or("");
+// `n` lines like the benchmark's: every LS-allowed transition with
+// 2S+1 <= 10 and L <= 8 in turn (2761 of them), and every 20th line one
+// whose factor or pattern cannot be computed; an empty line at the end.
+std::string CyclingInput(int n) {
+  struct Level {
+    int mult, l, twice_j;
+  };
+  std::vector<Level> levels;
+  for (int mult = 1; mult <= 10; ++mult) {
+    for (int l = 0; l <= 8; ++l) {
+      for (int j = std::abs(2 * l - (mult - 1)); j <= 2 * l + mult - 1; j += 2)
+        levels.push_back({mult, l, j});
+    }
+  }
+  std::vector<std::string> good;
+  for (const Level& lo : levels) {
+    for (const Level& up : levels) {
+      if (lo.mult != up.mult || std::abs(lo.l - up.l) > 1) continue;
+      if (std::abs(lo.twice_j - up.twice_j) > 2 || (lo.twice_j == 0 && up.twice_j == 0))
+        continue;
+      good.push_back(LevelColumns(lo.mult, lo.l, lo.twice_j) + "  " +
+                     LevelColumns(up.mult, up.l, up.twice_j));
+    }
+  }
+  const std::string bad[] = {
+      LevelColumns(2, 0, 3) + "  " + LevelColumns(2, 1, 3),  // 2S J = 3/2
+      LevelColumns(3, 1, 0) + "  " + LevelColumns(3, 2, 4),  // dJ = 2
+      LevelColumns(3, 1, 0) + "  " + LevelColumns(3, 1, 0),  // J = 0 -> 0
+  };
+  EXPECT_EQ(good.size(), 2761u);
+  std::string input;
+  std::size_t g = 0, b = 0;
+  for (int i = 0; i < n; ++i) {
+    input += i % 20 == 0 ? bad[b++ % std::size(bad)] : good[g++ % good.size()];
+    input += "\r\n";
+  }
+  return input + "\r\n";
 }
 
 TEST(ReportMemo, BenchInputIsReplayedExactly) {
   // Every LS-allowed transition up to 2S+1 = 10 and L = 8 in turn (2761 of
   // them), lines that warn on the console and lines that fail among them.
-  const std::string input = BenchInput(12000);
-  ASSERT_GT(input.size(), 12000u * 24);
+  const std::string input = CyclingInput(12000);
   const PassOutput r = ExpectMemoChangesNothing(input, "bench input");
   EXPECT_FALSE(r.console.empty());
   const ReportMemoCounts& c = r.counts;
   EXPECT_EQ(c.replayed + c.computed, 12000);
-  EXPECT_GT(c.replayed, 12000 - 3000);
+  EXPECT_EQ(c.replayed, 9236);  // 2761 good and 3 bad transitions computed
   EXPECT_EQ(c.kept, c.computed);
   EXPECT_EQ(c.emptied, 0);
+}
+
+// A report that cannot be written ends the pass at a write (exit code 28):
+// the console lines shown until then are the same with the memo and
+// without it.  Each line below warns on the console, and most repeat.
+TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
+  ScratchDir dir("zeeman-full");
+  const std::string in = dir / "in.dat";
+  std::string input;
+  for (int i = 0; i < 2000; ++i) input += (i % 3 ? "   2S  3/2     2P  3/2\r\n" : "   2S  3/2     2P  1/2\r\n");
+  WriteFile(in, input + "\r\n");
+  auto run = [&](bool memo) {
+    const std::string shown = dir / (memo ? "memo.txt" : "plain.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fd = open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int null = open("/dev/null", O_WRONLY);
+      if (fd < 0 || null < 0) _exit(99);
+      dup2(null, STDERR_FILENO);  // the fault's own report
+      TerminalConsole console(-1, fd);
+      ReportPass(console, in.c_str(), "/dev/full", {memo, false});
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 28);
+    return ReadFile(shown).value_or("<missing>");
+  };
+  const std::string plain = run(false), memo = run(true);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_TRUE(plain == memo) << plain.size() << " and " << memo.size() << " bytes";
 }
 
 // One designation in its columns: 2S+1 in 3-4, the letter in 5, J's
@@ -303,11 +353,9 @@ TEST(ReportMemo, RandomAndEdgeInputsAreReplayedExactly) {
   EXPECT_FALSE(r.console.empty());
   ReportMemoCounts c = r.counts;
   EXPECT_EQ(c.replayed + c.computed, 30000);
-  EXPECT_GT(c.replayed, 10000);
-  EXPECT_GT(c.emptied, 0);
-  EXPECT_LT(c.kept, c.computed);  // some blocks do not fit a slot
-  std::printf("replayed %ld, computed %ld, kept %ld, emptied %ld\n", c.replayed,
-              c.computed, c.kept, c.emptied);
+  EXPECT_EQ(c.replayed, 12728);
+  EXPECT_EQ(c.emptied, 5);
+  EXPECT_EQ(c.kept, 16891);  // 381 texts do not fit a slot
 
   // The same numbers with other echoes; repeats right after a warning and
   // after a failure; a format error after hits ends both the same way.
@@ -354,7 +402,7 @@ TEST(ReportMemo, OnlyTheWholeKeyMatches) {
     for (const std::string& l : lines) input += l + "\r\n";
   }
   const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "one home slot", true);
-  EXPECT_GT(r.counts.replayed, static_cast<long>(lines.size()));
+  EXPECT_EQ(r.counts.replayed, 3822);  // of 3 * 1872 lines
 }
 
 }  // namespace

@@ -12,42 +12,38 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/memory_console.h"
 #include "platform/progend.h"
+#include "support/program_end.h"
 #include "support/testing.h"
 
 namespace zeeman {
 namespace {
 
-// Each case runs in a child in a fresh directory, with standard input at its
-// end and standard output a file or a pseudo-terminal.
+// Each case runs in a child in a fresh directory, on a started console
+// whose output is a file or a pseudo-terminal, or on a memory console where
+// the code page 866 bytes are what counts.
 class TextIo : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
-  std::string OutPath() const { return dir_ / "console.out"; }
-
-  // In the child: working directory, standard input (at its end unless
-  // `keys` is given) and output.
-  void ChildInit(const Pty* terminal, const Pty* keys = nullptr) const {
+  // In the child: into the directory; returns the output file, opened.
+  int ChildOut() const {
     if (chdir(dir_.path().c_str()) != 0) _exit(90);
-    int in = keys != nullptr ? keys->slave : open("/dev/null", O_RDONLY);
-    dup2(in, STDIN_FILENO);
-    if (terminal != nullptr) {
-      dup2(terminal->slave, STDOUT_FILENO);
-    } else {
-      int out = open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-    }
-    ConsoleInit();
+    return open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
 
+  std::string OutPath() const { return dir_ / "console.out"; }
   std::string FileOutput() const { return ReadFile(OutPath()).value_or("<missing>"); }
 
   ScratchDir dir_{"zeeman-textio"};
 };
 
+int NullIn() { return open("/dev/null", O_RDONLY); }
+
+const Console* waiting_console = nullptr;
 std::uint8_t attr_at_wait = 0;
-void NoteAttrAtWait() { attr_at_wait = TextAttr(); }
+void NoteAttrAtWait() { attr_at_wait = waiting_console->TextAttr(); }
 
 TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
   const std::string long_text(300, 'x');
@@ -67,9 +63,12 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
     Pty pty(/*raw_output=*/true);
     EXPECT_EXIT(
         {
-          ChildInit(c.terminal ? &pty : nullptr);
-          SetTextAttr(c.attr_before);
-          SetKeyWaitHook(NoteAttrAtWait);
+          int out = ChildOut();
+          TerminalConsole console(NullIn(), c.terminal ? pty.slave : out);
+          console.Start();
+          console.SetTextAttr(c.attr_before);
+          waiting_console = &console;
+          console.SetKeyWaitHook(NoteAttrAtWait);
           static std::uint8_t before;
           before = c.attr_before;
           // Report the attribute the key wait saw from the termination hook.
@@ -79,7 +78,7 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
               (void)n;
             }
           });
-          FatalMessage(Cp866(c.message));
+          FatalMessage(console, Cp866(c.message));
         },
         ::testing::ExitedWithCode(1), "^$");
     std::string shown = c.terminal ? ReadAvailable(pty.master) : FileOutput();
@@ -95,38 +94,42 @@ TEST_F(TextIo, OpenFailureShowsTheSystemErrorNumber) {
     const char* shown;
   };
   const Case cases[] = {
-      {kOpenRead, "KAPTST.DAT", "ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА KAPTST.DAT\r\n"},
-      {kOpenWrite, "KAP.DAT", "ОШИБКА 21 ПРИ СОЗДАНИИ ФАЙЛА KAP.DAT\r\n"},
-      {kOpenWrite, "no/such/KAP.DAT", "ОШИБКА 2 ПРИ СОЗДАНИИ ФАЙЛА no/such/KAP.DAT\r\n"},
+      {kOpenRead, "KAPTST.DAT", "ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА KAPTST.DAT"},
+      {kOpenWrite, "KAP.DAT", "ОШИБКА 21 ПРИ СОЗДАНИИ ФАЙЛА KAP.DAT"},
+      {kOpenWrite, "no/such/KAP.DAT", "ОШИБКА 2 ПРИ СОЗДАНИИ ФАЙЛА no/such/KAP.DAT"},
   };
   for (const Case& c : cases) {
+    ProgramEnd end;
     EXPECT_EXIT(
         {
-          ChildInit(nullptr);
+          ChildOut();
+          MemoryConsole console;
+          end.CaptureUntilEnd(console);
           TextFile f;
-          OpenTextFile(f, c.mode, c.name);
+          OpenTextFile(console, f, c.mode, c.name);
           _exit(0);
         },
         ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(FileOutput(), c.shown) << c.name;
+    EXPECT_EQ(end.Read(), Cp866(c.shown) + "\r\n|") << c.name;
   }
 }
 
 TEST_F(TextIo, OpenSuccessReturns) {
   EXPECT_EXIT(
       {
-        ChildInit(nullptr);
+        ChildOut();
+        MemoryConsole console;
         TextFile out;
-        OpenTextFile(out, kOpenWrite, "NEW.DAT");
+        OpenTextFile(console, out, kOpenWrite, "NEW.DAT");
         Write(out, "x");
         CloseText(out);
         TextFile in;
-        OpenTextFile(in, kOpenRead, "NEW.DAT");
+        OpenTextFile(console, in, kOpenRead, "NEW.DAT");
         CloseText(in);
+        CHILD_CHECK(console.out.empty());
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(FileOutput(), "");
 }
 
 TEST_F(TextIo, WaitKeyTakesACursorKeyOrTypedAheadKeysAsOne) {
@@ -134,13 +137,15 @@ TEST_F(TextIo, WaitKeyTakesACursorKeyOrTypedAheadKeysAsOne) {
     Pty pty(/*raw_output=*/true);
     EXPECT_EXIT(
         {
-          ChildInit(nullptr, &pty);
+          dup2(pty.slave, STDIN_FILENO);  // the terminal the console starts on
+          TerminalConsole console(STDIN_FILENO, ChildOut());
+          console.Start();
           pty.TypeLater(keys, 100);
-          WaitKey();
-          CHILD_CHECK(!KeyPressed());
+          WaitKey(console);
+          CHILD_CHECK(!console.KeyPressed());
           pty.TypeLater("q", 50);  // the next wait gets the next key
           char k;
-          CHILD_CHECK(ReadKey(k) && k == 'q');
+          CHILD_CHECK(console.ReadKey(k) && k == 'q');
           _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -150,12 +155,14 @@ TEST_F(TextIo, WaitKeyTakesACursorKeyOrTypedAheadKeysAsOne) {
 TEST_F(TextIo, WaitKeyReturnsAtTheEndOfInput) {
   EXPECT_EXIT(
       {
-        ChildInit(nullptr);
-        WaitKey();
-        WaitKey();
-        _exit(0);
+        TerminalConsole console(NullIn(), ChildOut());
+        console.Start();
+        WaitKey(console);
+        WaitKey(console);
+        EndProgram(0);
       },
       ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FileOutput(), "");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Observing a program end from a test.
 //
 // Code that ends the program (EndProgram, FatalMessage) runs inside a gtest
-// death test; there CaptureUntilEnd captures the console and registers an
-// exit hook that writes what was captured, and a note of the test's own, to a
-// file, which the test reads back after the child has ended.
+// death test on a MemoryConsole; there CaptureUntilEnd registers an exit hook
+// that writes the console's output, and a note of the test's own, to a file,
+// which the test reads back after the child has ended.
 #pragma once
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "platform/progend.h"
 #include "support/testing.h"
 
@@ -28,13 +28,12 @@ class ProgramEnd {
   }
   ~ProgramEnd() { std::remove(path_.c_str()); }
 
-  // In the child: capture the console from now on; at the end write the
-  // capture, then "|", then note() if one is given, to the file.
-  void CaptureUntilEnd(std::string (*note)() = nullptr) {
+  // In the child: at the end write `console.out`, then "|", then note() if
+  // one is given, to the file.  `console` must live until the program ends.
+  void CaptureUntilEnd(const MemoryConsole& console, std::string (*note)() = nullptr) {
     State().path = path_;
     State().note = note;
-    State().console.clear();
-    SetConsoleCapture(&State().console);
+    State().console = &console;
     SetExitProc(&WriteAtEnd);
   }
 
@@ -44,7 +43,7 @@ class ProgramEnd {
  private:
   struct Shared {
     std::string path;
-    std::string console;
+    const MemoryConsole* console = nullptr;
     std::string (*note)() = nullptr;
   };
   static Shared& State() {
@@ -53,7 +52,7 @@ class ProgramEnd {
   }
   static void WriteAtEnd() {
     SetExitProc(nullptr);
-    std::string text = State().console + "|";
+    std::string text = State().console->out + "|";
     if (State().note != nullptr) text += State().note();
     int fd = open(State().path.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0) return;

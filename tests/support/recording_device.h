@@ -31,6 +31,7 @@ class RecordingDevice : public GraphDevice {
   std::vector<std::string> open_dirs;  // the driver directory of every Open
   std::vector<DrawnLine> lines;        // lines drawn since the last Open
   std::vector<std::vector<DrawnLine>> screens;  // the lines of every closed screen
+  std::vector<std::vector<DrawnLine>> flushed;  // the lines shown at every Flush
   int opens = 0;                       // successful Opens
   int closes = 0;                      // Closes of an active screen
   int flushes = 0;
@@ -55,7 +56,10 @@ class RecordingDevice : public GraphDevice {
   void Line(int x1, int y1, int x2, int y2) override {
     lines.push_back({x1, y1, x2, y2});
   }
-  void Flush() override { ++flushes; }
+  void Flush() override {
+    ++flushes;
+    flushed.push_back(lines);
+  }
   void Close() override {
     if (!active) return;
     active = false;

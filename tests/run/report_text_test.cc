@@ -1,5 +1,5 @@
 // The pattern block of the report, byte for byte, and the effective g.
-#include "pattern/block.h"
+#include "run/report_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_testing.h"
+#include "pattern/irunge.h"
+#include "pattern/pattern_testing.h"
 #include "platform/numfmt.h"
 
 namespace zeeman {

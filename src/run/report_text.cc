@@ -1,0 +1,133 @@
+#include "run/report_text.h"
+
+#include <string_view>
+
+#include "platform/cp866.h"
+#include "platform/numfmt.h"
+
+namespace zeeman {
+
+namespace {
+
+constexpr std::string_view kSeparator = "=======================================";
+const Cp866Text kGLFail(" GL НЕЛЬЗЯ ПОСЧИТАТЬ!");
+const Cp866Text kGUFail(" GU НЕЛЬЗЯ ПОСЧИТАТЬ!");
+const Cp866Text kRungeFail("НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!");
+const Cp866Text kRule("═══════════════════════════════════════════");
+const Cp866Text kRungeHead(" ДРОБЬ РУНГЕ : ");
+const Cp866Text kIntenHead(" ОТНОСИТЕЛЬНЫЕ ИНТЕНСИВНОСТИ :");
+const Cp866Text kFormatError("- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ");
+
+// Numbers are formatted straight into the output buffer.
+void WriteFixed(TextFile& out, Real v, int width, int decimals) {
+  char* buf = Reserve(out, kNumTextMax);
+  Commit(out, FormatFixed(buf, v, width, decimals));
+}
+
+void WriteInt(TextFile& out, std::int64_t v, int width) {
+  char* buf = Reserve(out, kNumTextMax);
+  Commit(out, FormatInt(buf, v, width));
+}
+
+void WriteLine(TextFile& out, std::string_view text) {
+  Write(out, text);
+  WriteLn(out);
+}
+
+struct LevelLabels {
+  std::string_view j, l, s, g, fail;
+};
+
+// One level line: J, L, S and the factor as a fraction, or the words that it
+// cannot be computed.
+void WriteLevel(TextFile& out, const LevelLabels& label, Real J, Real L, Real S,
+                const LevelFactor& f) {
+  Write(out, label.j);
+  WriteFixed(out, J, 4, 1);
+  Write(out, label.l);
+  WriteFixed(out, L, 4, 1);
+  Write(out, label.s);
+  WriteFixed(out, S, 4, 1);
+  if (!f.ok) {
+    WriteLine(out, label.fail);
+    return;
+  }
+  Write(out, label.g);
+  WriteInt(out, f.F.Num, 1);
+  Write(out, "/");
+  WriteInt(out, f.F.Den, 1);
+  WriteLn(out);
+}
+
+// The entries a record holds, kept inside the arrays whatever its counts.
+struct Range {
+  int npi, ncomp;
+};
+
+Range EntriesOf(const TIRunge& p) {
+  int ncomp = p.NCOMP < 0 ? 0 : (p.NCOMP > kMaxEntries ? kMaxEntries : p.NCOMP);
+  int npi = p.NPI < 0 ? 0 : (p.NPI > ncomp ? ncomp : p.NPI);
+  return {npi, ncomp};
+}
+
+// Numerators [from, to) of `num`, each in width 5 and followed by a comma.
+void WriteNumerators(TextFile& out, const std::int64_t* num, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    char* buf = Reserve(out, kNumTextMax + 1);
+    const std::size_t n = FormatInt(buf, num[i], 5);
+    buf[n] = ',';
+    Commit(out, n + 1);
+  }
+}
+
+// "(" pi numerators "  )", then " " sigma numerators " /" denominator.
+void WriteFraction(TextFile& out, const std::int64_t* num, std::int64_t den,
+                   Range r) {
+  Write(out, "(");
+  WriteNumerators(out, num, 0, r.npi);
+  WriteLine(out, "  )");
+  Write(out, " ");
+  WriteNumerators(out, num, r.npi, r.ncomp);
+  Write(out, " /");
+  WriteInt(out, den, 6);
+  WriteLn(out);
+}
+
+}  // namespace
+
+void WriteIRunge(TextFile& out, const TIRunge& pattern) {
+  const Range r = EntriesOf(pattern);
+  WriteLine(out, kSeparator);
+  Write(out, "NCOMP=");
+  WriteInt(out, pattern.NCOMP, 3);
+  Write(out, " NPI=");
+  WriteInt(out, pattern.NPI, 2);
+  WriteLn(out);
+  WriteLine(out, kRungeHead);
+  WriteFraction(out, pattern.Shift, pattern.ShiftDen, r);
+  WriteLine(out, kIntenHead);
+  WriteFraction(out, pattern.Inten, pattern.IntenDen, r);
+}
+
+void WriteTransitionText(TextFile& out, const Transition& t,
+                         const TransitionRecord& r) {
+  WriteLine(out, kSeparator);
+  WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, t.JL, t.LL, t.SL,
+             r.lower);
+  WriteLevel(out, {"JU=", " LU=", " SU=", " GU= ", kGUFail}, t.JU, t.LU, t.SU,
+             r.upper);
+  if (!r.runge) {
+    WriteLine(out, kRungeFail);
+    return;
+  }
+  if (!r.exact_ok) return;
+  WriteIRunge(out, r.exact);
+  Write(out, "   G_eff =");
+  WriteFixed(out, r.geff, 7, 3);
+  WriteLn(out);
+  WriteLine(out, kRule);
+}
+
+void WriteFormatError(TextFile& out) { WriteLine(out, kFormatError); }
+
+}  // namespace zeeman
