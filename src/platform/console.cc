@@ -440,10 +440,10 @@ bool TerminalConsole::QueryTerminal(std::string_view request, int timeout_ms,
     used += SplitReplies(std::string_view(input).substr(used), replies, keys);
   }
   if (!replies.attributes) late_replies_ = true;
-  // A cut-off answer is dropped; a late rest of it is answer-shaped too.
-  if (used < input.size() && !StartsReply(std::string_view(input).substr(used))) {
-    keys.append(input, used, std::string::npos);
-  }
+  // A cut-off answer is dropped (a late rest of it is answer-shaped too),
+  // but a lone ESC is the Escape key.
+  std::string_view left = std::string_view(input).substr(used);
+  if (left == "\x1b" || !StartsReply(left)) keys.append(left);
   KeepKeys(keys);
   TerminalApply(RunModes());
   return true;

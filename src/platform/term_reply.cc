@@ -106,19 +106,24 @@ bool TakeCsi(const Csi& csi, TermReplies& replies) {
 }  // namespace
 
 bool StartsReply(std::string_view s) {
-  if (s.size() < 2 || s[0] != kEsc) return false;
+  if (s.empty() || s[0] != kEsc) return false;
+  if (s.size() == 1) return true;  // an answer cut right after its ESC
+  if (s == "\x1b[") return true;
   if (s[1] == '_') return ApcLength(s) == 0;
   if (s[1] != '[') return false;
   Csi csi = ReadCsi(s);
   if (csi.bad || csi.length != 0) return false;
   // A cut-off CSI: only the answer forms, not a key such as ESC [ 1 ; 5 A.
-  return csi.lead != 0 || (!csi.params.empty() && csi.params[0] == 4);
+  if (csi.lead != 0) return true;
+  std::string_view params = s.substr(2);
+  return params == "4" || params.substr(0, 2) == "4;";
 }
 
 std::size_t SplitReplies(std::string_view input, TermReplies& replies, std::string& keys) {
   std::size_t i = 0;
   while (i < input.size()) {
     std::string_view rest = input.substr(i);
+    if (rest == "\x1b" || rest == "\x1b[") return i;
     if (rest.size() >= 2 && rest[0] == kEsc && rest[1] == '_') {
       std::size_t n = ApcLength(rest);
       if (n == 0) return i;  // wait for its end

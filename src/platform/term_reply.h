@@ -42,7 +42,7 @@ struct TermReplies {
 std::size_t SplitReplies(std::string_view input, TermReplies& replies, std::string& keys);
 
 // True when `input` is the beginning of an answer that SplitReplies left
-// over.
+// over (a lone ESC, or ESC [, at the end counts: an answer may go on there).
 bool StartsReply(std::string_view input);
 
 }  // namespace zeeman
