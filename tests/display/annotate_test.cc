@@ -114,8 +114,14 @@ TEST_F(AnnotateTest, WeakComponentsStayVisibleOnSmallScreens) {
     EXPECT_TRUE(d.y == 46 || d.y == 48);  // one pixel off the axis row 47
   }
   EXPECT_EQ(found, 2);
-  EXPECT_FALSE(PictureNotes(p, c, Screen(639, 139), true).dots.empty());
-  EXPECT_TRUE(PictureNotes(p, c, Screen(639, 199), true).dots.empty());  // 200 rows
+  TRunge faint{};
+  faint.NCOMP = 1;
+  faint.Shift[0] = 1;
+  faint.Inten[0] = 0.001;
+  EXPECT_EQ(PictureNotes(faint, c, Screen(639, 198), true).dots.size(), 2u);
+  EXPECT_TRUE(PictureNotes(faint, c, Screen(639, 199), true).dots.empty());  // 200 rows
+  faint.Inten[0] = 0;  // nothing to show
+  EXPECT_TRUE(PictureNotes(faint, c, Screen(639, 198), true).dots.empty());
 }
 
 }  // namespace
