@@ -48,7 +48,7 @@ n = array.array("i", [0])
 fcntl.ioctl(fd, termios.FIONREAD, n)
 termios.tcsetattr(fd, termios.TCSANOW, old)
 print(n[0])
-' > "$meta/pending"
+' > "$meta/pending" 2>/dev/null
 echo $rc > "$meta/rc"
 '''
 
@@ -253,7 +253,8 @@ def run_on_terminal(zeeman_bin, workdir, tmp_path):
     """Starts the program in `workdir` on a pseudo-terminal; keyword
     arguments: stdin (a file to read instead of the terminal), lang, term,
     rows, cols, env (more environment variables) and own_group (the program
-    in a process group of its own, as a job of an interactive shell)."""
+    in a process group of its own, as a job of an interactive shell; the
+    wrapper then cannot count the input left unread)."""
     runs = []
 
     def start(**kwargs):

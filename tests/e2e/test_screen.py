@@ -252,3 +252,42 @@ def test_a_weak_component_is_visible_at_80_by_24(run_on_terminal, workdir):
         assert lit(x, axis + 1), "the 1/140 component is not visible"
     s.send(b"x")
     assert finish(s) == 0
+
+
+BAD_GL = "   2S  3/2     2P  3/2"
+
+
+# (name, input, terminal type, what is on the screen when the stop comes, what
+# is typed after it, exit status)
+STOP_PLACES = [
+    ("fatal message", [BAD_GL], "xterm", "GL НЕЛЬЗЯ ПОСЧИТАТЬ!".encode(), b"k", 1),
+    ("driver prompt", [D2], "zeeman-e2e-nowhere", b"to quit:", None, 255),
+]
+
+
+@pytest.mark.parametrize("name,lines,term,shown,typed,status", STOP_PLACES,
+                         ids=[c[0] for c in STOP_PLACES])
+def test_a_stop_at_the_other_waits(run_on_terminal, workdir, name, lines, term, shown, typed,
+                                   status):
+    workdir.write_input(input_bytes(lines))
+    s = run_on_terminal(rows=24, cols=80, term=term, own_group=True)
+    s.wait_bytes(shown)
+    pid = s.program_pid()
+    tty = subprocess.run(["readlink", f"/proc/{pid}/fd/0"], capture_output=True,
+                         text=True).stdout.strip()
+    time.sleep(0.2)
+    s.send(b"\x1a")
+    wait_state(pid, "T")
+    modes = subprocess.run(["stty", "-g", "-F", tty], capture_output=True, text=True).stdout.strip()
+    assert modes == (s.meta / "stty.before").read_text().strip()
+    back = len(s.raw)
+    s.kill(signal.SIGCONT)
+    wait_state(pid, "SR")
+    time.sleep(0.2)
+    if typed is None:
+        s.send_eof()  # the line read goes on: its end of input ends the run
+    else:
+        s.send(typed)  # one key, no Enter
+    assert finish(s) == status
+    if typed is not None:
+        assert typed not in s.raw[back:]
