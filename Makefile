@@ -5,7 +5,7 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEEMAN_WERROR=ON
 
-.PHONY: all setup build run test test-unit test-asan fuzz fuzz-build clean
+.PHONY: all setup build install run test test-unit test-asan fuzz fuzz-build clean
 
 all: build
 
@@ -15,6 +15,13 @@ setup:
 build: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Installs the program and its manual page under $(PREFIX) (bin/, share/man/
+# man1/), below $(DESTDIR) when it is set (staged installs, packaging).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Runs the program on the bundled example in a scratch directory, then shows
 # the report (converted from code page 866 for the terminal).

@@ -201,7 +201,7 @@ void Agree(const TRunge& r, const TIRunge& before) {
 TRunge real_pattern;
 TIRunge exact_pattern, exact_before;
 
-void LevelPair(ByteReader& in) {
+void Transition(ByteReader& in) {
   // Twice J and S, and L, of each level.
   const Real JL = HalfWhole(in, -4, 260), LL = in.Range(-1, 12), SL = HalfWhole(in, -2, 240);
   const Real JU = HalfWhole(in, -4, 260), LU = in.Range(-1, 12), SU = HalfWhole(in, -2, 240);
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeeman::ByteReader in(data, size);
   switch (in.Byte() % 3) {
     case 0:
-      zeeman::LevelPair(in);
+      zeeman::Transition(in);
       break;
     case 1:
       zeeman::AnyRealPattern(in);

@@ -63,6 +63,15 @@ LEVEL_PAIRS = [
     (13, 6, 1, 15, 7, 1), (99, 8, 98, 97, 8, 98),
 ]
 
+# Argument lists of the command-line tests.
+CMDLINES = [
+    [b"--json"], [b"--csv", b"-"], [b"--json", b"lines.dat"], [b"--json=lines.dat"],
+    [b"lines.dat", b"--csv"], [b"--json", b"--", b"--odd"], [b"--line", b"2S1/2 2P3/2"],
+    [b"--line=3P2-3D3", b"--json", b"--line", b"5D 4  5F 5"], [b"-h"], [b"--version"],
+    [b"--frob"], [b"-x"], [b"--line"], [b"--json", b"--csv"], [b"--json", b"a", b"b"],
+    [b"--line", b"2S1/23 2P3/2"], [b"--line", b"99L99/2 99K 97/2"], [b"--line", b"2P 3 / 2 2S1/2"],
+]
+
 
 def u16(v):
     return struct.pack("<H", v & 0xFFFF)
@@ -139,6 +148,9 @@ def main():
     level += [b"\x01" + f.encode("latin-1") for f in FIELDS]
     write(outdir, "level", level)
     write(outdir, "pattern", pattern_seeds())
+    write(outdir, "cmdline", [b"\0".join(a) for a in CMDLINES])
+    export = [example, example.replace(b"\r\n", b"\n"), b"# c\n\n" + D2 + b"\n" + D2]
+    write(outdir, "export", export + REPORT_INPUTS)
     write(outdir, "reply", [bytes([cut]) + r for r in REPLIES for cut in (0, 5, 13)])
 
 

@@ -135,17 +135,6 @@ void Reduce(std::int64_t* num, int n, std::int64_t& den) {
   for (int i = 0; i < n; ++i) num[i] = num[i] / g;
 }
 
-// The entries a record holds, kept inside the arrays whatever its counts.
-struct Entries {
-  int npi, ncomp;
-};
-
-Entries EntriesOf(const TIRunge& p) {
-  int ncomp = p.NCOMP < 0 ? 0 : (p.NCOMP > kMaxEntries ? kMaxEntries : p.NCOMP);
-  int npi = p.NPI < 0 ? 0 : (p.NPI > ncomp ? ncomp : p.NPI);
-  return {npi, ncomp};
-}
-
 }  // namespace
 
 bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
@@ -212,7 +201,7 @@ void CalcGEff(const TIRunge& pattern, Real& G) {
   // SetIRUNGE never leaves a denominator at 0; a record that has one has no
   // effective g to give, and stays at 0.
   if (pattern.ShiftDen == 0 || pattern.IntenDen == 0) return;
-  const Entries r = EntriesOf(pattern);
+  const EntryRange r = EntriesOf(pattern);
   const Real shift_den = static_cast<Real>(pattern.ShiftDen);
   const Real inten_den = static_cast<Real>(pattern.IntenDen);
   for (int i = r.npi; i < r.ncomp; ++i) {

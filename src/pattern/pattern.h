@@ -48,4 +48,16 @@ struct TIRunge {
   std::int64_t IntenDen;
 };
 
+// The entries [0, npi) and [npi, ncomp) a record holds, kept inside its
+// arrays whatever its counts say.
+struct EntryRange {
+  int npi, ncomp;
+};
+
+inline EntryRange EntriesOf(const TIRunge& p) {
+  const int ncomp = p.NCOMP < 0 ? 0 : (p.NCOMP > kMaxEntries ? kMaxEntries : p.NCOMP);
+  const int npi = p.NPI < 0 ? 0 : (p.NPI > ncomp ? ncomp : p.NPI);
+  return {npi, ncomp};
+}
+
 }  // namespace zeeman

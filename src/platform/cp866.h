@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zeeman {
@@ -28,5 +29,20 @@ class Cp866Text {
 // Converts UTF-8 text to code page 866 into `out` (capacity `cap`).  Returns
 // the number of bytes written, or -1 when the text does not convert.
 long Utf8ToCp866(std::string_view utf8, char* out, std::size_t cap);
+
+// The Unicode code point of a code page 866 byte (ASCII below 0x80).
+char32_t Cp866CodePoint(unsigned char byte);
+
+// Appends the UTF-8 form of code page 866 text to `out`.
+void AppendCp866AsUtf8(std::string_view cp866, std::string& out);
+
+// Code page 866 text in the character set `codeset` (a name from
+// nl_langinfo(CODESET); plain ASCII means UTF-8), transliterated where the
+// set lacks a character, else '?'.  UTF-8 when iconv does not know the set.
+std::string Cp866ToCharset(std::string_view cp866, const char* codeset);
+
+// Takes the locale from the environment (numbers keep the C locale) and
+// returns its character set's name.
+const char* UseEnvironmentLocale();
 
 }  // namespace zeeman

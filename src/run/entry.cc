@@ -1,8 +1,13 @@
 #include "run/entry.h"
 
+#include <string>
+
 #include "platform/console.h"
+#include "platform/outstream.h"
 #include "platform/progend.h"
+#include "run/cmdline.h"
 #include "run/display_pass.h"
+#include "run/export_pass.h"
 #include "run/report_pass.h"
 
 namespace zeeman {
@@ -10,9 +15,25 @@ namespace zeeman {
 namespace {
 constexpr char kInputName[] = "KAPTST.DAT";
 constexpr char kReportName[] = "KAP.DAT";
+constexpr int kExitUsage = 2;
+
+// The command line touches no console and no graphics screen: only the
+// process start-up (a closed pipe then fails a write instead of killing).
+[[noreturn]] void RunCommandLine(int argc, char** argv) {
+  ProgramStart();
+  CommandLine cmd;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, cmd, error)) {
+    WriteStderr("zeeman: " + error + " (" + kUsageLine + ")\n");
+    EndProgram(kExitUsage);
+  }
+  EndProgram(RunCommand(cmd));
+}
+
 }  // namespace
 
-int RunProgram() {
+int RunProgram(int argc, char** argv) {
+  if (argc > 1) RunCommandLine(argc, argv);
   // Lives until the process ends: termination hooks and the break key may
   // end the program from anywhere while it is in use.
   static TerminalConsole console;

@@ -1,3 +1,3 @@
 #include "run/entry.h"
 
-int main() { return zeeman::RunProgram(); }
+int main(int argc, char** argv) { return zeeman::RunProgram(argc, argv); }

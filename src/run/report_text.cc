@@ -59,17 +59,6 @@ void WriteLevel(TextFile& out, const LevelLabels& label, Real J, Real L, Real S,
   WriteLn(out);
 }
 
-// The entries a record holds, kept inside the arrays whatever its counts.
-struct Range {
-  int npi, ncomp;
-};
-
-Range EntriesOf(const TIRunge& p) {
-  int ncomp = p.NCOMP < 0 ? 0 : (p.NCOMP > kMaxEntries ? kMaxEntries : p.NCOMP);
-  int npi = p.NPI < 0 ? 0 : (p.NPI > ncomp ? ncomp : p.NPI);
-  return {npi, ncomp};
-}
-
 // Numerators [from, to) of `num`, each in width 5 and followed by a comma.
 void WriteNumerators(TextFile& out, const std::int64_t* num, int from, int to) {
   for (int i = from; i < to; ++i) {
@@ -82,7 +71,7 @@ void WriteNumerators(TextFile& out, const std::int64_t* num, int from, int to) {
 
 // "(" pi numerators "  )", then " " sigma numerators " /" denominator.
 void WriteFraction(TextFile& out, const std::int64_t* num, std::int64_t den,
-                   Range r) {
+                   EntryRange r) {
   Write(out, "(");
   WriteNumerators(out, num, 0, r.npi);
   WriteLine(out, "  )");
@@ -96,7 +85,7 @@ void WriteFraction(TextFile& out, const std::int64_t* num, std::int64_t den,
 }  // namespace
 
 void WriteIRunge(TextFile& out, const TIRunge& pattern) {
-  const Range r = EntriesOf(pattern);
+  const EntryRange r = EntriesOf(pattern);
   WriteLine(out, kSeparator);
   Write(out, "NCOMP=");
   WriteInt(out, pattern.NCOMP, 3);

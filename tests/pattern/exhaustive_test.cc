@@ -358,7 +358,7 @@ bool CheckPair(const Level& lo, const Level& up, PatternNotes& notes, Tally& t) 
   return true;
 }
 
-TEST(Exhaustive, EveryLevelPairWithinOneOfJ) {
+TEST(Exhaustive, EveryTransitionWithinOneOfJ) {
   int refused = 0, wide_fracs = 0;
   int64_t frac_peak = 0;
   const std::vector<Level> levels = AllLevels(refused, frac_peak, wide_fracs);

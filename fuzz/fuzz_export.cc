@@ -1,0 +1,124 @@
+// Fuzz target: the export's line reader and the JSON and CSV it writes.
+//
+// The input is a file read by the export: its lines are compared with the
+// line rules restated here (LF ends a line, a CR before it or before the end
+// is dropped, Ctrl-Z ends the text, 255 characters are kept), then the file
+// is exported as JSON and as CSV.  There must be one JSON line per line
+// that is neither empty nor a comment, numbered as in the file, holding
+// only printable ASCII, with balanced brackets outside its strings; every
+// CSV row must have the header's 15 fields.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "platform/linein.h"
+#include "platform/outstream.h"
+#include "run/export_pass.h"
+
+namespace zeeman {
+namespace {
+
+std::vector<std::string> ModelLines(std::string_view bytes) {
+  const std::size_t z = bytes.find('\x1a');
+  if (z != std::string_view::npos) bytes = bytes.substr(0, z);
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    std::string line(bytes.substr(0, lf));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, kMaxLine));
+    if (lf == std::string_view::npos) break;
+    bytes.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) {
+    out.push_back(text.substr(start, lf - start));
+  }
+  FUZZ_CHECK(start == text.size());
+  return out;
+}
+
+void CheckJsonLine(const std::string& line, long number) {
+  const std::string head = "{\"line\":" + std::to_string(number) + ",\"text\":\"";
+  FUZZ_CHECK(line.compare(0, head.size(), head) == 0);
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    FUZZ_CHECK(c >= 0x20 && c < 0x7F);
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+        FUZZ_CHECK(i < line.size());
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+      FUZZ_CHECK(depth >= 0);
+    }
+  }
+  FUZZ_CHECK(!in_string && depth == 0 && line.back() == '}');
+}
+
+int CsvFields(const std::string& row) {
+  int fields = 1;
+  bool quoted = false;
+  for (char c : row) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) ++fields;
+  }
+  FUZZ_CHECK(!quoted);
+  return fields;
+}
+
+std::string Export(std::string_view bytes, RunMode mode) {
+  LineInput in;
+  OpenLineMemory(in, bytes);
+  OutStream out;
+  OpenOutStream(out, -1);
+  const int code = ExportLines(in, "fuzz", mode, out, false);
+  FUZZ_CHECK(code == 0 || code == 1);
+  return out.held;
+}
+
+}  // namespace
+}  // namespace zeeman
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zeeman;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> model = ModelLines(bytes);
+  LineInput in;
+  OpenLineMemory(in, bytes);
+  TextLine line;
+  for (const std::string& want : model) {
+    FUZZ_CHECK(ReadInputLine(in, line));
+    FUZZ_CHECK(line.view() == want);
+  }
+  FUZZ_CHECK(!ReadInputLine(in, line) && in.error == 0);
+
+  std::vector<long> numbers;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    if (!model[i].empty() && model[i][0] != '#') numbers.push_back(static_cast<long>(i + 1));
+  }
+  const std::vector<std::string> json = Split(Export(bytes, RunMode::kJson));
+  FUZZ_CHECK(json.size() == numbers.size());
+  for (std::size_t i = 0; i < json.size(); ++i) CheckJsonLine(json[i], numbers[i]);
+
+  const std::vector<std::string> csv = Split(Export(bytes, RunMode::kCsv));
+  FUZZ_CHECK(csv.size() >= numbers.size() + 1);
+  for (const std::string& row : csv) FUZZ_CHECK(CsvFields(row) == 15);
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The command line of the program: the export modes, transitions given as
+// term symbols, help and version.  Without arguments the program runs as it
+// always has (report, then display); this module is for every other start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeeman {
+
+enum class RunMode {
+  kJson,      // --json [FILE|-]: one JSON object per transition
+  kCsv,       // --csv [FILE|-]: one CSV row per component
+  kLineText,  // --line alone: report blocks and text frames
+  kHelp,
+  kVersion,
+};
+
+struct CommandLine {
+  RunMode mode = RunMode::kHelp;
+  std::string file = "KAPTST.DAT";  // "-" is standard input
+  std::vector<std::string> lines;   // the --line texts, in order
+};
+
+// The one line of usage that follows a usage error.
+extern const char kUsageLine[];
+// The text of --help.
+extern const char kHelpText[];
+// The text of --version.
+extern const char kVersionText[];
+
+// Reads the options with getopt_long (in any order; "--" ends them; the
+// arguments are permuted like getopt_long does).  False for a usage error,
+// with `error` saying what is wrong in a few words ("unknown option
+// '--frob'"): an unknown option, a missing argument, --json with --csv, a
+// FILE with --line or without a mode, more than one FILE, nothing to do.
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
+
+}  // namespace zeeman

@@ -1,0 +1,28 @@
+// The runs of the command line: the export of a file or of --line
+// transitions as JSON Lines or CSV, and the --line report blocks.
+#pragma once
+
+#include "platform/linein.h"
+#include "platform/outstream.h"
+#include "run/cmdline.h"
+
+namespace zeeman {
+
+// Runs the command line and returns the exit code.  Messages go to standard
+// error: "zeeman: FILE:N: reason" for a line that does not parse (the run
+// goes on; exit code 1 at the end), "zeeman: FILE: <error>" when FILE cannot
+// be opened (1) or read (its errno), "zeeman: --line N: reason" for a
+// --line that does not parse (2, before any output), "zeeman: write:
+// <error>" when the output fails (its errno).  A reader that went away (a
+// closed pipe) ends the run at once, quietly, with exit code 0.
+int RunCommand(const CommandLine& cmd);
+
+// The export of one input: every line (empty lines and lines beginning with
+// '#' skipped) becomes a record in `out`, with the CSV header first.  `name`
+// names the input in messages.  With `flush_each`, the output is flushed
+// after every record (an interactive reader sees them as they come).
+// Returns the exit code as RunCommand.
+int ExportLines(LineInput& in, const char* name, RunMode mode, OutStream& out,
+                bool flush_each);
+
+}  // namespace zeeman

@@ -1,0 +1,68 @@
+#include "run/line_text.h"
+
+#include "display/graphics.h"
+#include "display/plot.h"
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "platform/graph_canvas.h"
+#include "platform/graph_stream.h"
+#include "platform/textfile.h"
+
+namespace zeeman {
+
+namespace {
+
+// A graphics device that only draws into its canvas.
+class CanvasDevice : public GraphDevice {
+ public:
+  int Open(std::string_view) override {
+    ResetCanvas(canvas_, LocaleIsUtf8() ? PixelMode::kBraille : PixelMode::kPlain,
+                kStreamCols, kStreamRows);
+    return kGrOk;
+  }
+  int MaxX() const override { return CanvasMaxX(canvas_); }
+  int MaxY() const override { return CanvasMaxY(canvas_); }
+  void Line(int x1, int y1, int x2, int y2) override { DrawLine(canvas_, x1, y1, x2, y2); }
+  void Flush() override {}
+  void Close() override {}
+  const Canvas& canvas() const { return canvas_; }
+
+ private:
+  Canvas canvas_;
+};
+
+}  // namespace
+
+std::string FrameText(const TRunge& pattern) {
+  CanvasDevice device;
+  UseGraphDevice(&device);
+  int driver = kDetect, mode = 0;
+  InitGraph(driver, mode, "");
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  PlotPattern(pattern, screen);
+  CloseGraph();
+  UseGraphDevice(nullptr);
+  std::string frame(kStreamFrameBytes, '\0');
+  frame.resize(RenderFrame(device.canvas(), frame.data(), frame.size()));
+  return frame;
+}
+
+std::string LineText(std::string_view text, const Transition& t, const char* codeset) {
+  static char buf[kTextBufSize];  // far more than one block needs
+  TextFile block;
+  OpenTextMemory(block, buf);
+  Write(block, text.substr(0, kMaxLine));
+  WriteLn(block);
+  WriteReportLines(block, t);
+  WriteLn(block);
+  std::string out = Cp866ToCharset(TextHeld(block), codeset);
+  static TRunge pattern;  // large; one transition at a time
+  if (DisplayRunge(t, pattern)) out += FrameText(pattern);
+  return out;
+}
+
+}  // namespace zeeman

@@ -1,0 +1,81 @@
+// The command line: the forms that run (mode, file, --line texts) and the
+// usage errors with their words.
+#include "run/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeeman {
+namespace {
+
+bool Parse(std::vector<std::string> args, CommandLine& cmd, std::string& error) {
+  args.insert(args.begin(), "zeeman");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(args.size()), argv.data(), cmd, error);
+}
+
+struct Good {
+  std::vector<std::string> args;
+  RunMode mode;
+  std::string file;
+  std::vector<std::string> lines;
+};
+
+TEST(CommandLine, FormsThatRun) {
+  const Good kCases[] = {
+      {{"--json"}, RunMode::kJson, "KAPTST.DAT", {}},
+      {{"--csv", "-"}, RunMode::kCsv, "-", {}},
+      {{"--json", "lines.dat"}, RunMode::kJson, "lines.dat", {}},
+      {{"--json=lines.dat"}, RunMode::kJson, "lines.dat", {}},
+      {{"lines.dat", "--csv"}, RunMode::kCsv, "lines.dat", {}},
+      {{"--json", "--", "--odd name"}, RunMode::kJson, "--odd name", {}},
+      {{"--line", "2S1/2 2P3/2"}, RunMode::kLineText, "KAPTST.DAT", {"2S1/2 2P3/2"}},
+      {{"--line=3P2-3D3", "--json", "--line", "x"}, RunMode::kJson, "KAPTST.DAT",
+       {"3P2-3D3", "x"}},
+      {{"--csv", "--line", "1S0 1P1"}, RunMode::kCsv, "KAPTST.DAT", {"1S0 1P1"}},
+      {{"-h"}, RunMode::kHelp, "KAPTST.DAT", {}},
+      {{"--json", "--help"}, RunMode::kHelp, "KAPTST.DAT", {}},
+      {{"--version"}, RunMode::kVersion, "KAPTST.DAT", {}},
+  };
+  for (const Good& c : kCases) {
+    CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, cmd, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(cmd.mode, c.mode) << c.args[0];
+    EXPECT_EQ(cmd.file, c.file) << c.args[0];
+    EXPECT_EQ(cmd.lines, c.lines) << c.args[0];
+  }
+}
+
+struct Bad {
+  std::vector<std::string> args;
+  std::string error;
+};
+
+TEST(CommandLine, UsageErrors) {
+  const Bad kCases[] = {
+      {{"--frob"}, "unknown option '--frob'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--json", "-q"}, "unknown option '-q'"},
+      {{"--line"}, "option '--line' needs an argument"},
+      {{"--json", "--csv"}, "--json and --csv exclude each other"},
+      {{"--json", "a", "b"}, "more than one FILE"},
+      {{"--json=a", "b"}, "more than one FILE"},
+      {{"--json", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
+      {{"lines.dat"}, "FILE needs --json or --csv"},
+      {{"--"}, "nothing to do"},
+  };
+  for (const Bad& c : kCases) {
+    CommandLine cmd;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, cmd, error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace zeeman
