@@ -269,10 +269,15 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (n < 0) return true;  // let the read report it
     if (n == 0) return false;
     if (fds[1].revents != 0) DrainWakePipe();
-    if (screen_changed) {
+    // The screen is drawn again at the waits for a key or a line, not at
+    // the short waits for the rest of a sequence.
+    if (screen_changed && timeout_ms < 0) {
       screen_changed = 0;
       RunScreenHook();
       RunKeyWaitHook();
+      // Drawing may have asked the terminal, and keys typed meanwhile are
+      // kept: they are the input now.
+      if (key_pos_ < key_len_) return true;
     }
     if (fds[0].revents != 0) return true;
   }
@@ -316,6 +321,7 @@ void TerminalConsole::KeepKeys(std::string_view keys) {
 long TerminalConsole::ReadKeyBytes(bool terminal) {
   for (;;) {
     WaitInput(-1);
+    if (key_pos_ < key_len_) return kKeptKeys;
     ssize_t n = read(in_fd_, key_buf_, terminal ? kKeyBufSize : 1);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (terminal && n == 1 && key_buf_[0] == '\x1b' && WaitInput(kEscapeGraceMs)) {
@@ -376,20 +382,22 @@ bool TerminalConsole::ReadKey(char& key) {
   if (input_ended_) return false;
   bool terminal = KeysFromTerminal();
   if (terminal) TerminalApply(KeyModes());
+  in_key_wait_ = true;
   long n = 0;
   do {
     n = ReadKeyBytes(terminal);
+    if (n == kKeptKeys) break;
     key_pos_ = 0;
     key_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (terminal) DropLateReplies();
   } while (n > 0 && key_len_ == 0);  // only answers of the terminal came
+  in_key_wait_ = false;
   if (terminal) TerminalApply(RunModes());
-  if (n <= 0) {
+  if (n <= 0 && n != kKeptKeys) {
     input_ended_ = true;
     return false;
   }
-  key_pos_ = 1;
-  key = key_buf_[0];
+  key = key_buf_[key_pos_++];
   return true;
 }
 
@@ -445,7 +453,7 @@ bool TerminalConsole::QueryTerminal(std::string_view request, int timeout_ms,
   std::string_view left = std::string_view(input).substr(used);
   if (left == "\x1b" || !StartsReply(left)) keys.append(left);
   KeepKeys(keys);
-  TerminalApply(RunModes());
+  TerminalApply(in_key_wait_ ? KeyModes() : RunModes());
   return true;
 }
 

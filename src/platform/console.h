@@ -166,6 +166,8 @@ class TerminalConsole final : public Console {
   void KeepKeys(std::string_view keys);
 
   static constexpr std::size_t kKeyBufSize = 64;
+  // ReadKeyBytes: keys were kept in key_buf_ while it waited.
+  static constexpr long kKeptKeys = -2;
 
   int in_fd_, out_fd_;
   iconv_t converter_;
@@ -175,6 +177,7 @@ class TerminalConsole final : public Console {
   std::size_t key_pos_ = 0, key_len_ = 0;
   bool input_ended_ = false;
   bool late_replies_ = false;  // an answer of the terminal may still come
+  bool in_key_wait_ = false;   // ReadKey is waiting (its modes are the key modes)
 };
 
 }  // namespace zeeman

@@ -291,3 +291,21 @@ def test_a_stop_at_the_other_waits(run_on_terminal, workdir, name, lines, term, 
     assert finish(s) == status
     if typed is not None:
         assert typed not in s.raw[back:]
+
+
+def test_a_new_size_asks_for_the_pixels_again_and_keeps_a_key_typed_then(
+        run_on_terminal, workdir):
+    workdir.write_input(input_bytes([D2]))
+    s = run_on_terminal(rows=24, cols=80)
+    at = answer(s, window_pixels(480, 800) + DA1_SIXEL)
+    s.wait_bytes(b'"1;1;800;460#', at)
+    s.wait_bytes(b"quit", at)
+    s.drain()
+    at = len(s.raw)
+    s.child.setwinsize(30, 100)
+    # The terminal driver knows no pixels: the program asks again; a key
+    # typed while it asks ends the pattern's wait after the new picture.
+    at = answer(s, b"q" + window_pixels(600, 1000) + DA1_SIXEL)
+    s.wait_bytes(b'"1;1;1000;580#', at)
+    assert finish(s) == 0
+    assert s.raw.count(SMCUP) == 1
