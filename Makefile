@@ -24,11 +24,13 @@ install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Runs the program on the bundled example in a scratch directory, then shows
-# the report (converted from code page 866 for the terminal).
+# the report (converted from code page 866 for the terminal).  The example
+# ends with a fatal line on purpose, so exit code 1 is its normal end.
 run: build
 	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run
 	@cp examples/KAPTST.DAT $(BUILD)/run/
-	@cd $(BUILD)/run && ../zeeman; echo "zeeman: exit code $$?"
+	@cd $(BUILD)/run && ../zeeman; rc=$$?; echo "zeeman: exit code $$rc"; \
+	  if [ $$rc -eq 1 ]; then echo "(expected: the example's last line is a level that does not exist, shown on purpose as the fatal line)"; fi
 	@echo "---- KAP.DAT ----"
 	@iconv -f CP866 -t UTF-8 $(BUILD)/run/KAP.DAT | tr -d '\r'
 

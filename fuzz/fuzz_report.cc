@@ -8,7 +8,8 @@
 // by its block or by the format-error line that ends the report.  Of each
 // block the level lines must state the parsed J, L, S and factor, the
 // pattern block must sum to 1 and be in lowest terms, and the effective g
-// must be that of the factors.
+// must be that of the factors.  The reason the reading gives for its stop
+// is checked against the rules too.
 //
 // With bit 0 of the first byte set, the input starts with one line about as
 // long as the file buffer (bytes 2 and 3 set its length), so that the file buffer's refill
@@ -95,6 +96,57 @@ std::vector<std::string> ProcessedLines(std::string_view bytes) {
     if (pos >= bytes.size() || line.size() < 20) return lines;
     lines.push_back(line);
   }
+}
+
+// Where and why the reading loop stops on `bytes` when no format error ends
+// it first, restated from the reading rules: the line after which the text
+// ends (an LF-only file when it is the first line, no CR ended it and it
+// holds an LF; a line left alone when it has 20 characters or more), or a
+// short line with the lines holding text after it counted.
+Reading ExpectedStop(std::string_view bytes) {
+  const std::size_t ctrl_z = bytes.find('\x1a');
+  if (ctrl_z != std::string_view::npos) bytes = bytes.substr(0, ctrl_z);
+  Reading r;
+  std::size_t pos = 0;
+  bool short_seen = false;
+  for (;;) {
+    std::size_t end = bytes.find('\r', pos);
+    const bool by_cr = end != std::string_view::npos;
+    if (!by_cr) end = bytes.size();
+    const std::string_view line = bytes.substr(pos, std::min<std::size_t>(end - pos, 255));
+    pos = end;
+    if (pos < bytes.size()) ++pos;  // the CR
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    const bool at_end = pos >= bytes.size();
+    if (short_seen) {
+      if (line.find_first_not_of(" \t") != std::string_view::npos) ++r.unread;
+      if (at_end) break;
+      continue;
+    }
+    ++r.line;
+    if (at_end) {
+      if (r.line == 1 && !by_cr && line.find('\n') != std::string_view::npos)
+        r.stop = StopReason::kLfOnly;
+      else if (line.size() >= 20)
+        r.stop = StopReason::kLastLine;
+      return r;
+    }
+    if (line.size() < 20) short_seen = true;
+  }
+  r.stop = r.unread > 0 ? StopReason::kShortLine : StopReason::kEnd;
+  return r;
+}
+
+// The stop that ReportPass gave, against the restated one.
+void CheckStop(std::string_view input, const ReportResult& result) {
+  if (!result.complete) {
+    FUZZ_CHECK(result.reading.stop == StopReason::kFormatError);
+    return;
+  }
+  const Reading want = ExpectedStop(input);
+  FUZZ_CHECK(result.reading.stop == want.stop);
+  FUZZ_CHECK(result.reading.line == want.line);
+  FUZZ_CHECK(result.reading.unread == want.unread);
 }
 
 // The report split at CR LF; it must end with one.
@@ -337,9 +389,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.append(rest);
   WriteAll(input_path, input);
   MemoryConsole console;
-  const bool complete =
-      ReportPass(console, input_path.c_str(), report_path.c_str()).complete;
-  CheckReport(input, ReadAll(report_path), complete);
+  const ReportResult result =
+      ReportPass(console, input_path.c_str(), report_path.c_str());
+  CheckReport(input, ReadAll(report_path), result.complete);
+  CheckStop(input, result);
   CheckConsole(console.out);
   return 0;
 }

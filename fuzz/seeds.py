@@ -38,6 +38,12 @@ REPORT_INPUTS = [
     b"   7G  1       7F  2  \r\n   6F  1/2     6G  3/2\r\n   3P  2       3P  2  \r\n\r\n",
     b"   5D  0       5F  1  \r\n   4P  1/2     4D  1/2\r\n   6D  1/2     6F  1/2\r\n\r\n",
     b"  $3P  1        3S  1  \r\n  10G  3       10H  4  \r\n\r\n",
+    # The stops the warnings name: a blank line in the middle, blank lines at
+    # the end, an LF-only file ended by Ctrl-Z, a last line alone after CR LF.
+    D2 + b"\r\n\r\n" + D2 + b"\r\n \t\r\nx\r\n",
+    D2 + b"\r\n\r\n  \r\n\t\r\n",
+    D2 + b"\n" + D2 + b"\n\x1a",
+    D2 + b"\r\n" + D2 + b"\r\n",
 ]
 
 # Designations of the level tests, and two-character fields.

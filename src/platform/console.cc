@@ -16,6 +16,8 @@
 
 #include "platform/progend.h"
 #include "platform/terminal.h"
+#include "platform/textfile.h"
+#include "platform/translit.h"
 #include "platform/writeall.h"
 
 namespace zeeman {
@@ -93,11 +95,14 @@ void InstallBreakHandler() {
   // control): the break key is not this program's then.
   struct sigaction old {};
   if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  // Without SA_RESTART: a call that blocks (the open of a FIFO, a read or a
+  // write) returns EINTR, and its loop ends the program through the check.
   struct sigaction sa {};
   sa.sa_handler = OnBreak;
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = 0;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+  SetFileInterruptHook(EndIfBreakPressed);
 }
 
 // The modes of the run: those found at the start, without the terminal's
@@ -129,6 +134,10 @@ bool IsAsciiCodeset(const char* name) {
 }
 
 }  // namespace
+
+void EndIfBreakPressed() {
+  if (break_pressed) EndProgramSaying(255, STDOUT_FILENO, kBreakText);
+}
 
 std::string SgrFor(std::uint8_t attr) {
   if (attr == kDefaultAttr) return "\x1b[0m";
@@ -169,7 +178,11 @@ void TerminalConsole::Start() {
 }
 
 bool TerminalConsole::SetCharset(const char* codeset) {
-  const char* target = IsAsciiCodeset(codeset) ? "UTF-8" : codeset;
+  if (IsAsciiCodeset(codeset)) {
+    ascii_ = true;
+    return true;
+  }
+  const char* target = codeset;
   char name[128];
   std::size_t n = strlen(target);
   if (n + sizeof "//TRANSLIT" > sizeof name) return false;
@@ -180,16 +193,24 @@ bool TerminalConsole::SetCharset(const char* codeset) {
   if (cd == kNoConverter) return false;
   if (converter_ != kNoConverter) iconv_close(converter_);
   converter_ = cd;
+  ascii_ = false;
   return true;
 }
 
 // Writes bytes to the output, whole or not at all once it has failed.
 void TerminalConsole::Emit(const char* p, std::size_t n) {
   if (out_broken_ || n == 0) return;
-  if (WriteAll(out_fd_, p, n) != 0) out_broken_ = true;  // EPIPE, EIO: gone
+  if (WriteAll(out_fd_, p, n, EndIfBreakPressed) != 0) out_broken_ = true;  // EPIPE, EIO: gone
 }
 
 void TerminalConsole::EmitConverted(std::string_view cp866) {
+  if (ascii_) {
+    // At most four bytes of ASCII per character.
+    char out[4 * 256];
+    for (std::size_t at = 0; at < cp866.size(); at += 256)
+      Emit(out, Cp866ToAscii(cp866.substr(at, 256), out, sizeof out));
+    return;
+  }
   if (converter_ == kNoConverter) {
     Emit(cp866);
     return;

@@ -8,10 +8,15 @@
 // memory and takes its keys from a list, for tests.
 //
 // TerminalConsole converts text with iconv to the charset of the user's
-// locale (UTF-8 where the locale is plain ASCII) and maps attributes to
-// ECMA-48 SGR colours; the attribute found at the start stands for the
-// terminal's own colours.  When standard output is not a terminal no escape
-// sequence is written at all.
+// locale and maps attributes to ECMA-48 SGR colours; the attribute found at
+// the start stands for the terminal's own colours.  When standard output is
+// not a terminal no escape sequence is written at all.  A locale whose
+// charset is plain ASCII gets plain ASCII: the program's texts go through
+// the fixed transliteration of platform/translit.h, and no byte above 0x7F
+// is written (an 8-bit terminal would take 0x80-0x9F for control functions).
+//
+// The break key also ends the program in a blocked open, read or write of a
+// file (platform/textfile.h) or of the console's output.
 //
 // The break key is the terminal's interrupt (Ctrl-C, SIGINT).  It is noticed
 // at every key wait and line read and at every CheckBreak: the program's
@@ -63,6 +68,9 @@ class Console {
   virtual void WriteRaw(std::string_view bytes) = 0;
   // True when the output is a terminal (escape sequences allowed).
   virtual bool IsTerminal() const = 0;
+  // True when only ASCII reaches the screen: text echoed from the input is
+  // then to show '?' for its other bytes (MaskNonAscii, platform/translit.h).
+  virtual bool AsciiOnly() const { return false; }
 
   std::uint8_t TextAttr() const { return attr_; }
   void SetTextAttr(std::uint8_t attr) { attr_ = attr; }
@@ -112,6 +120,11 @@ class Console {
   ScreenHook screen_hook_ = nullptr;
 };
 
+// Ends the program like the break key (hooks, "^C" on standard output, exit
+// code 255) when it was pressed; nothing otherwise.  The InterruptHook
+// (platform/writeall.h) of writers that have no console at hand.
+void EndIfBreakPressed();
+
 // The ECMA-48 SGR sequence that selects `attr`: "\x1b[0m" for kDefaultAttr,
 // otherwise "\x1b[0;<fg>;<bg>m" (";5" added for blink) with the PC colours
 // 0-7 as black, blue, green, cyan, red, magenta, brown, light grey mapped to
@@ -135,8 +148,9 @@ class TerminalConsole final : public Console {
   void Start();
 
   // Converts text to `codeset` (a name from nl_langinfo(CODESET)) from now
-  // on; plain ASCII ("ANSI_X3.4-1968") means UTF-8.  Characters the charset
-  // lacks are transliterated or shown as '?'.  False when iconv cannot
+  // on; plain ASCII ("ANSI_X3.4-1968", "ASCII", "US-ASCII", or none) means
+  // the transliteration to ASCII.  Characters another charset lacks are
+  // transliterated by iconv or shown as '?'.  False when iconv cannot
   // convert to it; the previous charset then stays.  Until it is called the
   // console writes UTF-8.
   bool SetCharset(const char* codeset);
@@ -145,6 +159,7 @@ class TerminalConsole final : public Console {
   void WriteLine(std::string_view cp866) override;
   void WriteRaw(std::string_view bytes) override;
   bool IsTerminal() const override;
+  bool AsciiOnly() const override { return ascii_; }
   bool ReadKey(char& key) override;
   bool KeyPressed() override;
   std::size_t ReadLine(char* buf, std::size_t cap) override;
@@ -171,6 +186,7 @@ class TerminalConsole final : public Console {
 
   int in_fd_, out_fd_;
   iconv_t converter_;
+  bool ascii_ = false;  // plain ASCII out, by the fixed table
   bool out_broken_ = false;  // the output failed (a closed pipe): drop it
   std::uint8_t shown_attr_ = kDefaultAttr;  // the colours the terminal shows
   char key_buf_[kKeyBufSize];

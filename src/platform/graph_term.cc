@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/console.h"
 #include "platform/graph_image.h"
 
 // term.h defines macros named after every capability (lines, columns, ...);
 // it comes last and the names below avoid them.
 #include <term.h>
 
+#include "platform/console.h"
 #include "platform/writeall.h"
 
 namespace zeeman {
@@ -206,7 +206,7 @@ int TermDevice::Open(std::string_view dir) {
       wanted_ = GraphicsFromReplies(replies, utf8);
       if (asked && size.pixels_w <= 0) PixelsFromReplies(replies, size.pixels_w, size.pixels_h);
       // A terminal that knows none of the requests may have shown them.
-      if (asked && WriteAll(fd_, caps_.clear.data(), caps_.clear.size()) != 0) return kGrIoError;
+      if (asked && WriteAll(fd_, caps_.clear.data(), caps_.clear.size(), EndIfBreakPressed) != 0) return kGrIoError;
     }
   }
   if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(console_, size);
@@ -285,7 +285,7 @@ bool TermDevice::Enter() {
   // closing bytes ready and leaves graphics mode (also after a failed write).
   active_ = true;
   suspended_ = false;
-  bool written = WriteAll(fd_, out_.data(), out_.size()) == 0;
+  bool written = WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed) == 0;
   out_.clear();
   return written;
 }
@@ -353,7 +353,7 @@ void TermDevice::FlushCells() {
       cursor_col_ = col + 1 < cols_ ? col + 1 : -1;
     }
   }
-  if (!out_.empty()) WriteAll(fd_, out_.data(), out_.size());
+  if (!out_.empty()) WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed);
   out_.clear();
 }
 
@@ -384,7 +384,7 @@ void TermDevice::FlushImage() {
   if (graphics_ == TermGraphics::kKitty) frame += KittyDelete(kImageId);
   frame += caps_.clear;
   frame += out_;
-  WriteAll(fd_, frame.data(), frame.size());
+  WriteAll(fd_, frame.data(), frame.size(), EndIfBreakPressed);
   out_.clear();
 }
 
@@ -396,7 +396,7 @@ int TermDevice::Refresh() {
     std::string clear;
     if (graphics_ == TermGraphics::kKitty) clear += KittyDelete(kImageId);
     clear += caps_.clear;
-    WriteAll(fd_, clear.data(), clear.size());
+    WriteAll(fd_, clear.data(), clear.size(), EndIfBreakPressed);
     cursor_row_ = cursor_col_ = -1;
   }
   ScreenSize size = ReadSize(fd_, caps_);

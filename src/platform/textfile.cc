@@ -2,6 +2,7 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,13 +37,48 @@ int Attach(TextFile& f, int fd, const char* name, bool writing) {
   return 0;
 }
 
-int OpenFd(TextFile& f, const char* name, int flags, bool writing) {
+InterruptHook interrupt_hook = nullptr;
+
+// A call that failed with EINTR is tried again after the hook.
+bool Again(long rc) {
+  if (rc >= 0 || errno != EINTR) return false;
+  if (interrupt_hook != nullptr) interrupt_hook();
+  return true;
+}
+
+// open(2), tried again after a signal.  Returns the descriptor or -1.
+int OpenRetrying(const char* name, int flags) {
   int fd;
   do {
     fd = open(name, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  return Attach(f, fd, name, writing);
+  } while (Again(fd));
+  return fd;
+}
+
+// Closes `fd`, keeping errno.
+void Discard(int fd) {
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+}
+
+// True when `fd` and the open file `other` are one file.
+bool SameFile(int fd, const TextFile& other) {
+  struct stat a, b;
+  return other.fd >= 0 && fstat(fd, &a) == 0 && fstat(other.fd, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Cuts a regular file to length 0; anything else is left as it is.
+int Truncate(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  int rc;
+  do {
+    rc = ftruncate(fd, 0);
+  } while (Again(rc));
+  return rc == 0 ? 0 : errno;
 }
 
 // Refills the input buffer.  False when the file has no more bytes.
@@ -51,7 +87,7 @@ bool Fill(TextFile& f) {
   ssize_t n;
   do {
     n = read(f.fd, f.buf, kTextBufSize);
-  } while (n < 0 && errno == EINTR);
+  } while (Again(n));
   if (n < 0) RunTimeFault(f.name, "read", errno);
   f.pos = 0;
   f.len = static_cast<std::size_t>(n);
@@ -68,7 +104,7 @@ void Flush(TextFile& f) {
   if (f.fd < 0) RunTimeFault(f.name, "write", ENOSPC);
   const std::size_t n = f.pos;
   f.pos = 0;
-  const int err = WriteAll(f.fd, f.buf, n);
+  const int err = WriteAll(f.fd, f.buf, n, interrupt_hook);
   if (err != 0) RunTimeFault(f.name, "write", err);
 }
 
@@ -92,15 +128,30 @@ void OpenTextMemory(TextFile& f, char* buf) {
 }
 
 int OpenTextRead(TextFile& f, const char* name) {
-  return OpenFd(f, name, O_RDONLY, false);
+  const int fd = OpenRetrying(name, O_RDONLY);
+  if (fd < 0) return errno;
+  return Attach(f, fd, name, false);
 }
 
-int OpenTextWrite(TextFile& f, const char* name) {
-  return OpenFd(f, name, O_WRONLY | O_CREAT | O_TRUNC, true);
+int OpenTextWrite(TextFile& f, const char* name, const TextFile* apart_from) {
+  const int fd = OpenRetrying(name, O_WRONLY | O_CREAT);
+  if (fd < 0) return errno;
+  if (apart_from != nullptr && SameFile(fd, *apart_from)) {
+    close(fd);
+    return EBUSY;
+  }
+  if (const int err = Truncate(fd); err != 0) {
+    Discard(fd);
+    return err;
+  }
+  return Attach(f, fd, name, true);
 }
+
+void SetFileInterruptHook(InterruptHook hook) { interrupt_hook = hook; }
 
 void ReadLine(TextFile& f, TextLine& line) {
   line.len = 0;
+  line.ended_by_cr = false;
   while (HaveByte(f)) {
     const char* start = f.buf + f.pos;
     const char* end = FindLineEnd(start, f.buf + f.len);
@@ -113,6 +164,7 @@ void ReadLine(TextFile& f, TextLine& line) {
     if (f.pos == f.len) continue;  // the line goes on in the next block
     if (f.buf[f.pos] == kCtrlZ) return;  // stays unread: the text ends here
     ++f.pos;  // the CR
+    line.ended_by_cr = true;
     if (HaveByte(f) && f.buf[f.pos] == kLF) ++f.pos;
     return;
   }

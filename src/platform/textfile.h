@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/writeall.h"
+
 namespace zeeman {
 
 inline constexpr std::size_t kMaxLine = 255;
@@ -23,6 +25,7 @@ inline constexpr std::size_t kMaxLine = 255;
 // One line of text as read: at most 255 single-byte characters.
 struct TextLine {
   std::size_t len = 0;
+  bool ended_by_cr = false;  // a CR ended it (not a Ctrl-Z or the file's end)
   char text[kMaxLine];
   std::string_view view() const { return {text, len}; }
 };
@@ -48,8 +51,18 @@ inline constexpr std::size_t kTextBufSize = 128 * 1024;
 int OpenTextRead(TextFile& f, const char* name);
 
 // Creates or truncates a file for writing (mode 0666 before the umask).
-// Returns 0 or the errno (21 = a directory); `f` must not be open.
-int OpenTextWrite(TextFile& f, const char* name);
+// Returns 0 or the errno (21 = a directory); `f` must not be open.  When
+// `apart_from` is an open file and `name` turns out to be that same file (a
+// symbolic or hard link to it: same device and inode), fails with EBUSY
+// (16) before anything is truncated: the file is opened without truncating,
+// compared, and only then cut to length 0 (regular files only; a device or
+// a FIFO has no length to cut).
+int OpenTextWrite(TextFile& f, const char* name, const TextFile* apart_from = nullptr);
+
+// Called when a blocking call on a file (open, read, write) was interrupted
+// by a signal, before it is tried again: the console ends the program there
+// when the break key was pressed.  nullptr (the start) for none.
+void SetFileInterruptHook(InterruptHook hook);
 
 // Reads the next line into `line` and passes the line end.  After a Ctrl-Z
 // or at the end of the file the line is empty.

@@ -6,7 +6,7 @@
 
 namespace zeeman {
 
-int WriteAll(int fd, const void* data, std::size_t len) {
+int WriteAll(int fd, const void* data, std::size_t len, InterruptHook on_interrupt) {
   const int saved_errno = errno;
   const char* p = static_cast<const char*>(data);
   int err = 0;
@@ -21,12 +21,18 @@ int WriteAll(int fd, const void* data, std::size_t len) {
       err = EIO;
       break;
     }
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      if (on_interrupt != nullptr) on_interrupt();
+      continue;
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd pfd{fd, POLLOUT, 0};
-      if (poll(&pfd, 1, -1) < 0 && errno != EINTR) {
-        err = errno;
-        break;
+      if (poll(&pfd, 1, -1) < 0) {
+        if (errno != EINTR) {
+          err = errno;
+          break;
+        }
+        if (on_interrupt != nullptr) on_interrupt();
       }
       continue;
     }

@@ -12,6 +12,7 @@
 #include "pattern/runge.h"
 #include "platform/cp866.h"
 #include "platform/textfile.h"
+#include "platform/translit.h"
 #include "run/note_text.h"
 #include "run/reading.h"
 #include "run/textio.h"
@@ -31,6 +32,7 @@ const Cp866Text kNoRunge(" - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГ
   char text[kMaxLine];
   std::size_t len = std::min(line.len, kMaxLine);
   std::memcpy(text, line.text, len);
+  if (console.AsciiOnly()) MaskNonAscii(text, len);  // the input's own bytes
   std::size_t more = std::min(suffix.size(), kMaxLine - len);
   std::memcpy(text + len, suffix.data(), more);
   FatalMessage(console, std::string_view(text, len + more));
@@ -90,8 +92,10 @@ void DisplayPass(Console& console, const char* input_name) {
   TextFile input;
   OpenTextFile(console, input, kOpenRead, input_name);
   TextLine line;
-  int number = 0;
-  while (NextTransition(console, input, line)) ShowLine(console, line, ++number);
+  Reading reading;  // the report pass has said what stops it
+  while (NextTransition(console, input, line, reading)) {
+    ShowLine(console, line, static_cast<int>(reading.line));
+  }
   CloseText(input);
 }
 

@@ -9,6 +9,7 @@
 #include "run/display_pass.h"
 #include "run/export_pass.h"
 #include "run/report_pass.h"
+#include "run/warnings.h"
 
 namespace zeeman {
 
@@ -38,7 +39,9 @@ int RunProgram(int argc, char** argv) {
   // end the program from anywhere while it is in use.
   static TerminalConsole console;
   console.Start();
-  if (!ReportPass(console, kInputName, kReportName).complete) EndProgram(0);
+  const ReportResult report = ReportPass(console, kInputName, kReportName);
+  WriteStderr(ReadingWarning(kInputName, report.reading));
+  if (!report.complete) EndProgram(0);
   DisplayPass(console, kInputName);
   EndProgram(0);
 }

@@ -9,13 +9,49 @@ namespace zeeman {
 namespace {
 constexpr std::size_t kDesignation = 10;
 constexpr std::size_t kUpperStart = 12;  // column 13, counted from 0
+
+// Why a line after which the input is at its end stops the loop.
+StopReason StopAtEnd(const TextLine& line, long number) {
+  const std::string_view text = line.view();
+  if (number == 1 && !line.ended_by_cr && text.find('\n') != text.npos)
+    return StopReason::kLfOnly;
+  if (line.len >= kMinLine) return StopReason::kLastLine;
+  return StopReason::kEnd;
+}
+
 }  // namespace
 
-bool NextTransition(Console& console, TextFile& input, TextLine& line) {
+bool NextTransition(Console& console, TextFile& input, TextLine& line,
+                    Reading& reading) {
   console.CheckBreak();
   ReadLine(input, line);
-  if (AtEof(input)) return false;
-  return line.len >= kMinLine;
+  ++reading.line;
+  if (AtEof(input)) {
+    reading.stop = StopAtEnd(line, reading.line);
+    return false;
+  }
+  if (line.len < kMinLine) {
+    reading.stop = StopReason::kShortLine;
+    return false;
+  }
+  return true;
+}
+
+void CountUnread(Console& console, TextFile& input, Reading& reading) {
+  if (reading.stop != StopReason::kShortLine) return;
+  TextLine line;
+  reading.unread = 0;
+  while (!AtEof(input)) {
+    console.CheckBreak();
+    ReadLine(input, line);
+    if (HoldsText(line)) ++reading.unread;
+  }
+  if (reading.unread == 0) reading.stop = StopReason::kEnd;
+}
+
+bool HoldsText(const TextLine& line) {
+  return std::any_of(line.text, line.text + line.len,
+                     [](char c) { return c != ' ' && c != '\t'; });
 }
 
 std::string_view LowerDesignation(const TextLine& line) {

@@ -38,12 +38,15 @@ ReportResult ReportPass(Console& console, const char* input_name,
   TextFile input;
   TextFile report;
   OpenTextFile(console, input, kOpenRead, input_name);
-  OpenTextFile(console, report, kOpenWrite, report_name);
+  // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
+  OpenTextFile(console, report, kOpenWrite, report_name, &input);
   ReportMemo memo(options.memo, options.memo_one_home);
   TextLine line;
   ReportResult result;
-  while (result.complete && NextTransition(console, input, line))
+  while (result.complete && NextTransition(console, input, line, result.reading))
     result.complete = ReportLine(console, report, line, memo);
+  if (!result.complete) result.reading.stop = StopReason::kFormatError;
+  CountUnread(console, input, result.reading);
   CloseText(input);
   CloseText(report);
   result.memo = memo.counts();

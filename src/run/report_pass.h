@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "run/reading.h"
 #include "run/report_memo.h"
 
 namespace zeeman {
@@ -16,6 +17,9 @@ struct ReportResult {
   // did not parse (the report then ends with the format-error line and the
   // program is to end with 0).
   bool complete = true;
+  // Where and why the reading stopped (kFormatError when not complete; for
+  // a short line the lines with text after it are counted).
+  Reading reading;
   ReportMemoCounts memo;
 };
 

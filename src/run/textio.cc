@@ -34,8 +34,10 @@ struct ShortText {
 
 }  // namespace
 
-void OpenTextFile(Console& console, TextFile& file, int mode, const char* name) {
-  int err = mode == kOpenRead ? OpenTextRead(file, name) : OpenTextWrite(file, name);
+void OpenTextFile(Console& console, TextFile& file, int mode, const char* name,
+                  const TextFile* apart_from) {
+  int err = mode == kOpenRead ? OpenTextRead(file, name)
+                              : OpenTextWrite(file, name, apart_from);
   if (err == 0) return;
   char number[kNumTextMax];
   std::size_t digits = FormatInt(number, err, 0);

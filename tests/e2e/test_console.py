@@ -9,6 +9,7 @@ import time
 import pytest
 
 MISSING = "ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА KAPTST.DAT"
+MISSING_ASCII = "OSHIBKA 2 PRI OTKRYTII FAJLA KAPTST.DAT"
 
 
 def assert_white_on_red(run, row, col, length):
@@ -90,12 +91,14 @@ def test_key_wait_at_end_of_input_returns_at_once(run_on_terminal):
     assert before == after
 
 
-@pytest.mark.parametrize("lang", ["C.UTF-8", "C"])
-def test_no_escape_sequences_off_a_terminal(run_plain, workdir, lang):
-    # A plain ASCII locale gets UTF-8 too.
+@pytest.mark.parametrize("lang,line", [
+    ("C.UTF-8", (MISSING + "\r\n").encode("utf-8")),
+    ("C", MISSING_ASCII.encode() + b"\r\n"),  # a plain ASCII locale gets ASCII
+])
+def test_no_escape_sequences_off_a_terminal(run_plain, workdir, lang, line):
     done = run_plain(lang=lang)
     assert done.returncode == 1
-    assert done.stdout == (MISSING + "\r\n").encode("utf-8")
+    assert done.stdout == line
     assert workdir.report() is None
 
 
@@ -112,3 +115,55 @@ def test_closed_or_broken_standard_output_ends_cleanly(run_plain):
         os.close(writer)
     assert done.returncode == 1
     assert done.stderr == b""
+
+
+# ---- a terminal whose charset is ASCII ---------------------------------------
+
+D2 = "   2S  1/2     2P  3/2"
+D1 = "   2S  1/2     2P  1/2"
+SMCUP = b"\x1b[?1049h"
+
+
+def assert_ascii_only(data):
+    high = sorted({b for b in data if b > 0x7F})
+    assert not high, "bytes above 0x7F: %r" % high
+
+
+@pytest.mark.parametrize("lang", ["C", "POSIX"])
+def test_ascii_locale_gets_the_transliterated_fatal_line(run_on_terminal, lang):
+    run = run_on_terminal(lang=lang)
+    row, col = run.wait_for(MISSING_ASCII)
+    assert_white_on_red(run, row, col, len(MISSING_ASCII))
+    run.drain(0.2)
+    run.send(b"x")
+    assert run.wait_exit() == 1
+    assert_ascii_only(run.raw)
+    before, after = run.stty()
+    assert before == after
+
+
+def test_ascii_locale_a_whole_run_without_a_high_byte(run_on_terminal, workdir):
+    # Two patterns, then a level whose factor cannot be computed: its console
+    # warning in the report pass, and the fatal line quoting the input, whose
+    # own Cyrillic byte shows as '?'.
+    bad = "   2S  3/2     2P  3/2 Ж"
+    workdir.write_input("".join(l + "\r\n" for l in [D2, D1, bad]).encode("cp866") + b"\r\n")
+    run = run_on_terminal(lang="C")
+    # The first key reaches the first pattern: the second one follows it.
+    run.wait_until(lambda r: r.raw.count(SMCUP) >= 1, what="the first pattern")
+    run.drain(0.3)
+    run.send(b" ")
+    run.wait_until(lambda r: r.raw.count(SMCUP) >= 2, what="the second pattern")
+    run.drain(0.3)
+    run.send(b" ")
+    fatal = "   2S  3/2     2P  3/2 ? - GL NEL'ZYA POSCHITAT'!"
+    run.wait_until(lambda r: fatal.encode() in r.raw, what="the fatal line")
+    run.drain(0.2)
+    run.send(b" ")
+    assert run.wait_exit() == 1
+    assert_ascii_only(run.raw)
+    assert run.raw.count(SMCUP) == 2
+    before, after = run.stty()
+    assert before == after
+    # The report keeps code page 866.
+    assert "Ж".encode("cp866") in workdir.report()

@@ -210,18 +210,25 @@ def run_without_terminal(run_to_file, lang):
     return done.returncode, out
 
 
-@pytest.mark.parametrize("lang,braille", [("C.UTF-8", True), ("C", False)])
-def test_no_terminal_prints_frames_then_the_fatal_line(run_to_file, workdir, lang, braille):
+# A plain ASCII locale: '#' pixels and the fatal line in ASCII.
+@pytest.mark.parametrize("lang,braille,fatal", [
+    ("C.UTF-8", True, FATAL_GL),
+    ("C", False, BAD_GL + " - GL NEL'ZYA POSCHITAT'!"),
+])
+def test_no_terminal_prints_frames_then_the_fatal_line(run_to_file, workdir, lang, braille,
+                                                       fatal):
     workdir.write_input(input_bytes([D2, BAD_GL]))
     rc, out = run_without_terminal(run_to_file, lang)
     assert rc == 1
     assert b"\x1b" not in out
+    if not braille:
+        assert all(b < 0x80 for b in out)
     text = out.decode("utf-8")
     frame = frame_text(D2, 1, braille)
     at = text.find(frame)
     assert at >= 0, text
-    assert text.find(FATAL_GL + "\r\n", at + len(frame)) >= 0
-    assert text.count(FATAL_GL) == 1
+    assert text.find(fatal + "\r\n", at + len(frame)) >= 0
+    assert text.count(fatal) == 1
     assert workdir.report() == report_bytes(WORKED_REPORT)
 
 

@@ -10,6 +10,7 @@ the waits those do not reach."""
 import os
 import signal
 import subprocess
+import threading
 import time
 
 import pytest
@@ -19,6 +20,7 @@ D1 = "   2S  1/2     2P  1/2"
 BAD_GL = "   2S  3/2     2P  3/2"
 FATAL_GL = BAD_GL + " - GL НЕЛЬЗЯ ПОСЧИТАТЬ!"
 CREATE_DIR = "ОШИБКА 21 ПРИ СОЗДАНИИ ФАЙЛА KAP.DAT"
+TIMEOUT_FEED = 5.0  # seconds for a FIFO's writer to be taken
 PROMPT = "Enter full path to BGI driver or type <Ctrl-Break> to quit:"
 
 # xterm's alternate screen and cursor sequences.
@@ -110,6 +112,100 @@ def test_input_name_a_directory_is_a_read_error_21(run_plain, workdir):
     assert done.stdout == b""
     # The report was created before the first read, and stays empty.
     assert workdir.report() == b""
+
+
+# ---- the report never destroys its input ------------------------------------------
+
+LINKED = "ОШИБКА 16 ПРИ СОЗДАНИИ ФАЙЛА KAP.DAT"  # 16: EBUSY, the file in use
+
+
+def test_report_linked_to_the_input_is_refused_on_a_terminal(run_on_terminal, workdir):
+    data = input_bytes([D2])
+    workdir.write_input(data)
+    os.symlink("KAPTST.DAT", workdir.path / "KAP.DAT")
+    run = run_on_terminal()
+    row, col = run.wait_for(LINKED)
+    assert_white_on_red(run, row, col, len(LINKED))
+    run.drain(0.2)
+    assert run.alive(), "the program must wait for a key"
+    run.send(b"x")
+    assert run.wait_exit() == 1
+    assert (workdir.path / "KAPTST.DAT").read_bytes() == data
+    assert os.readlink(workdir.path / "KAP.DAT") == "KAPTST.DAT"
+    assert SMCUP not in run.raw
+    assert_terminal_restored(run)
+
+
+@pytest.mark.parametrize("how", ["symbolic", "hard"])
+def test_report_linked_to_the_input_leaves_both_untouched(run_plain, workdir, how):
+    data = input_bytes([D2, D1])
+    workdir.write_input(data)
+    (os.symlink if how == "symbolic" else os.link)(
+        workdir.path / "KAPTST.DAT", workdir.path / "KAP.DAT")
+    done = run_plain()
+    assert done.returncode == 1
+    assert done.stdout == (LINKED + "\r\n").encode("utf-8")
+    assert done.stderr == b""
+    assert (workdir.path / "KAPTST.DAT").read_bytes() == data
+    assert (workdir.path / "KAP.DAT").read_bytes() == data
+
+
+# ---- the input a FIFO: the ends while the program waits for its writer -------------
+
+def feed_fifo_once(path, data):
+    """Writes `data` into the FIFO `path` for its first reader, then closes
+    it; runs in a thread (the open waits for the reader)."""
+    def feed():
+        with open(path, "wb") as f:
+            f.write(data)
+    thread = threading.Thread(target=feed, daemon=True)
+    thread.start()
+    return thread
+
+
+@pytest.mark.parametrize("how", ["Ctrl-C", "SIGTERM", "SIGHUP"])
+def test_end_while_the_display_pass_waits_for_the_fifos_writer(run_on_terminal, workdir, how):
+    fifo = workdir.path / "KAPTST.DAT"
+    os.mkfifo(fifo)
+    feeder = feed_fifo_once(fifo, input_bytes([D2]))
+    run = run_on_terminal()
+    # The report pass reads the one writer's text; the display pass then
+    # waits in the open for a second writer, which never comes.
+    feeder.join(TIMEOUT_FEED)
+    run.wait_until(lambda r: (workdir.report() or b"").endswith(b"\r\n\r\n"),
+                   what="the report")
+    run.drain(0.3)
+    assert run.alive()
+    start = time.monotonic()
+    ENDS[how](run)
+    assert run.wait_exit(timeout=2) == STATUS[how]
+    assert time.monotonic() - start < 1.0
+    assert_terminal_restored(run)
+    if how == "Ctrl-C":
+        assert run.raw.count(b"^C") == 1
+    else:
+        assert b"^C" not in run.raw
+    assert SMCUP not in run.raw
+
+
+def test_ctrl_c_while_the_report_pass_waits_in_a_read(run_on_terminal, workdir):
+    # A writer that has sent part of a line and then waits: the read blocks.
+    fifo = workdir.path / "KAPTST.DAT"
+    os.mkfifo(fifo)
+    run = run_on_terminal()
+    fd = os.open(fifo, os.O_WRONLY)  # waits for the program's open
+    try:
+        os.write(fd, D2.encode())
+        run.drain(0.3)
+        assert run.alive()
+        start = time.monotonic()
+        run.ctrl_c()
+        assert run.wait_exit(timeout=2) == 255
+        assert time.monotonic() - start < 1.0
+    finally:
+        os.close(fd)
+    assert run.raw.count(b"^C") == 1
+    assert_terminal_restored(run)
 
 
 # ---- standard output --------------------------------------------------------------

@@ -115,7 +115,11 @@ TEST(ConsoleCharset, ConvertsCodePage866ToTheLocaleCharset) {
   const Case cases[] = {
       {nullptr, "ОШИБКА 2 ═", "ОШИБКА 2 ═"},  // UTF-8 until told otherwise
       {"UTF-8", "ОШИБКА 2 ═", "ОШИБКА 2 ═"},
-      {"ANSI_X3.4-1968", "Ж═x", "Ж═x"},  // a plain ASCII locale gets UTF-8
+      // A plain ASCII locale gets ASCII by the fixed table, whatever the name.
+      {"ANSI_X3.4-1968", "ОШИБКА Ж═─x", "OSHIBKA ZH=-x"},
+      {"ASCII", "ФАЙЛА", "FAJLA"},
+      {"US-ASCII", "Щ", "SHCH"},
+      {"", "Ы", "Y"},
       {"KOI8-R", "Ж═x", "\xf6\xa0x"},
   };
   for (const Case& c : cases) {
@@ -138,6 +142,18 @@ TEST(ConsoleCharset, ConvertsCodePage866ToTheLocaleCharset) {
     console.Write(Cp866("═"));
   });
   EXPECT_TRUE(out == "ZH?x|?" || out == "??x|?") << out;
+  // From ASCII back to a charset of iconv, and a long text in ASCII (four
+  // bytes for one character at most).
+  out = WrittenToFile([&](TerminalConsole& console) {
+    ASSERT_TRUE(console.SetCharset("ASCII"));
+    EXPECT_TRUE(console.AsciiOnly());
+    console.Write(std::string(300, 'x'));
+    console.Write(Cp866("Щ"));
+    ASSERT_TRUE(console.SetCharset("UTF-8"));
+    EXPECT_FALSE(console.AsciiOnly());
+    console.Write(Cp866("Щ"));
+  });
+  EXPECT_EQ(out, std::string(300, 'x') + "SHCH" + "Щ");
 }
 
 TEST(ConsoleOutput, NoEscapeSequencesOffATerminal) {

@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -111,6 +112,31 @@ TEST_F(TextFileTest, LineRules) {
   }
 }
 
+// Whether a CR ended the line: the reading loop tells a file without any CR
+// by it.
+TEST_F(TextFileTest, LineKnowsWhetherACrEndedIt) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool ended_by_cr;
+  } cases[] = {
+      {"CR LF", "abc\r\nx", true},
+      {"CR alone", "abc\rx", true},
+      {"the file's end", "abc", false},
+      {"LF alone", "a\nb\n", false},
+      {"Ctrl-Z", "abc\x1A\r\n", false},
+      {"CR after the skipped rest", std::string(300, 'a') + "\r\n", true},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    ASSERT_EQ(OpenTextRead(f, Make("cr.dat", c.bytes).c_str()), 0);
+    TextLine line;
+    ReadLine(f, line);
+    EXPECT_EQ(line.ended_by_cr, c.ended_by_cr) << c.what;
+    CloseText(f);
+  }
+}
+
 // Lines whose ends fall around the end of the first buffer block: the CR as
 // the block's last byte with its LF in the next block, the CR as the next
 // block's first byte, a Ctrl-Z there.
@@ -216,6 +242,34 @@ TEST_F(TextFileTest, WriteTruncatesAndReopens) {
   EXPECT_EQ(line.len, 0u);
   EXPECT_TRUE(AtEof(f));
   CloseText(f);
+}
+
+// The report is never its own input: a name that leads to the open input
+// (a symbolic or a hard link, or the same name) fails with EBUSY and leaves
+// the file as it was; another file is truncated as always.
+TEST_F(TextFileTest, WriteRefusesTheOpenInputItself) {
+  const std::string input = Make("in.dat", "keep\r\n\r\n");
+  const std::string other = Make("other.dat", "old contents");
+  ASSERT_EQ(symlink(input.c_str(), Path("sym.dat").c_str()), 0);
+  ASSERT_EQ(link(input.c_str(), Path("hard.dat").c_str()), 0);
+  TextFile in;
+  ASSERT_EQ(OpenTextRead(in, input.c_str()), 0);
+  for (const char* name : {"sym.dat", "hard.dat", "in.dat"}) {
+    TextFile out;
+    EXPECT_EQ(OpenTextWrite(out, Path(name).c_str(), &in), EBUSY) << name;
+    EXPECT_EQ(out.fd, -1) << name;
+    EXPECT_EQ(Slurp(input), "keep\r\n\r\n") << name;
+  }
+  TextFile out;
+  ASSERT_EQ(OpenTextWrite(out, other.c_str(), &in), 0);
+  Write(out, "new");
+  CloseText(out);
+  EXPECT_EQ(Slurp(other), "new");
+  // Without an input to keep apart from, the same name is simply replaced.
+  CloseText(in);
+  ASSERT_EQ(OpenTextWrite(out, Path("sym.dat").c_str()), 0);
+  CloseText(out);
+  EXPECT_EQ(Slurp(input), "");
 }
 
 // Outputs far larger than the buffer, in small pieces (each line end may
@@ -478,6 +532,36 @@ TEST_F(TextFileTest, InterruptedWriteIsContinued) {
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want);
   EXPECT_GT(g_signals.load(), 0);
+}
+
+// The open of a FIFO waits for its writer; a signal there runs the
+// interrupt hook (where the break key ends the program) and the open goes on.
+std::atomic<int> g_hook_runs{0};
+void CountHookRun() { g_hook_runs.fetch_add(1); }
+
+TEST_F(TextFileTest, InterruptedOpenRunsTheHookAndGoesOn) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  g_hook_runs = 0;
+  SetFileInterruptHook(CountHookRun);
+  TextFile f;
+  {
+    Interrupter interrupter;
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      (void)!write(fd, "abc\r\n", 5);
+      close(fd);
+    });
+    ASSERT_EQ(OpenTextRead(f, fifo.c_str()), 0);  // blocks until the writer
+    writer.join();
+  }
+  SetFileInterruptHook(nullptr);
+  TextLine line;
+  ReadLine(f, line);
+  EXPECT_EQ(std::string(line.view()), "abc");
+  CloseText(f);
+  EXPECT_GT(g_hook_runs.load(), 0);
 }
 
 }  // namespace

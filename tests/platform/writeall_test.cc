@@ -5,9 +5,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -59,6 +61,42 @@ TEST(WriteAll, FailureGivesItsErrno) {
   EXPECT_EQ(WriteAll(full, "x", 1), ENOSPC);
   close(full);
   EXPECT_EQ(WriteAll(-1, "", 0), 0);  // nothing to write: no call at all
+}
+
+// A signal that interrupts a blocked write runs the hook before the write
+// goes on, blocking descriptor or not (the break key's check sits there).
+std::atomic<int> g_hook_runs{0};
+void CountHookRun() { g_hook_runs.fetch_add(1); }
+void Ignore(int) {}
+
+TEST(WriteAll, InterruptedWriteRunsTheHookAndGoesOn) {
+  struct sigaction sa = {}, old = {};
+  sa.sa_handler = Ignore;  // no SA_RESTART: the blocked call fails with EINTR
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGUSR1, &sa, &old);
+  for (bool nonblocking : {false, true}) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    if (nonblocking) fcntl(p[1], F_SETFL, fcntl(p[1], F_GETFL) | O_NONBLOCK);
+    const std::string data(1 << 18, 'w');
+    g_hook_runs = 0;
+    const pthread_t writer = pthread_self();
+    std::string got;
+    std::thread reader([&] {
+      for (int i = 0; i < 20; ++i) {  // the pipe is full and the writer waits
+        usleep(5000);
+        pthread_kill(writer, SIGUSR1);
+      }
+      got = DrainSlowly(p[0]);
+    });
+    EXPECT_EQ(WriteAll(p[1], data.data(), data.size(), CountHookRun), 0);
+    close(p[1]);
+    reader.join();
+    close(p[0]);
+    EXPECT_EQ(got.size(), data.size()) << "nonblocking " << nonblocking;
+    EXPECT_GT(g_hook_runs.load(), 0) << "nonblocking " << nonblocking;
+  }
+  sigaction(SIGUSR1, &old, nullptr);
 }
 
 }  // namespace

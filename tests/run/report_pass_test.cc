@@ -46,6 +46,13 @@ class ReportPassTest : public ::testing::Test {
     return ReadFile(out).value_or("");
   }
 
+  // Where and why the reading of the last Run stopped.
+  void ExpectStop(StopReason stop, long line, long unread, const char* what) {
+    EXPECT_EQ(result_.reading.stop, stop) << what;
+    EXPECT_EQ(result_.reading.line, line) << what;
+    EXPECT_EQ(result_.reading.unread, unread) << what;
+  }
+
   ScratchDir dir_{"zeeman-report"};
   MemoryConsole console_;
   ReportResult result_;
@@ -104,23 +111,48 @@ TEST_F(ReportPassTest, FormatErrorInFirstLineLeavesTwoLines) {
                    "- ОШИБКА В ФОРМАТЕ ЗАПИСИ АТОМНЫХ УРОВНЕЙ"}));
 }
 
-// Inputs that process no line at all, by the reading rules.
+// Inputs that process no line at all, by the reading rules, and the reason
+// the reading gives for its stop.
 TEST_F(ReportPassTest, InputsWithoutProcessedLineGiveEmptyReport) {
   const std::string d2 = "   2S  1/2     2P  3/2";
   const struct {
     const char* what;
     std::string input;
+    StopReason stop;
+    long line, unread;
   } cases[] = {
-      {"empty file", ""},
-      {"only line, no line end", d2},
-      {"only line with CR LF", d2 + "\r\n"},
-      {"only line, then Ctrl-Z", d2 + "\r\n\x1a" + "more\r\n"},
-      {"Ctrl-Z inside the line", "   2S  1/2  \x1a   2P  3/2\r\n\r\n"},
-      {"LF-only line ends", d2 + "\n" + d2 + "\n\n"},
-      {"short first line stops the pass", "short\r\n" + d2 + "\r\n\r\n"},
-      {"19 characters", d2.substr(0, 19) + "\r\n\r\n"},
+      {"empty file", "", StopReason::kEnd, 1, 0},
+      {"only line, no line end", d2, StopReason::kLastLine, 1, 0},
+      {"only line with CR LF", d2 + "\r\n", StopReason::kLastLine, 1, 0},
+      {"only line, then Ctrl-Z", d2 + "\r\n\x1a" + "more\r\n", StopReason::kLastLine, 1, 0},
+      {"Ctrl-Z inside the line", "   2S  1/2  \x1a   2P  3/2\r\n\r\n", StopReason::kEnd, 1, 0},
+      {"LF-only line ends", d2 + "\n" + d2 + "\n\n", StopReason::kLfOnly, 1, 0},
+      {"LF-only, short", "ab\ncd\n", StopReason::kLfOnly, 1, 0},
+      {"LF-only, then Ctrl-Z", d2 + "\n\n\x1a", StopReason::kLfOnly, 1, 0},
+      {"short first line stops the pass", "short\r\n" + d2 + "\r\n\r\n",
+       StopReason::kShortLine, 1, 1},
+      {"blank line, then two lines with text", "\r\n" + d2 + "\r\n \r\nx\r\n",
+       StopReason::kShortLine, 1, 2},
+      {"19 characters", d2.substr(0, 19) + "\r\n\r\n", StopReason::kEnd, 1, 0},
+      {"short line, then only blank lines", "x\r\n  \r\n\t\r\n\r\n", StopReason::kEnd, 1, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Run(c.input), "") << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.input), "") << c.what;
+    ExpectStop(c.stop, c.line, c.unread, c.what);
+  }
+}
+
+// The stop after processed lines, and at a format error.
+TEST_F(ReportPassTest, StopAfterProcessedLines) {
+  const std::string d2 = "   2S  1/2     2P  3/2\r\n";
+  Run(d2 + d2 + "\r\n");
+  ExpectStop(StopReason::kEnd, 3, 0, "ends with an empty line");
+  Run(d2 + d2);
+  ExpectStop(StopReason::kLastLine, 2, 0, "last data line alone");
+  Run(d2 + "\r\n" + d2 + d2 + "\r\n");
+  ExpectStop(StopReason::kShortLine, 2, 2, "blank line in the middle");
+  Run(d2 + "   2S  1/2     2P  X/2\r\n" + d2 + "\r\n", false);
+  ExpectStop(StopReason::kFormatError, 2, 0, "format error");
 }
 
 TEST_F(ReportPassTest, LineLengthsDecideTheUpperDesignation) {
