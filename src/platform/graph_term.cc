@@ -1,5 +1,6 @@
 #include "platform/graph_term.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -143,6 +144,19 @@ namespace {
 // No answer at all must not hold the program up for longer than this.
 constexpr int kQueryTimeoutMs = 200;
 constexpr int kImageId = 1;
+
+// Writes a frame whole: a stop (SIGTSTP) waits until its last byte is out,
+// so that the text screen is never put back in the middle of an image's
+// escape sequence.
+int WriteFrame(int fd, const std::string& bytes) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  int rc = WriteAll(fd, bytes.data(), bytes.size(), EndIfBreakPressed);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return rc;
+}
 
 std::string PixelQueries() {
   std::string q(kWindowPixelsQuery);
@@ -353,7 +367,7 @@ void TermDevice::FlushCells() {
       cursor_col_ = col + 1 < cols_ ? col + 1 : -1;
     }
   }
-  if (!out_.empty()) WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed);
+  if (!out_.empty()) WriteFrame(fd_, out_);
   out_.clear();
 }
 
@@ -384,7 +398,7 @@ void TermDevice::FlushImage() {
   if (graphics_ == TermGraphics::kKitty) frame += KittyDelete(kImageId);
   frame += caps_.clear;
   frame += out_;
-  WriteAll(fd_, frame.data(), frame.size(), EndIfBreakPressed);
+  WriteFrame(fd_, frame);
   out_.clear();
 }
 
