@@ -22,10 +22,12 @@
 // alternate screen the screen is cleared on entry and on exit).  Lines go into
 // a cell buffer (or the image's bitmap); Flush writes, in one write, only the
 // cells that changed since the last Flush, with cursor addressing, or the
-// whole image with its texts when anything in it changed.  Writing the bottom-right cell never scrolls:
-// auto margins are switched off while graphics mode is active when the
-// terminal would wrap there, and where that cannot be done the cell is left
-// unwritten.
+// whole image with its texts when anything in it changed.  Writing the
+// bottom-right cell never scrolls: auto margins are switched off while
+// graphics mode is active when the terminal would wrap there, and where that
+// cannot be done the cell is left unwritten.  Suspend leaves the screen for a
+// stop of the process (Close's bytes); Refresh enters it again, or clears it
+// after a change of size, and starts an empty picture.
 #pragma once
 
 #include <atomic>
