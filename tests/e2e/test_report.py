@@ -102,7 +102,10 @@ def test_a_normal_run_prints_no_warning(run_plain, workdir, name, data):
 def test_warning_stands_on_the_terminal_before_the_first_pattern(run_on_terminal, workdir):
     workdir.write_input(D2 + b"\r\n" + D2 + b"\r\n")
     run = run_on_terminal()
-    run.wait_for("zeeman: KAPTST.DAT: warning: line 2 was not processed")
+    # In the output, not on the emulated screen: the graphics screen may clear
+    # that before the test has read the line.
+    at = run.wait_bytes(WARN + b"line 2 was not processed")
+    assert run.wait_bytes(b"\x1b[?1049h", at) > at  # then the pattern
     run.drain(0.3)
     run.send(b"x")
     assert run.wait_exit() == 0
