@@ -64,11 +64,14 @@ fuzz: fuzz-build
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
 
-# Times the report pass of a release build on BENCH_N generated transitions
-# against cp of its own report, in the scratch directory $(BUILD_RELEASE)/bench.
-# BENCH_MICRO=1 also runs the micro-benchmarks of bench/micro.
-BUILD_RELEASE ?= build-release
-BENCH_N       ?= 200000
+# Times the report pass of a release build against cp of its own report, in
+# the scratch directory $(BUILD_RELEASE)/bench, on two generated inputs: BENCH_N
+# transitions cycling through a small set of level pairs, and
+# BENCH_NO_REPEATS_N transitions in which no level pair repeats (0 leaves it
+# out).  BENCH_MICRO=1 also runs the micro-benchmarks of bench/micro.
+BUILD_RELEASE      ?= build-release
+BENCH_N            ?= 200000
+BENCH_NO_REPEATS_N ?= 150000
 BENCH_RUNS    ?= 7
 BENCH_MICRO   ?= 0
 
@@ -77,7 +80,7 @@ bench:
 	@scripts/setup.sh time
 	@cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEEMAN_WERROR=ON -DZEEMAN_E2E=OFF >/dev/null
 	@cmake --build $(BUILD_RELEASE) -j $(JOBS) --target zeeman
-	@/usr/bin/python3 bench/run_bench.py $(BUILD_RELEASE)/zeeman $(BUILD_RELEASE)/bench --n $(BENCH_N) --runs $(BENCH_RUNS)
+	@/usr/bin/python3 bench/run_bench.py $(BUILD_RELEASE)/zeeman $(BUILD_RELEASE)/bench --n $(BENCH_N) --no-repeats-n $(BENCH_NO_REPEATS_N) --runs $(BENCH_RUNS)
 	@if [ "$(BENCH_MICRO)" = 1 ]; then \
 	  scripts/setup.sh libbenchmark-dev && \
 	  cmake -S bench/micro -B $(BUILD_RELEASE)/micro -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && \

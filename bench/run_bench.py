@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Times the report pass of the whole program against cp of its own output.
 
-In a scratch directory it writes a KAPTST.DAT of N transitions (gen_kaptst),
-then runs, alternately, the program and `cp KAP.DAT KAP.COPY`, each as a
+Two inputs, each a KAPTST.DAT written by gen_kaptst into a scratch directory
+of its own: the cycled one of N transitions, which repeats a small set of
+level pairs, and the one of M transitions in which no level pair repeats.
+For each the driver runs, alternately, the program and `cp KAP.DAT KAP.COPY`
+(the inputs in turn within every round), each as a
 fresh process with standard input from /dev/null and standard output and
 error into files, so neither is a terminal.  The input's first line stops the
-display pass at once with its fatal message, whose key wait returns at the
-end of input: every run ends with exit code 1 and the time is that of the
-report pass.  Before each run the file it is about to write is removed, so
+display pass at once with its fatal message (checked on the console), whose
+key wait returns at the end of input: every run ends with exit code 1 and the
+time is that of the report pass.  Before each run the file it is about to write is removed, so
 both the program and cp create a new file.
 
-Printed are medians over the runs: wall time, transitions per second, MB/s
+Printed, per input, are medians over the runs: wall time, transitions per second, MB/s
 written (1 MB = 10^6 bytes), the time of cp and the ratio of the two medians;
 then the largest peak resident set size over separate runs at a small and at
 the full N, measured by /usr/bin/time (its %M): a process started straight
@@ -20,8 +23,9 @@ With --against a second binary, the two run alternately (each followed by
 its cp) and the second's report must be byte-identical to the first's: an
 A/B comparison on a shared machine.
 
-Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--small N] [--runs R]
-                    [--against ZEEMAN_BINARY]
+Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--no-repeats-n M]
+                    [--small N] [--runs R] [--against ZEEMAN_BINARY]
+(--no-repeats-n 0 leaves the second input out.)
 """
 
 import argparse
@@ -65,11 +69,25 @@ def remove(path):
         pass
 
 
-def prepare(root, n):
-    d = os.path.join(root, "n%d" % n)
+class Input:
+    """One benchmark input: its full and small directories and sizes."""
+
+    def __init__(self, name, label, make, n, small, root):
+        self.name = name
+        self.label = label
+        self.n = n
+        self.small_n = small
+        self.big = prepare(root, name, n, make)
+        self.small = prepare(root, name, small, make)
+        with open(os.path.join(self.big, "KAPTST.DAT"), "rb") as f:
+            self.first_line = f.read().split(b"\r\n", 1)[0]
+
+
+def prepare(root, name, n, make):
+    d = os.path.join(root, "%s-n%d" % (name, n))
     os.makedirs(d, exist_ok=True)
     with open(os.path.join(d, "KAPTST.DAT"), "wb") as f:
-        f.write(gen_kaptst.generate(n).encode("ascii"))
+        f.write(make(n).encode("ascii"))
     return d
 
 
@@ -91,6 +109,14 @@ def peak_rss(zeeman, d):
         return int(f.read().split()[-1])
 
 
+def check_stop(d, first_line):
+    """The display pass must have stopped at the first line."""
+    with open(os.path.join(d, "console.out"), "rb") as f:
+        if first_line + b" - " not in f.read():
+            sys.exit("bench: the display pass did not stop at the first line"
+                     " in %s" % d)
+
+
 def check_report(d, n):
     """The report must hold one block per transition."""
     path = os.path.join(d, REPORT)
@@ -110,35 +136,38 @@ def run_cp(d):
     return wall
 
 
-def warm_up(zeeman, small, big, args):
+def warm_up(zeeman, inp):
     """Fills the caches and checks the report; returns its size and bytes."""
-    run_zeeman(zeeman, small)
-    check_report(small, args.small)
-    run_zeeman(zeeman, big)
-    size = check_report(big, args.n)
-    with open(os.path.join(big, REPORT), "rb") as f:
+    run_zeeman(zeeman, inp.small)
+    check_report(inp.small, inp.small_n)
+    run_zeeman(zeeman, inp.big)
+    check_stop(inp.big, inp.first_line)
+    size = check_report(inp.big, inp.n)
+    with open(os.path.join(inp.big, REPORT), "rb") as f:
         return size, f.read()
 
 
-def table(zeeman, walls, copies, rss_small, rss_big, size, args):
+def table(zeeman, inp, walls, copies, rss_small, rss_big, size, runs):
     wall = statistics.median(walls)
     cp = statistics.median(copies)
     rows = [
-        ("transitions", "%d (report %.1f MB)" % (args.n, size / 1e6)),
-        ("runs (alternating)", "%d" % args.runs),
+        ("transitions", "%d (report %.1f MB)" % (inp.n, size / 1e6)),
+        ("runs (alternating)", "%d" % runs),
         ("wall time, median", "%.3f s (min %.3f, max %.3f)"
          % (wall, min(walls), max(walls))),
-        ("transitions/s", "%.0f" % (args.n / wall)),
+        ("transitions/s", "%.0f" % (inp.n / wall)),
         ("MB/s written", "%.0f" % (size / wall / 1e6)),
         ("cp KAP.DAT, median", "%.3f s (min %.3f, max %.3f)"
          % (cp, min(copies), max(copies))),
         ("wall / cp", "%.2f  (target <= 3)" % (wall / cp)),
-        ("peak RSS, N = %d" % args.small, "%.2f MiB" % (max(rss_small) / 1024)),
-        ("peak RSS, N = %d" % args.n, "%.2f MiB  (target <= 8 MiB, same at both)"
-         % (max(rss_big) / 1024)),
+        ("peak RSS, N = %d" % inp.small_n,
+         "%.2f MiB" % (max(rss_small) / 1024)),
+        ("peak RSS, N = %d" % inp.n,
+         "%.2f MiB  (target <= 8 MiB, same at both)" % (max(rss_big) / 1024)),
         ("cores (nproc)", "%d" % len(os.sched_getaffinity(0))),
+        ("load average", "%.2f %.2f %.2f" % os.getloadavg()),
     ]
-    print("zeeman report pass benchmark (%s)" % zeeman)
+    print("zeeman report pass benchmark, %s (%s)" % (inp.label, zeeman))
     for name, value in rows:
         print("  %-22s %s" % (name, value))
 
@@ -147,7 +176,10 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("zeeman")
     ap.add_argument("scratch")
-    ap.add_argument("--n", type=int, default=200000)
+    ap.add_argument("--n", type=int, default=200000,
+                    help="transitions of the cycled input")
+    ap.add_argument("--no-repeats-n", type=int, default=150000,
+                    help="transitions of the input without repeats (0: none)")
     ap.add_argument("--small", type=int, default=10000)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--against", metavar="ZEEMAN_BINARY",
@@ -160,29 +192,40 @@ def main():
     if args.against:
         binaries.append(os.path.abspath(args.against))
     scratch = os.path.abspath(args.scratch)
-    big = prepare(scratch, args.n)
-    small = prepare(scratch, args.small)
+    inputs = [Input("cycled", "cycled input", gen_kaptst.generate,
+                    args.n, args.small, scratch)]
+    if args.no_repeats_n > 0:
+        inputs.append(Input("no-repeats", "input without repeats",
+                            gen_kaptst.generate_distinct, args.no_repeats_n,
+                            min(args.small, args.no_repeats_n), scratch))
 
-    reports = [warm_up(b, small, big, args) for b in binaries]
-    if any(r[1] != reports[0][1] for r in reports):
-        sys.exit("bench: the reports of %s differ" % " and ".join(binaries))
-    size = reports[0][0]
-    run_cp(big)
+    sizes = []
+    for inp in inputs:
+        reports = [warm_up(b, inp) for b in binaries]
+        if any(r[1] != reports[0][1] for r in reports):
+            sys.exit("bench: the reports of %s differ on the %s"
+                     % (" and ".join(binaries), inp.label))
+        sizes.append(reports[0][0])
+        run_cp(inp.big)
 
-    walls = [[] for _ in binaries]
-    copies = [[] for _ in binaries]
+    walls = [[[] for _ in binaries] for _ in inputs]
+    copies = [[[] for _ in binaries] for _ in inputs]
     for _ in range(args.runs):
+        for k, inp in enumerate(inputs):
+            for i, b in enumerate(binaries):
+                walls[k][i].append(run_zeeman(b, inp.big))
+                copies[k][i].append(run_cp(inp.big))
+    for k, inp in enumerate(inputs):
         for i, b in enumerate(binaries):
-            walls[i].append(run_zeeman(b, big))
-            copies[i].append(run_cp(big))
-    for i, b in enumerate(binaries):
-        rss_small = [peak_rss(b, small) for _ in range(3)]
-        rss_big = [peak_rss(b, big) for _ in range(3)]
-        table(b, walls[i], copies[i], rss_small, rss_big, size, args)
-    if len(binaries) == 2:
-        print("  %-22s %.3f (medians of the alternating runs; reports identical)"
-              % ("wall first / second", statistics.median(walls[0])
-                 / statistics.median(walls[1])))
+            rss_small = [peak_rss(b, inp.small) for _ in range(3)]
+            rss_big = [peak_rss(b, inp.big) for _ in range(3)]
+            table(b, inp, walls[k][i], copies[k][i], rss_small, rss_big,
+                  sizes[k], args.runs)
+        if len(binaries) == 2:
+            print("  %-22s %.3f (medians of the alternating runs; reports "
+                  "identical)" % ("wall first / second",
+                                  statistics.median(walls[k][0])
+                                  / statistics.median(walls[k][1])))
     return 0
 
 

@@ -3,6 +3,7 @@
 // denominator, computed exactly from the factors as fractions.
 #include "pattern/irunge.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -122,17 +123,68 @@ void Merge(TIRunge& p) {
   p.NPI = npi;
 }
 
-// Divides the denominator and all numerators by the magnitude of their
-// common divisor, found by GCD from the denominator through the entries.
-// Once the divisor is 1 or -1 it stays so (GCD(x, 1) = 1, GCD(x, -1) = -1)
-// and there is nothing to divide.
+std::uint64_t Magnitude(std::int64_t v) {
+  const auto u = static_cast<std::uint64_t>(v);
+  return v < 0 ? 0 - u : u;
+}
+
+// Euclid's algorithm on magnitudes, not both 0.
+std::uint64_t MagnitudeGcd(std::uint64_t a, std::uint64_t b) {
+  while (b != 0) {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+// A divisor d > 0 prepared for tests of divisibility and exact divisions
+// without a division: d = 2^twos * odd, and `inverse` is the inverse of odd
+// modulo 2^64.  A multiple of odd times the inverse is its exact quotient;
+// any other number gives a product above UINT64_MAX / odd.
+struct ExactDivisor {
+  int twos;
+  std::uint64_t inverse;
+  std::uint64_t max_quotient;
+};
+
+ExactDivisor DivisorOf(std::uint64_t d) {
+  const int twos = std::countr_zero(d);
+  const std::uint64_t odd = d >> twos;
+  // Newton's step doubles the correct low bits; odd * odd = 1 mod 8 gives 3.
+  std::uint64_t x = odd;
+  for (int i = 0; i < 5; ++i) x *= 2 - odd * x;
+  return {twos, x, UINT64_MAX / odd};
+}
+
+bool Divides(const ExactDivisor& d, std::uint64_t m) {
+  const std::uint64_t low = (std::uint64_t{1} << d.twos) - 1;
+  return (m & low) == 0 && (m >> d.twos) * d.inverse <= d.max_quotient;
+}
+
+std::int64_t DivideExact(std::int64_t v, const ExactDivisor& d) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(v >> d.twos) *
+                                   d.inverse);
+}
+
+// Divides the denominator and all numerators by their greatest common
+// divisor.  GCD, from the denominator through the entries, would give that
+// divisor or its negative (its remainders truncate); only the magnitude is
+// divided by, so the magnitudes are taken at once.  A numerator that the
+// divisor so far divides leaves it as it is, which is tested by a product;
+// once it is 1 there is nothing to divide.
 void Reduce(std::int64_t* num, int n, std::int64_t& den) {
-  std::int64_t g = GCD(den, num[0]);
-  for (int i = 1; i < n && g != 1 && g != -1; ++i) g = GCD(num[i], g);
-  if (g == 1 || g == -1) return;
-  if (g < 0) g = -g;
-  den = den / g;
-  for (int i = 0; i < n; ++i) num[i] = num[i] / g;
+  std::uint64_t g = Magnitude(den);  // not 0
+  ExactDivisor d = DivisorOf(g);
+  for (int i = 0; i < n && g != 1; ++i) {
+    const std::uint64_t m = Magnitude(num[i]);
+    if (Divides(d, m)) continue;
+    g = MagnitudeGcd(g, m);
+    d = DivisorOf(g);
+  }
+  if (g == 1) return;
+  den = DivideExact(den, d);
+  for (int i = 0; i < n; ++i) num[i] = DivideExact(num[i], d);
 }
 
 }  // namespace

@@ -20,18 +20,34 @@ int DigitValue(char c, int base) {
   return v < base ? v : -1;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Orbital angular momentum of an upper-case term letter, or -1.
 int OrbitalValue(char c) {
-  constexpr char kLetters[] = "SPDFGHIKL";
-  for (int l = 0; kLetters[l] != '\0'; ++l) {
-    if (kLetters[l] == c) return l;
+  switch (c) {
+    case 'S': return 0;
+    case 'P': return 1;
+    case 'D': return 2;
+    case 'F': return 3;
+    case 'G': return 4;
+    case 'H': return 5;
+    case 'I': return 6;
+    case 'K': return 7;
+    case 'L': return 8;
+    default: return -1;
   }
-  return -1;
 }
 
 }  // namespace
 
 bool ParseIntField(std::string_view field, int& value) {
+  // The fields of a designation are two characters, nearly always a digit
+  // after a blank or a digit: the general rules below give the same value.
+  if (field.size() == 2 && IsDigit(field[1]) &&
+      (field[0] == ' ' || IsDigit(field[0]))) {
+    value = (field[0] == ' ' ? 0 : (field[0] - '0') * 10) + (field[1] - '0');
+    return true;
+  }
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;

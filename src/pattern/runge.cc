@@ -69,10 +69,10 @@ void Merge(TRunge& p) {
   p.NPI = npi;
 }
 
-}  // namespace
-
-bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
-              PatternNotes& notes) {
+// SetRUNGE up to its normalisation check: the record filled and merged,
+// its intensities not yet scaled; `total` is what they are scaled by.
+bool FillRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
+               PatternNotes& notes, Real& total) {
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
     notes.Add(NoteKind::kRungeBadJ, JL, JU);
     return false;
@@ -101,11 +101,26 @@ bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
   if (std::fabs(pi_sum / sigma_sum - 1) > kNormTolerance) {
     notes.Add(NoteKind::kRungeNorm, (pi_sum / sigma_sum - 1) * 100);
   }
-  const Real total = pi_sum + sigma_sum;
+  total = pi_sum + sigma_sum;
+  return true;
+}
+
+}  // namespace
+
+bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
+              PatternNotes& notes) {
+  Real total = 0;
+  if (!FillRUNGE(pattern, JL, GL, JU, GU, notes, total)) return false;
   for (int i = 0; i < pattern.NCOMP; ++i) {
     pattern.Inten[i] = pattern.Inten[i] / total / 2.0;
   }
   return true;
+}
+
+bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes) {
+  TRunge scratch;
+  Real total = 0;
+  return FillRUNGE(scratch, JL, GL, JU, GU, notes, total);
 }
 
 }  // namespace zeeman

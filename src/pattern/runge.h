@@ -17,4 +17,9 @@ namespace zeeman {
 bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
               PatternNotes& notes);
 
+// SetRUNGE's result and notes without the record, for a caller that needs
+// only those (the report pass): the same steps, less the final scaling of
+// the intensities.
+bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes);
+
 }  // namespace zeeman

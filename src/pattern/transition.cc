@@ -21,8 +21,8 @@ void ComputeTransition(const Transition& t, TransitionRecord& out) {
   out.exact_ok = false;
   out.geff = 0;
   out.notes.Clear();
-  TRunge pattern;  // decides only whether the exact pattern is computed
-  out.runge = SetRUNGE(pattern, t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
+  // The real pattern decides only whether the exact one is computed.
+  out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
   if (!out.runge) return;
   // SetRUNGE fails for kNoFactor, so both fractions are set here.
   out.exact_ok = SetIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, out.notes);

@@ -181,21 +181,65 @@ Rounded RoundFixed(Expansion x, int decimals) {
 
 }  // namespace
 
+namespace {
+
+// "00" to "99": two digits per step of the integer form.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Decimal digits of v (1 for 0).
+std::size_t DigitCount(std::uint64_t v) {
+  // floor(log10(v)) is bits * log10(2) or one less.
+  const int bits = std::bit_width(v | 1);
+  const int t = (bits * 1233) >> 12;
+  return static_cast<std::size_t>(t) + ((v | 1) >= kPow10[t] ? 1 : 0);
+}
+
+// Writes the digits of v so that the last one lands just before `end`.
+template <typename U>
+void WriteDigitsBefore(char* end, U v) {
+  while (v >= 100) {
+    const U q = v / 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
+    v = q;
+  }
+  if (v >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * v, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + v);
+  }
+}
+
+// Blanks written at once in front of an integer; a wider field takes a
+// memset.  Not more than kIntTextMax, which bounds the bytes touched.
+constexpr std::size_t kBlankRun = 16;
+static_assert(kBlankRun <= kIntTextMax);
+
+}  // namespace
+
 std::size_t FormatInt(char* out, std::int64_t v, int width) {
   std::uint64_t mag = static_cast<std::uint64_t>(v);
   if (v < 0) mag = 0 - mag;
-  std::size_t len = v < 0 ? 2 : 1;
-  for (std::uint64_t t = mag; t >= 10; t /= 10) ++len;
+  const std::size_t len = DigitCount(mag) + (v < 0 ? 1 : 0);
   const std::size_t w = ClampWidth(width);
   const std::size_t total = len < w ? w : len;
-  // Right to left: digits, sign, then the padding.
-  char* p = out + total;
-  do {
-    *--p = static_cast<char>('0' + mag % 10);
-    mag /= 10;
-  } while (mag != 0);
-  if (v < 0) *--p = '-';
-  while (p != out) *--p = ' ';
+  // Blanks first (out has kNumTextMax bytes, more than kBlankRun), then the
+  // digits right-aligned over them and the sign.
+  if (total <= kBlankRun) {
+    std::memcpy(out, "                ", kBlankRun);
+  } else {
+    std::memset(out, ' ', total - len);
+  }
+  char* const end = out + total;
+  if (mag <= 0xFFFFFFFFu) {
+    WriteDigitsBefore(end, static_cast<std::uint32_t>(mag));
+  } else {
+    WriteDigitsBefore(end, mag);
+  }
+  if (v < 0) end[-static_cast<std::ptrdiff_t>(len)] = '-';
   return total;
 }
 

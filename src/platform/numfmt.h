@@ -24,6 +24,11 @@ inline constexpr std::size_t kNumTextMax = 400;
 // Largest number of decimals of the fixed form; more are taken as this many.
 inline constexpr int kMaxDecimals = 64;
 
+// Longest integer text (the smallest 64-bit integer with its sign).  With a
+// width up to this, FormatInt writes no byte beyond out + kIntTextMax, so
+// such a buffer suffices.
+inline constexpr std::size_t kIntTextMax = 20;
+
 // Decimal digits of `v` ("0" for zero), a minus sign directly before a
 // negative number, right-aligned with blanks in `width`; never cut.  A width
 // above kNumTextMax is taken as kNumTextMax.

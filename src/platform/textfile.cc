@@ -69,11 +69,14 @@ bool SameFile(int fd, const TextFile& other) {
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Cuts a regular file to length 0; anything else is left as it is.
+// Cuts a regular file to length 0; anything else is left as it is, and so
+// is an empty file (a new one, mostly): ext4 takes a cut to length 0 for a
+// file being replaced and writes it back to disk when it is closed, which
+// for a new report is only a cost.
 int Truncate(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return 0;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
   int rc;
   do {
     rc = ftruncate(fd, 0);

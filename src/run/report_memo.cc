@@ -38,13 +38,6 @@ struct MemoTable {
   int in_use;
 };
 
-// Where a text is computed: the record and a memory text.
-struct MemoScratch {
-  TransitionRecord record;
-  TextFile block;
-  char block_buf[kTextBufSize];
-};
-
 namespace {
 
 MemoKey KeyOf(const Transition& t) {
@@ -81,51 +74,58 @@ std::uint32_t Probe(const MemoTable& m, const MemoKey& k, bool one_home,
 
 }  // namespace
 
-ReportMemo::ReportMemo(bool enabled, bool one_home_slot)
-    : scratch_(new MemoScratch), one_home_(one_home_slot) {
-  OpenTextMemory(scratch_->block, scratch_->block_buf);
+std::unique_ptr<TextScratch> NewTextScratch() {
+  std::unique_ptr<TextScratch> s(new TextScratch);
+  OpenTextMemory(s->block, s->block_buf);
+  return s;
+}
+
+TransitionText ComputeText(const Transition& t, TextScratch& s) {
+  ComputeTransition(t, s.record);
+  ClearText(s.block);
+  WriteTransitionText(s.block, t, s.record);
+  return {TextHeld(s.block), &s.record.notes};
+}
+
+ReportMemo::ReportMemo(bool enabled, bool one_home_slot) : one_home_(one_home_slot) {
   if (enabled) table_ = static_cast<MemoTable*>(std::calloc(1, sizeof(MemoTable)));
 }
 
 ReportMemo::~ReportMemo() { std::free(table_); }
 
-TransitionText ReportMemo::Get(const Transition& t) {
-  MemoScratch& s = *scratch_;
-  MemoKey k;
-  std::uint32_t i = 0;
-  if (table_ != nullptr) {
-    k = KeyOf(t);
-    bool found;
-    i = Probe(*table_, k, one_home_, found);
-    if (found) {
-      ++counts_.replayed;
-      const MemoSlot& slot = table_->slot[i];
-      return {{slot.text, slot.len}, &slot.notes};
-    }
-  }
+bool ReportMemo::Find(const Transition& t, TransitionText& found) {
+  if (table_ == nullptr) return false;
+  bool hit;
+  const std::uint32_t i = Probe(*table_, KeyOf(t), one_home_, hit);
+  if (!hit) return false;
+  ++counts_.replayed;
+  const MemoSlot& slot = table_->slot[i];
+  found = {{slot.text, slot.len}, &slot.notes};
+  return true;
+}
+
+void ReportMemo::Keep(const Transition& t, TransitionText computed) {
   ++counts_.computed;
-  ComputeTransition(t, s.record);
-  ClearText(s.block);
-  WriteTransitionText(s.block, t, s.record);
-  const std::string_view text = TextHeld(s.block);
-  if (table_ == nullptr || text.size() > kMemoText) return {text, &s.record.notes};
+  if (table_ == nullptr || computed.text.size() > kMemoText) return;
   MemoTable& m = *table_;
+  const MemoKey k = KeyOf(t);
+  bool found;
+  std::uint32_t i = Probe(m, k, one_home_, found);
+  if (found) return;  // computed twice before it was kept: the same text
   if (m.in_use == kMemoMaxUsed) {
     ++counts_.emptied;
     std::memset(m.used, 0, sizeof m.used);
     m.in_use = 0;
-    bool found;
     i = Probe(m, k, one_home_, found);
   }
   MemoSlot& slot = m.slot[i];
-  slot.len = static_cast<std::uint16_t>(text.size());
-  std::memcpy(slot.text, text.data(), text.size());
-  slot.notes = s.record.notes;
+  slot.len = static_cast<std::uint16_t>(computed.text.size());
+  std::memcpy(slot.text, computed.text.data(), computed.text.size());
+  slot.notes = *computed.notes;
   m.key[i] = k;
   m.used[i] = true;
   ++m.in_use;
   ++counts_.kept;
-  return {text, &s.record.notes};
 }
 
 }  // namespace zeeman

@@ -1,12 +1,12 @@
-// A bounded cache of transition texts for the report pass.
+// A transition's report text, and a bounded cache of such texts.
 //
 // A transition's report lines after its echo and its notes depend on nothing
-// but its six quantum numbers, and long line lists repeat level pairs (only a
-// few thousand exist for the usual multiplicities).  The cache keeps the text
-// and notes that TransitionText computes in a fixed table keyed by the six
-// numbers' bit patterns and gives them back for a later line with the same
-// numbers.  Off or on, what the pass writes is the same byte for byte: the
-// pass always writes a transition's text in one piece from memory.
+// but its six quantum numbers.  ComputeText makes them (a pure function of
+// the transition, into a scratch of the caller's), and ReportMemo keeps them
+// in a fixed table keyed by the six numbers' bit patterns, so that a long
+// line list that repeats level pairs (only a few thousand exist for the
+// usual multiplicities) computes each once.  Whether a text was computed or
+// found, the pass writes the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 
 #include "pattern/notes.h"
 #include "pattern/transition.h"
+#include "platform/textfile.h"
 
 namespace zeeman {
 
@@ -24,33 +25,50 @@ struct TransitionText {
   const PatternNotes* notes;
 };
 
-struct MemoTable;
-struct MemoScratch;
+// Where ComputeText works: the record and a memory text.  Large; one per
+// thread that computes, made by NewTextScratch.
+struct TextScratch {
+  TransitionRecord record;
+  TextFile block;
+  char block_buf[kTextBufSize];
+};
+std::unique_ptr<TextScratch> NewTextScratch();
 
-// What the cache did in one pass: texts given back, texts computed, of those
-// the ones kept (the rest did not fit a slot), and how often the full table
-// was emptied.
+// The text and notes of `t`, valid until the next call with `scratch`.
+TransitionText ComputeText(const Transition& t, TextScratch& scratch);
+
+struct MemoTable;
+
+// What the cache did in one pass: texts found, texts computed, of those the
+// ones kept (the rest did not fit a slot), and how often the full table was
+// emptied.
 struct ReportMemoCounts {
   long replayed = 0, computed = 0, kept = 0, emptied = 0;
 };
 
 class ReportMemo {
  public:
-  // `enabled` false: every text is computed.  With `one_home_slot` (tests)
-  // every key is looked for from the same slot, so that all keys meet in one
-  // probe sequence.
+  // `enabled` false: nothing is kept and nothing found.  With
+  // `one_home_slot` (tests) every key is looked for from the same slot, so
+  // that all keys meet in one probe sequence.
   explicit ReportMemo(bool enabled = true, bool one_home_slot = false);
   ~ReportMemo();
   ReportMemo(const ReportMemo&) = delete;
   ReportMemo& operator=(const ReportMemo&) = delete;
 
-  // The text and notes of `t`, valid until the next call.
-  TransitionText Get(const Transition& t);
+  // The kept text of `t`, valid until the next Keep; false when there is
+  // none.
+  bool Find(const Transition& t, TransitionText& found);
 
+  // Keeps the computed text of `t` (which Find did not have) when it fits a
+  // slot, emptying the full table first.
+  void Keep(const Transition& t, TransitionText computed);
+
+  // False when switched off: then every text is to be computed.
+  bool enabled() const { return table_ != nullptr; }
   const ReportMemoCounts& counts() const { return counts_; }
 
  private:
-  std::unique_ptr<MemoScratch> scratch_;
   MemoTable* table_ = nullptr;  // nullptr when switched off
   bool one_home_ = false;
   ReportMemoCounts counts_;

@@ -1,5 +1,19 @@
 #include "run/report_pass.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "pattern/level.h"
 #include "pattern/transition.h"
 #include "platform/textfile.h"
@@ -12,22 +26,225 @@ namespace zeeman {
 
 namespace {
 
-// Writes the block of one line.  False when a designation did not parse: the
-// format-error line is then the block's last line.
-bool ReportLine(Console& console, TextFile& report, const TextLine& line,
-                ReportMemo& memo) {
-  Write(report, line.view());
-  WriteLn(report);
+// The pass goes through the input in batches of lines: the main thread reads
+// and parses a batch and looks its transitions up in the cache, the helper
+// threads compute the texts the cache does not have, and the main thread
+// writes the batch in the order of its lines while the next one is
+// computed.  Computing a text is a pure function of the line, so what is
+// written, and when, does not depend on the number of threads.
+constexpr int kBatchLines = 256;
+constexpr int kMaxHelpers = 4;
+
+// Where an item's text lies: arena `arena` of its batch (0 holds texts
+// copied from the cache, 1 + w those helper w computed), [offset, +len).
+struct Item {
+  TextLine line;
   Transition t;
-  if (!ParseLevel(LowerDesignation(line), t.JL, t.LL, t.SL) ||
-      !ParseLevel(UpperDesignation(line), t.JU, t.LU, t.SU)) {
-    WriteFormatError(report);
-    return false;
+  bool parsed = false;
+  bool found = false;  // the text came from the cache
+  int same_as = -1;    // an earlier item of the batch with the same numbers
+  int arena = 0;
+  std::size_t offset = 0, len = 0;
+  PatternNotes notes;
+};
+
+// The items of a batch by their six numbers, so that a transition repeated
+// within a batch is computed once: open addressing over item numbers + 1.
+constexpr int kSeenSlots = 2 * kBatchLines;  // a power of two
+
+struct Batch {
+  Item items[kBatchLines];
+  int count = 0;
+  std::vector<char> arena[1 + kMaxHelpers];
+  std::uint16_t seen[kSeenSlots];
+  long repeats = 0;  // items with same_as set, over the pass
+
+  void Clear() {
+    count = 0;
+    for (std::vector<char>& a : arena) a.clear();
+    std::fill(std::begin(seen), std::end(seen), 0);
   }
-  const TransitionText text = memo.Get(t);
-  Write(report, text.text);
-  ShowNotes(console, *text.notes);
-  WriteLn(report);
+  // The first item before `i` with the numbers of item i, or -1 (which
+  // makes item i the one that is looked for from now on).
+  int FirstWithNumbers(int i) {
+    const Transition& t = items[i].t;
+    std::uint64_t h = 0;
+    for (Real v : {t.JL, t.LL, t.SL, t.JU, t.LU, t.SU}) {
+      h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15ULL;
+      h ^= h >> 29;
+    }
+    for (std::uint32_t k = static_cast<std::uint32_t>(h >> 40) & (kSeenSlots - 1);;
+         k = (k + 1) & (kSeenSlots - 1)) {
+      if (seen[k] == 0) {
+        seen[k] = static_cast<std::uint16_t>(i + 1);
+        return -1;
+      }
+      const Transition& u = items[seen[k] - 1].t;
+      if (std::memcmp(&u, &t, sizeof t) == 0) return seen[k] - 1;
+    }
+  }
+  std::string_view TextOf(const Item& item) const {
+    return {arena[item.arena].data() + item.offset, item.len};
+  }
+};
+
+void Put(Batch& b, Item& item, int arena, TransitionText text) {
+  std::vector<char>& a = b.arena[arena];
+  item.arena = arena;
+  item.offset = a.size();
+  item.len = text.text.size();
+  a.insert(a.end(), text.text.begin(), text.text.end());
+  item.notes = *text.notes;
+}
+
+// Computes the texts of the items [w, w + step, ...] that the cache did not
+// have, into arena 1 + w.
+void ComputeShare(Batch& b, int w, int step, TextScratch& scratch) {
+  for (int i = w; i < b.count; i += step) {
+    Item& item = b.items[i];
+    if (item.parsed && !item.found && item.same_as < 0) {
+      Put(b, item, 1 + w, ComputeText(item.t, scratch));
+    }
+  }
+}
+
+// Helper threads that compute one batch at a time.  Without helpers (one
+// processor) the batch is computed by the caller in Start.
+class Helpers {
+ public:
+  explicit Helpers(int n) : scratch_(n == 0 ? 1 : n) {
+    for (auto& s : scratch_) s = NewTextScratch();
+    // The helpers take no signal: the break key and the end signals are the
+    // main thread's.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    for (int w = 0; w < n; ++w) threads_.emplace_back([this, w] { Serve(w); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  ~Helpers() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Start(Batch& b) {
+    if (threads_.empty()) {
+      ComputeShare(b, 0, 1, *scratch_[0]);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      batch_ = &b;
+      busy_ = static_cast<int>(threads_.size());
+      ++round_;
+    }
+    wake_.notify_all();
+  }
+
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+ private:
+  void Serve(int w) {
+    long seen = 0;
+    for (;;) {
+      Batch* b;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+        if (quit_) return;
+        seen = round_;
+        b = batch_;
+      }
+      ComputeShare(*b, w, static_cast<int>(threads_.size()), *scratch_[w]);
+      std::lock_guard<std::mutex> lock(mu_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<TextScratch>> scratch_;
+  std::vector<std::thread> threads_;
+  std::mutex mu_;
+  std::condition_variable wake_, done_;
+  Batch* batch_ = nullptr;
+  long round_ = 0;
+  int busy_ = 0;
+  bool quit_ = false;
+};
+
+int HelpersFor(int asked) {
+  if (asked >= 0) return std::min(asked, kMaxHelpers);
+  const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cpus - 1, 0, kMaxHelpers);
+}
+
+// Reads the next batch: lines up to the batch's size, the reading loop's
+// stop or the first line whose designations do not parse (the batch's last
+// item then).  Texts the cache has are copied into arena 0.  True when
+// reading goes on after the batch.
+bool ReadBatch(Console& console, TextFile& input, Batch& b, ReportMemo& memo,
+               Reading& reading) {
+  b.Clear();
+  while (b.count < kBatchLines) {
+    Item& item = b.items[b.count];
+    if (!NextTransition(console, input, item.line, reading)) return false;
+    ++b.count;
+    Transition& t = item.t;
+    item.parsed = ParseLevel(LowerDesignation(item.line), t.JL, t.LL, t.SL) &&
+                  ParseLevel(UpperDesignation(item.line), t.JU, t.LU, t.SU);
+    if (!item.parsed) return false;
+    item.same_as = -1;
+    TransitionText text;
+    item.found = memo.Find(t, text);
+    if (item.found) {
+      Put(b, item, 0, text);
+    } else if (memo.enabled()) {
+      item.same_as = b.FirstWithNumbers(b.count - 1);
+      if (item.same_as >= 0) ++b.repeats;
+    }
+  }
+  return true;
+}
+
+// After the batch was computed: repeated items take the text of the first
+// one, and the computed texts go into the cache.
+void KeepComputed(Batch& b, ReportMemo& memo) {
+  for (int i = 0; i < b.count; ++i) {
+    Item& item = b.items[i];
+    if (!item.parsed || item.found) continue;
+    if (item.same_as >= 0) {
+      const Item& first = b.items[item.same_as];
+      item.arena = first.arena;
+      item.offset = first.offset;
+      item.len = first.len;
+      item.notes = first.notes;
+      continue;
+    }
+    memo.Keep(item.t, {b.TextOf(item), &item.notes});
+  }
+}
+
+// Writes the batch's lines: per item the echo, then its text and its notes
+// or the format-error line.  False when the batch ended at a format error.
+bool WriteBatch(Console& console, TextFile& report, const Batch& b) {
+  for (int i = 0; i < b.count; ++i) {
+    const Item& item = b.items[i];
+    Write(report, item.line.view());
+    WriteLn(report);
+    if (!item.parsed) {
+      WriteFormatError(report);
+      return false;
+    }
+    Write(report, b.TextOf(item));
+    ShowNotes(console, item.notes);
+    WriteLn(report);
+  }
   return true;
 }
 
@@ -40,16 +257,34 @@ ReportResult ReportPass(Console& console, const char* input_name,
   OpenTextFile(console, input, kOpenRead, input_name);
   // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
   OpenTextFile(console, report, kOpenWrite, report_name, &input);
-  ReportMemo memo(options.memo, options.memo_one_home);
-  TextLine line;
   ReportResult result;
-  while (result.complete && NextTransition(console, input, line, result.reading))
-    result.complete = ReportLine(console, report, line, memo);
+  {
+    ReportMemo memo(options.memo, options.memo_one_home);
+    Helpers helpers(HelpersFor(options.threads));
+    std::unique_ptr<Batch> now(new Batch), next(new Batch);
+    bool more = ReadBatch(console, input, *now, memo, result.reading);
+    helpers.Start(*now);
+    for (;;) {
+      helpers.Wait();
+      KeepComputed(*now, memo);
+      // The next batch is read and computed while this one is written.
+      next->Clear();
+      bool next_more = false;
+      if (more) next_more = ReadBatch(console, input, *next, memo, result.reading);
+      const bool next_started = next->count > 0;
+      if (next_started) helpers.Start(*next);
+      if (!WriteBatch(console, report, *now)) result.complete = false;
+      if (!next_started) break;
+      std::swap(now, next);
+      more = next_more;
+    }
+    result.memo = memo.counts();
+    result.memo.replayed += now->repeats + next->repeats;
+  }
   if (!result.complete) result.reading.stop = StopReason::kFormatError;
   CountUnread(console, input, result.reading);
   CloseText(input);
   CloseText(report);
-  result.memo = memo.counts();
   return result;
 }
 

@@ -10,6 +10,10 @@ namespace zeeman {
 struct ReportOptions {
   bool memo = true;            // reuse the texts of repeated transitions
   bool memo_one_home = false;  // tests: every key probes from one slot
+  // Threads that compute texts beside the main one: -1 as many as there
+  // are further processors (at most 4), 0 none.  The output does not depend
+  // on it.
+  int threads = -1;
 };
 
 struct ReportResult {
@@ -25,9 +29,13 @@ struct ReportResult {
 
 // Reads `input_name`, writes `report_name`; the notes of the pattern
 // routines go to `console` as lines.  A transition's text after its echo is
-// written in one piece, computed or given back by the cache of repeated
-// transitions (run/report_memo.h): the report and the console text are the
-// same byte for byte with the cache on or off, also when a write fails.
+// written in one piece, computed (by helper threads, a batch of lines ahead
+// of the writing) or given back by the cache of repeated transitions
+// (run/report_memo.h): the report and the console text are the same byte
+// for byte with the cache on or off and with any number of threads, also
+// when a write fails.  Reading runs up to one batch of lines ahead of the
+// writing, so a read error or the break key ends the program with up to a
+// batch of lines fewer in the report than a line-by-line pass would leave.
 ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options = {});
 

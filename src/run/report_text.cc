@@ -59,14 +59,19 @@ void WriteLevel(TextFile& out, const LevelLabels& label, Real J, Real L, Real S,
   WriteLn(out);
 }
 
-// Numerators [from, to) of `num`, each in width 5 and followed by a comma.
+// Numerators [from, to) of `num`, each in width 5 and followed by a comma,
+// formatted into room reserved once for the row (to - from <= kMaxEntries).
+static_assert(kMaxEntries * (kIntTextMax + 1) <= kTextBufSize);
 void WriteNumerators(TextFile& out, const std::int64_t* num, int from, int to) {
+  if (from >= to) return;
+  const auto count = static_cast<std::size_t>(to - from);
+  char* const row = Reserve(out, count * (kIntTextMax + 1));
+  char* p = row;
   for (int i = from; i < to; ++i) {
-    char* buf = Reserve(out, kNumTextMax + 1);
-    const std::size_t n = FormatInt(buf, num[i], 5);
-    buf[n] = ',';
-    Commit(out, n + 1);
+    p += FormatInt(p, num[i], 5);
+    *p++ = ',';
   }
+  Commit(out, static_cast<std::size_t>(p - row));
 }
 
 // "(" pi numerators "  )", then " " sigma numerators " /" denominator.

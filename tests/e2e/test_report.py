@@ -102,10 +102,11 @@ def test_a_normal_run_prints_no_warning(run_plain, workdir, name, data):
 def test_warning_stands_on_the_terminal_before_the_first_pattern(run_on_terminal, workdir):
     workdir.write_input(D2 + b"\r\n" + D2 + b"\r\n")
     run = run_on_terminal()
-    # In the output, not on the emulated screen: the graphics screen may clear
-    # that before the test has read the line.
-    at = run.wait_bytes(WARN + b"line 2 was not processed")
-    assert run.wait_bytes(b"\x1b[?1049h", at) > at  # then the pattern
+    # The pattern's screen may cover the line at once: it is looked for in
+    # what the terminal was sent, before the graphics screen is entered.
+    warned = run.wait_bytes(WARN + b"line 2 was not processed")
+    entered = run.wait_bytes(b"\x1b[?1049h")
+    assert warned < entered
     run.drain(0.3)
     run.send(b"x")
     assert run.wait_exit() == 0

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "pattern_testing.h"
+#include "support/levels.h"
 
 namespace zeeman {
 namespace {
@@ -208,6 +210,31 @@ TEST_F(SetRUNGENotes, NonFiniteArgumentsAreRefused) {
   EXPECT_FALSE(SetRUNGE(p, 1, nan, 2, 1, notes_));
   EXPECT_EQ(Lines(), ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:"
                                   "              NAN 1.0000000000E+00"));
+}
+
+// CheckRUNGE is SetRUNGE without the record: the same result and the same
+// notes, for the guards, the normalisation warning, the capacity and the
+// level pairs of small multiplicities (all pairs, so also those that fail).
+TEST(CheckRUNGE, SameResultAndNotesAsSetRUNGE) {
+  std::vector<std::array<double, 4>> args = {
+      {1.25, 1, 2, 1},      {0.5, 10, 1.5, 4.0 / 3}, {0.5, -2.5, 1.5, 1},
+      {0, 1, 2, 1},         {0, 0, 0, 0},            {-0.5, 1, 0.5, 1},
+      {1, 1, 2, 1.00001},   {1.5, 1.00003, 1.5, 1},  {99, 1.5, 100, 1.25},
+      {100, 1.5, 100, 1.25}, {1, std::numeric_limits<double>::quiet_NaN(), 2, 1},
+  };
+  const std::vector<Level> levels = LsLevels(1, 4, 0, 3);
+  for (const Level& lo : levels) {
+    for (const Level& up : levels) args.push_back({lo.J, lo.G, up.J, up.G});
+  }
+  for (const auto& a : args) {
+    SCOPED_TRACE(::testing::Message()
+                 << a[0] << " " << a[1] << " " << a[2] << " " << a[3]);
+    PatternNotes set_notes, check_notes;
+    TRunge p;
+    const bool set = SetRUNGE(p, a[0], a[1], a[2], a[3], set_notes);
+    EXPECT_EQ(CheckRUNGE(a[0], a[1], a[2], a[3], check_notes), set);
+    EXPECT_EQ(NoteLines(check_notes), NoteLines(set_notes));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -68,6 +69,49 @@ TEST(NumFmt, Int) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Int(c.v, c.width), c.want) << c.v << " width " << c.width;
+  }
+}
+
+// A caller may give FormatInt only kIntTextMax bytes when the width is not
+// larger: nothing behind them is touched, however short the text.
+TEST(NumFmt, IntStaysWithinItsLongestText) {
+  const std::int64_t kValues[] = {0, 7, -5, 99999,
+                                  std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t v : kValues) {
+    for (int width : {0, 1, 5, 16, 17, static_cast<int>(kIntTextMax)}) {
+      char buf[kIntTextMax + 8];
+      std::memset(buf, '#', sizeof buf);
+      const std::size_t n = FormatInt(buf, v, width);
+      EXPECT_LE(n, kIntTextMax);
+      EXPECT_EQ(std::string(buf + kIntTextMax, 8), "########")
+          << v << " width " << width;
+    }
+  }
+}
+
+// The digit count and the two-digit steps change at every power of ten, the
+// word size of the digit loop at 2^32 and the padding's method past 16
+// characters: both signs around each of them, in widths on either side.
+TEST(NumFmt, IntAtDigitAndWidthBoundaries) {
+  std::vector<std::int64_t> values = {0, 1, 9, 4294967295LL, 4294967296LL,
+                                      4294967297LL};
+  std::int64_t p = 1;
+  for (int e = 1; e <= 18; ++e) {
+    p *= 10;
+    values.insert(values.end(), {p - 1, p, p + 1});
+  }
+  for (std::int64_t v : values) {
+    for (std::int64_t signed_v : {v, -v}) {
+      const std::string digits = std::to_string(signed_v);
+      for (int width : {0, 5, 15, 16, 17, 20, 25}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        const std::string want =
+            std::string(w > digits.size() ? w - digits.size() : 0, ' ') +
+            digits;
+        EXPECT_EQ(Int(signed_v, width), want) << signed_v << " width " << width;
+      }
+    }
   }
 }
 

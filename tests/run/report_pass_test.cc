@@ -195,13 +195,15 @@ struct PassOutput {
   ReportMemoCounts counts;
 };
 
+// With the memo the texts are also computed by helper threads; without it
+// on the main thread alone, line by line: the simplest way through.
 PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
                    bool one_home_slot = false) {
   const std::string in = dir / "in.dat", out = dir / "out.dat";
   WriteFile(in, input);
   MemoryConsole console;
   const ReportResult result =
-      ReportPass(console, in.c_str(), out.c_str(), {memo, one_home_slot});
+      ReportPass(console, in.c_str(), out.c_str(), {memo, one_home_slot, memo ? 4 : 0});
   PassOutput r;
   r.complete = result.complete;
   r.counts = result.memo;
@@ -210,8 +212,8 @@ PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
   return r;
 }
 
-// Runs `input` with and without the memo: the same bytes, the same result.
-// Returns the run with the memo.
+// Runs `input` with the memo and helper threads and without either: the
+// same bytes, the same result.  Returns the run with the memo.
 PassOutput ExpectMemoChangesNothing(const std::string& input, const char* what,
                                     bool one_home_slot = false) {
   ScratchDir dir("zeeman-memo");
@@ -292,8 +294,9 @@ TEST(ReportMemo, BenchInputIsReplayedExactly) {
 }
 
 // A report that cannot be written ends the pass at a write (exit code 28):
-// the console lines shown until then are the same with the memo and
-// without it.  Each line below warns on the console, and most repeat.
+// the console lines shown until then are the same with the memo and helper
+// threads and without them.  Each line below warns on the console, and
+// most repeat.
 TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
   ScratchDir dir("zeeman-full");
   const std::string in = dir / "in.dat";
@@ -309,7 +312,7 @@ TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
       if (fd < 0 || null < 0) _exit(99);
       dup2(null, STDERR_FILENO);  // the fault's own report
       TerminalConsole console(-1, fd);
-      ReportPass(console, in.c_str(), "/dev/full", {memo, false});
+      ReportPass(console, in.c_str(), "/dev/full", {memo, false, memo ? 4 : 0});
       _exit(0);
     }
     int status = 0;
@@ -385,9 +388,9 @@ TEST(ReportMemo, RandomAndEdgeInputsAreReplayedExactly) {
   EXPECT_FALSE(r.console.empty());
   ReportMemoCounts c = r.counts;
   EXPECT_EQ(c.replayed + c.computed, 30000);
-  EXPECT_EQ(c.replayed, 12728);
+  EXPECT_EQ(c.replayed, 12739);
   EXPECT_EQ(c.emptied, 5);
-  EXPECT_EQ(c.kept, 16891);  // 381 texts do not fit a slot
+  EXPECT_EQ(c.kept, 16880);  // 381 texts do not fit a slot
 
   // The same numbers with other echoes; repeats right after a warning and
   // after a failure; a format error after hits ends both the same way.
