@@ -43,6 +43,7 @@ class Started:
 
     def __init__(self):
         self.procs = []
+        self.group_files = []  # files naming a process group started inside a terminal
 
     def start(self, args, **kwargs):
         p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -51,6 +52,15 @@ class Started:
         return p
 
     def stop_all(self):
+        # The runner inside a terminal leads a session of its own, which
+        # ending the terminal does not always end (script keeps the program
+        # on its own terminal): its group first.
+        for f in self.group_files:
+            if f.exists() and f.read_text().strip():
+                try:
+                    os.killpg(int(f.read_text()), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         for p in reversed(self.procs):
             if p.poll() is None:
                 os.killpg(p.pid, signal.SIGTERM)
@@ -184,6 +194,7 @@ def run_in(started, display, tmp, terminal, workdir, binary):
     the terminal open afterwards."""
     runner = tmp / "runner.sh"
     runner.write_text(
+        "echo $$ > \"$1/../runner.pid\"\n"
         "cd \"$1\"\n"
         "printf 'text screen of the shell\\n'\n"
         "while [ ! -e go ]; do sleep 0.1; done\n"
@@ -193,6 +204,7 @@ def run_in(started, display, tmp, terminal, workdir, binary):
                LIBGL_ALWAYS_SOFTWARE="1")
     env.pop("ZEEMAN_GRAPHICS", None)
     cmd = ["sh", str(runner), str(workdir.path), binary]
+    started.group_files.append(workdir.path.parent / "runner.pid")
     if terminal == "kitty":
         args = ["kitty", "--config", "NONE", "-o", f"background={BG}", "-o", f"foreground={FG}",
                 "-o", "font_size=10", "-o", "cursor_blink_interval=0",
