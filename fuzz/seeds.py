@@ -123,6 +123,19 @@ def pattern_seeds():
     return seeds
 
 
+# What terminals answer to the graphics screen's requests, with keys between.
+REPLIES = [
+    b"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c",
+    b"\x1b_Gi=31;ENOENT:no such\x1b\\\x1b[4;480;800t\x1b[?63;1;4;22c",
+    b"\x1b[4;316;484t\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c",
+    b"\x1b[?2;3;0S\x1b[>41;377;0c\x1b[?1;2c",
+    b"x\x1b[A\x1b[?62;22c q",
+    b"\x1b[?63;1;4",
+    b"\x1b_Gi=31;O",
+    b"\x1b\x1b[4;48",
+]
+
+
 def write(outdir, target, items):
     d = outdir / target
     d.mkdir(parents=True, exist_ok=True)
@@ -144,6 +157,7 @@ def main():
     write(outdir, "cmdline", [b"\0".join(a) for a in CMDLINES])
     export = [example, example.replace(b"\r\n", b"\n"), b"# c\n\n" + D2 + b"\n" + D2]
     write(outdir, "export", export + REPORT_INPUTS)
+    write(outdir, "reply", [bytes([cut]) + r for r in REPLIES for cut in (0, 5, 13)])
 
 
 if __name__ == "__main__":

@@ -25,6 +25,15 @@ void GraphicsExitHook() {
   CloseGraph();
 }
 
+GraphScreen ScreenSize() {
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  return screen;
+}
+
 }  // namespace
 
 GraphScreen OpenGraphics(Console& console) {
@@ -35,6 +44,7 @@ GraphScreen OpenGraphics(Console& console) {
   // The directory the user types lives only for this entry.
   char dir[256] = "";
   std::size_t dir_len = 0;
+  SetGraphConsole(&console);
   for (;;) {
     int driver = kDetect;
     int mode = 0;
@@ -50,12 +60,13 @@ GraphScreen OpenGraphics(Console& console) {
     console.WriteLine("");
   }
   console.SetKeyWaitHook(&FlushGraph);
-  GraphScreen screen;
-  screen.MaxX = GetMaxX();
-  screen.MaxY = GetMaxY();
-  screen.MidX = screen.MaxX >> 1;
-  screen.MidY = screen.MaxY >> 1;
-  return screen;
+  return ScreenSize();
+}
+
+bool RefreshGraphics(GraphScreen& screen) {
+  if (!RefreshGraph()) return false;
+  screen = ScreenSize();
+  return true;
 }
 
 void CloseGraphics(Console& console) {

@@ -19,6 +19,17 @@ struct GraphScreen {
 // wait.
 GraphScreen OpenGraphics(Console& console);
 
+// After a change of the screen (its size, a return from a stop): the device
+// takes its size afresh, the four geometry values follow, and the screen is
+// empty for the picture to be drawn again.  False when graphics mode is not
+// active.
+bool RefreshGraphics();
+
+// After a change of the screen (its size, a return from a stop): the device
+// takes its size afresh into `screen`, and the screen is empty for the
+// picture to be drawn again.  False when graphics mode is not active.
+bool RefreshGraphics(GraphScreen& screen);
+
 // Puts the saved termination hook back and leaves graphics mode.
 void CloseGraphics(Console& console);
 

@@ -18,17 +18,17 @@ int Pixel(Real value, Real scale, int mid, int max) {
   return static_cast<std::int16_t>(std::lround(pixel));
 }
 
-int PixelX(const GraphScreen& s, Real x) { return Pixel(x, 5.0, s.MidX, s.MaxX); }
-int PixelY(const GraphScreen& s, Real y) { return Pixel(y, -1.0, s.MidY, s.MaxY); }
-
 }  // namespace
 
+int PlotX(const GraphScreen& s, Real x) { return Pixel(x, 5.0, s.MidX, s.MaxX); }
+int PlotY(const GraphScreen& s, Real y) { return Pixel(y, -1.0, s.MidY, s.MaxY); }
+
 void VBar(const GraphScreen& s, Real y1, Real y2, Real x) {
-  Line(PixelX(s, x), PixelY(s, y1), PixelX(s, x), PixelY(s, y2));
+  Line(PlotX(s, x), PlotY(s, y1), PlotX(s, x), PlotY(s, y2));
 }
 
 void HLine(const GraphScreen& s, Real x1, Real x2, Real y) {
-  Line(PixelX(s, x1), PixelY(s, y), PixelX(s, x2), PixelY(s, y));
+  Line(PlotX(s, x1), PlotY(s, y), PlotX(s, x2), PlotY(s, y));
 }
 
 void PlotPattern(const TRunge& pattern, const GraphScreen& s) {

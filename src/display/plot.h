@@ -11,6 +11,12 @@ namespace zeeman {
 
 void PlotPattern(const TRunge& pattern, const GraphScreen& screen);
 
+// The pixel column of position x and the pixel row of intensity y:
+// Round(MidX + (x / 5) * (MaxX >> 1)) and Round(MidY + (y / -1) * (MaxY >> 1)),
+// halves away from zero.
+int PlotX(const GraphScreen& screen, Real x);
+int PlotY(const GraphScreen& screen, Real y);
+
 // The vertical bar from intensity y1 to y2 at position x.
 void VBar(const GraphScreen& screen, Real y1, Real y2, Real x);
 

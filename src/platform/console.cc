@@ -9,6 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <clocale>
 
 #include "platform/progend.h"
@@ -26,10 +29,14 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // How long the rest of an escape sequence may trail its ESC and still count
 // as the same key.
 constexpr int kEscapeGraceMs = 30;
+// How long the rest of a late answer of the terminal may trail its start.
+constexpr int kReplyGraceMs = 100;
 
 // The break key belongs to the process: the handler records it and wakes the
 // poll of a waiting read through the pipe, whose ends are non-blocking.
 volatile sig_atomic_t break_pressed = 0;
+// The screen changed under the program (SIGWINCH, SIGCONT); same pipe.
+volatile sig_atomic_t screen_changed = 0;
 int break_pipe[2] = {-1, -1};
 bool process_started = false;
 
@@ -44,6 +51,40 @@ void OnBreak(int) {
     (void)ignored;
   }
   errno = saved_errno;
+}
+
+void Wake() {
+  if (break_pipe[1] >= 0) {
+    ssize_t ignored = write(break_pipe[1], "", 1);
+    (void)ignored;
+  }
+}
+
+void OnScreenChange(int) {
+  int saved_errno = errno;
+  screen_changed = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResumed() {
+  screen_changed = 1;
+  Wake();
+}
+
+void InstallScreenHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnScreenChange;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+  TerminalHandleStop(&OnResumed);
+}
+
+void DrainWakePipe() {
+  char junk[64];
+  while (break_pipe[0] >= 0 && read(break_pipe[0], junk, sizeof junk) > 0) {
+  }
 }
 
 void InstallBreakHandler() {
@@ -131,6 +172,7 @@ void TerminalConsole::Start() {
     std::setlocale(LC_NUMERIC, "C");
     InstallBreakHandler();
     if (TerminalSave()) TerminalApply(RunModes());
+    InstallScreenHandlers();
   }
   if (!SetCharset(nl_langinfo(CODESET))) SetCharset("UTF-8");
 }
@@ -247,14 +289,60 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return true;  // let the read report it
     if (n == 0) return false;
+    if (fds[1].revents != 0) DrainWakePipe();
+    // The screen is drawn again at the waits for a key or a line, not at
+    // the short waits for the rest of a sequence.
+    if (screen_changed && timeout_ms < 0) {
+      screen_changed = 0;
+      RunScreenHook();
+      RunKeyWaitHook();
+      // Drawing may have asked the terminal, and keys typed meanwhile are
+      // kept: they are the input now.
+      if (key_pos_ < key_len_) return true;
+    }
     if (fds[0].revents != 0) return true;
   }
+}
+
+// Drops the terminal's late answers from key_buf_[key_pos_, key_len_),
+// reading on briefly when one is cut off at the end.
+void TerminalConsole::DropLateReplies() {
+  if (!late_replies_ || key_pos_ >= key_len_) return;
+  std::string keys;
+  TermReplies ignored;
+  std::string input(key_buf_ + key_pos_, key_len_ - key_pos_);
+  std::size_t used = SplitReplies(input, ignored, keys);
+  while (used < input.size() && input.size() < kKeyBufSize && WaitInput(kReplyGraceMs)) {
+    char more[kKeyBufSize];
+    ssize_t n = read(in_fd_, more, kKeyBufSize - input.size());
+    if (n <= 0) break;
+    input.append(more, static_cast<std::size_t>(n));
+    keys.clear();
+    used = SplitReplies(input, ignored, keys);
+  }
+  keys.append(input, used, std::string::npos);  // never completed: keys after all
+  key_pos_ = 0;
+  key_len_ = std::min(keys.size(), kKeyBufSize);
+  keys.copy(key_buf_, key_len_);
+}
+
+// Puts `keys` after the keys waiting in key_buf_ (as many as fit).
+void TerminalConsole::KeepKeys(std::string_view keys) {
+  if (key_pos_ > 0) {
+    memmove(key_buf_, key_buf_ + key_pos_, key_len_ - key_pos_);
+    key_len_ -= key_pos_;
+    key_pos_ = 0;
+  }
+  std::size_t n = std::min(keys.size(), kKeyBufSize - key_len_);
+  memcpy(key_buf_ + key_len_, keys.data(), n);
+  key_len_ += n;
 }
 
 // One read for ReadKey: all bytes that are there (terminal) or one byte.
 long TerminalConsole::ReadKeyBytes(bool terminal) {
   for (;;) {
     WaitInput(-1);
+    if (key_pos_ < key_len_) return kKeptKeys;
     ssize_t n = read(in_fd_, key_buf_, terminal ? kKeyBufSize : 1);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (terminal && n == 1 && key_buf_[0] == '\x1b' && WaitInput(kEscapeGraceMs)) {
@@ -315,15 +403,22 @@ bool TerminalConsole::ReadKey(char& key) {
   if (input_ended_) return false;
   bool terminal = KeysFromTerminal();
   if (terminal) TerminalApply(KeyModes());
-  long n = ReadKeyBytes(terminal);
+  in_key_wait_ = true;
+  long n = 0;
+  do {
+    n = ReadKeyBytes(terminal);
+    if (n == kKeptKeys) break;
+    key_pos_ = 0;
+    key_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (terminal) DropLateReplies();
+  } while (n > 0 && key_len_ == 0);  // only answers of the terminal came
+  in_key_wait_ = false;
   if (terminal) TerminalApply(RunModes());
-  if (n <= 0) {
+  if (n <= 0 && n != kKeptKeys) {
     input_ended_ = true;
     return false;
   }
-  key_len_ = static_cast<std::size_t>(n);
-  key_pos_ = 1;
-  key = key_buf_[0];
+  key = key_buf_[key_pos_++];
   return true;
 }
 
@@ -334,8 +429,53 @@ bool TerminalConsole::KeyPressed() {
   // Typed-ahead bytes become readable only outside canonical mode.
   TerminalApply(KeyModes());
   bool waiting = WaitInput(0);
+  if (waiting && late_replies_) {
+    // Only what is left after the terminal's answers counts.
+    ssize_t n = read(in_fd_, key_buf_, kKeyBufSize);
+    key_pos_ = 0;
+    key_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    DropLateReplies();
+    waiting = key_len_ > 0;
+  }
   TerminalApply(RunModes());
   return waiting;
+}
+
+bool TerminalConsole::QueryTerminal(std::string_view request, int timeout_ms,
+                                    TermReplies& replies) {
+  if (!KeysFromTerminal() || !IsTerminal() || input_ended_ || out_broken_) return false;
+  TerminalApply(KeyModes());
+  Emit(request);
+  std::string input;
+  std::string keys;
+  std::size_t used = 0;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (replies.attributes || elapsed >= timeout_ms) break;
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {break_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, static_cast<int>(timeout_ms - elapsed));
+    CheckBreak();
+    if (n <= 0) continue;
+    if (fds[1].revents != 0) DrainWakePipe();
+    if (fds[0].revents == 0) continue;
+    char chunk[256];
+    ssize_t got = read(in_fd_, chunk, sizeof chunk);
+    if (got <= 0) break;
+    input.append(chunk, static_cast<std::size_t>(got));
+    used += SplitReplies(std::string_view(input).substr(used), replies, keys);
+  }
+  if (!replies.attributes) late_replies_ = true;
+  // A cut-off answer is dropped (a late rest of it is answer-shaped too),
+  // but a lone ESC is the Escape key.
+  std::string_view left = std::string_view(input).substr(used);
+  if (left == "\x1b" || !StartsReply(left)) keys.append(left);
+  KeepKeys(keys);
+  TerminalApply(in_key_wait_ ? KeyModes() : RunModes());
+  return true;
 }
 
 std::size_t TerminalConsole::ReadLine(char* buf, std::size_t cap) {

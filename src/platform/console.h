@@ -23,6 +23,10 @@
 // termination hooks run (so a graphics screen is left first), the console
 // writes "^C" and a line end, and the program ends with exit code 255.  A
 // SIGINT that was ignored when the process started stays ignored.
+//
+// A stop (Ctrl-Z) puts the terminal back as the user had it before the
+// process stops (platform/terminal.h); after it continues, a key wait or
+// line read goes on in its own modes, and the screen hook redraws.
 #pragma once
 
 #include <iconv.h>
@@ -31,6 +35,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/term_reply.h"
 
 namespace zeeman {
 
@@ -42,6 +48,11 @@ inline constexpr std::uint8_t kFatalAttr = 0x4F;
 // Called before every key wait and line read (the graphics screen flushes its
 // drawing there); nullptr for none.
 using KeyWaitHook = void (*)();
+
+// Called at a key wait or line read after the screen changed under the
+// program (its size, SIGWINCH; a return from a stop, SIGCONT), before the key
+// wait hook; nullptr for none.  The graphics screen draws itself again there.
+using ScreenHook = void (*)();
 
 class Console {
  public:
@@ -79,16 +90,34 @@ class Console {
   // check.
   virtual void CheckBreak() = 0;
 
+  // Sends `request` to the terminal and reads its answers (platform/
+  // term_reply.h) without echo until the device attributes answer has come
+  // or `timeout_ms` has passed.  Keys typed meanwhile stay for the next
+  // ReadKey.  When the time runs out first, answers that arrive later are
+  // recognised at the key waits and dropped, never taken as keys.  False
+  // (and nothing sent) when input and output are not the one terminal.
+  virtual bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) {
+    (void)request;
+    (void)timeout_ms;
+    (void)replies;
+    return false;
+  }
+
   void SetKeyWaitHook(KeyWaitHook hook) { hook_ = hook; }
+  void SetScreenHook(ScreenHook hook) { screen_hook_ = hook; }
 
  protected:
   void RunKeyWaitHook() {
     if (hook_ != nullptr) hook_();
   }
+  void RunScreenHook() {
+    if (screen_hook_ != nullptr) screen_hook_();
+  }
 
  private:
   std::uint8_t attr_ = kDefaultAttr;
   KeyWaitHook hook_ = nullptr;
+  ScreenHook screen_hook_ = nullptr;
 };
 
 // Ends the program like the break key (hooks, "^C" on standard output, exit
@@ -135,6 +164,7 @@ class TerminalConsole final : public Console {
   bool KeyPressed() override;
   std::size_t ReadLine(char* buf, std::size_t cap) override;
   void CheckBreak() override;
+  bool QueryTerminal(std::string_view request, int timeout_ms, TermReplies& replies) override;
 
  private:
   void Emit(const char* p, std::size_t n);
@@ -147,8 +177,12 @@ class TerminalConsole final : public Console {
   long ReadKeyBytes(bool terminal);
   long ReadTerminalLine(char* buf, std::size_t cap);
   long ReadStreamLine(char* buf, std::size_t cap);
+  void DropLateReplies();
+  void KeepKeys(std::string_view keys);
 
   static constexpr std::size_t kKeyBufSize = 64;
+  // ReadKeyBytes: keys were kept in key_buf_ while it waited.
+  static constexpr long kKeptKeys = -2;
 
   int in_fd_, out_fd_;
   iconv_t converter_;
@@ -158,6 +192,8 @@ class TerminalConsole final : public Console {
   char key_buf_[kKeyBufSize];
   std::size_t key_pos_ = 0, key_len_ = 0;
   bool input_ended_ = false;
+  bool late_replies_ = false;  // an answer of the terminal may still come
+  bool in_key_wait_ = false;   // ReadKey is waiting (its modes are the key modes)
 };
 
 }  // namespace zeeman

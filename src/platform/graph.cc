@@ -4,6 +4,7 @@
 
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
+#include "platform/terminal.h"
 
 namespace zeeman {
 
@@ -69,6 +70,8 @@ int OpenDevice(int& driver, int& mode, std::string_view dir, GraphDevice*& devic
 
 void UseGraphDevice(GraphDevice* dev) { g_user = dev; }
 
+void SetGraphConsole(Console* console) { Terminal().SetConsole(console); }
+
 void InitGraph(int& driver, int& mode, std::string_view dir) {
   CloseGraph();
   GraphDevice* device = nullptr;
@@ -81,9 +84,15 @@ void InitGraph(int& driver, int& mode, std::string_view dir) {
     return;
   }
   g_last = device;
+  SetTerminalLeaveHook(&SuspendGraph);
 }
 
 int GraphResult() { return g_result; }
+
+void SuspendGraph() {
+  GraphDevice* device = g_active.load();
+  if (device != nullptr) device->Suspend();
+}
 
 std::string_view GraphErrorMsg(int code) {
   switch (code) {
@@ -112,6 +121,16 @@ void Line(int x1, int y1, int x2, int y2) {
   if (device != nullptr) device->Line(x1, y1, x2, y2);
 }
 
+void AnnotateGraph(const GraphNotes& notes) {
+  GraphDevice* device = g_active.load();
+  if (device != nullptr) device->Annotate(notes);
+}
+
+bool RefreshGraph() {
+  GraphDevice* device = g_active.load();
+  return device != nullptr && device->Refresh() == kGrOk;
+}
+
 void FlushGraph() {
   GraphDevice* device = g_active.load();
   if (device != nullptr) device->Flush();
@@ -122,6 +141,7 @@ void FlushGraph() {
 void CloseGraph() {
   GraphDevice* device = g_active.load();
   if (device == nullptr) return;
+  SetTerminalLeaveHook(nullptr);
   device->Close();
   g_active.store(nullptr);
 }

@@ -2,8 +2,10 @@
 //
 // The kernel drives one device at a time through the GraphDevice interface:
 //   - the terminal device: the terminal on standard output, described by its
-//     terminfo entry (the "driver file"), drawn with Unicode braille (2 x 4
-//     pixels per cell) in a UTF-8 locale, otherwise one pixel per cell;
+//     terminfo entry (the "driver file"), drawn in real pixels where the
+//     terminal shows images (kitty graphics or sixel), else with Unicode
+//     braille (2 x 4 pixels per cell) in a UTF-8 locale, else one pixel per
+//     cell (platform/graph_term.h);
 //   - the stream device: a fixed 80 x 24-cell frame drawn in memory and
 //     written as plain text lines when the program waits for a key or leaves
 //     graphics mode (standard output not a terminal, TERM unset or unable to
@@ -17,6 +19,8 @@
 #pragma once
 
 #include <string_view>
+
+#include "platform/graph_notes.h"
 
 namespace zeeman {
 
@@ -50,11 +54,27 @@ class GraphDevice {
   virtual int MaxX() const = 0;
   virtual int MaxY() const = 0;
   virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  // Draws the notes of the picture beside its lines (graph_notes.h); the
+  // notes given last stand until the next Open or Refresh.
+  virtual void Annotate(const GraphNotes& notes) { (void)notes; }
   // Makes the drawing visible (called before every key wait).
   virtual void Flush() = 0;
   // Leaves graphics mode; does nothing when it is not active.
   virtual void Close() = 0;
+  // The screen may have changed under the picture (a new size, a return from
+  // a stop): re-enters graphics mode if it was left, takes the size afresh
+  // and starts an empty picture.  Returns a result code.
+  virtual int Refresh() { return 0; }
+  // Puts the text screen back for a stop of the process, keeping the device
+  // active (Refresh enters again).  Async-signal-safe.
+  virtual void Suspend() {}
 };
+
+class Console;
+
+// The console through which the terminal device asks the terminal what it
+// can show (Console::QueryTerminal); nullptr: it asks nothing.
+void SetGraphConsole(Console* console);
 
 // Tests: use `dev` instead of detecting a device (nullptr: detect again).
 void UseGraphDevice(GraphDevice* dev);
@@ -83,9 +103,24 @@ int GetMaxY();
 // nothing when graphics mode is not active.
 void Line(int x1, int y1, int x2, int y2);
 
+// Puts the text screen back while the process is stopped (the terminal's
+// stop handler runs it, platform/terminal.h); RefreshGraph enters again.
+// Async-signal-safe.
+void SuspendGraph();
+
+// Hands the notes of the picture to the device (nothing when graphics mode is
+// not active).
+void AnnotateGraph(const GraphNotes& notes);
+
 // Makes the drawing so far visible (OpenGraphics makes the console call it
 // before every key wait).
 void FlushGraph();
+
+// After a change of the screen's size or a return from a stop: the device
+// takes the size afresh (GetMaxX and GetMaxY report it) and starts an empty
+// picture, to be drawn again.  False when graphics mode is not active or the
+// device failed.
+bool RefreshGraph();
 
 // Leaves graphics mode and returns to the text screen as it was.  Does nothing
 // when graphics mode is not active.  Async-signal-safe.

@@ -5,15 +5,21 @@
 // about to wait for a key) or at Close, whichever comes first, the frame is
 // written as 24 plain text lines, each ended by CR LF and without trailing
 // blanks, followed by an empty line; no escape sequence is ever written.
-// Drawing after that is not shown.
+// Drawing after that is not shown.  With notes (Annotate) the caption line
+// (and the line of positions off the screen) comes before the 24 lines and
+// the line of tick numbers after them; the labels and the edge marks are in
+// the frame's cells.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graph.h"
 #include "platform/graph_canvas.h"
+#include "platform/graph_notes.h"
 
 namespace zeeman {
 
@@ -21,12 +27,23 @@ inline constexpr int kStreamCols = 80;
 inline constexpr int kStreamRows = 24;
 // Room for the longest frame text.
 inline constexpr std::size_t kStreamFrameBytes =
-    kStreamRows * (kStreamCols * kMaxCellBytes + 2) + 2;
+    (kStreamRows + 3) * (kStreamCols * kMaxCellBytes + 2) + 2;
+
+// The notes of a frame, made ready for RenderFrame.
+struct FrameNotes {
+  std::vector<std::string> cells;  // kStreamCols * kStreamRows, "" = the picture
+  std::string head;                // lines before the frame, each with CR LF
+  std::string tail;                // lines after it
+};
+
+// The frame notes of `notes` for a canvas in `mode`.
+FrameNotes MakeFrameNotes(const GraphNotes& notes, PixelMode mode);
 
 // Writes the text of `canvas` as described above into `out` (room for `cap`
-// bytes; a frame that does not fit is cut).  Returns its length.
-// Async-signal-safe.
-std::size_t RenderFrame(const Canvas& canvas, char* out, std::size_t cap);
+// bytes; a frame that does not fit is cut), with `notes` when not null.
+// Returns its length.  Async-signal-safe.
+std::size_t RenderFrame(const Canvas& canvas, char* out, std::size_t cap,
+                        const FrameNotes* notes = nullptr);
 
 class StreamDevice : public GraphDevice {
  public:
@@ -41,6 +58,7 @@ class StreamDevice : public GraphDevice {
   int MaxX() const override { return CanvasMaxX(canvas_); }
   int MaxY() const override { return CanvasMaxY(canvas_); }
   void Line(int x1, int y1, int x2, int y2) override;
+  void Annotate(const GraphNotes& notes) override;
   void Flush() override;
   void Close() override;
 
@@ -54,6 +72,8 @@ class StreamDevice : public GraphDevice {
   std::atomic<bool> active_{false};  // read by Close from signal handlers
   bool shown_ = false;
   Canvas canvas_;
+  FrameNotes notes_;
+  bool has_notes_ = false;
   char frame_[kStreamFrameBytes];
 };
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 
 #include "platform/writeall.h"
@@ -17,6 +18,14 @@ termios saved_modes{};
 // sees the complete record.
 volatile sig_atomic_t saved_fd = -1;
 volatile sig_atomic_t colours_changed = 0;
+
+// The modes applied last (the run's, the key wait's or the line read's), for
+// a return from a stop.
+termios applied_modes{};
+volatile sig_atomic_t applied_valid = 0;
+
+std::atomic<TerminalHook> leave_hook{nullptr};
+std::atomic<TerminalHook> resumed_hook{nullptr};
 
 constexpr char kSgrReset[] = "\x1b[0m";
 
@@ -52,7 +61,11 @@ int TerminalFd() { return saved_fd; }
 const termios& SavedModes() { return saved_modes; }
 
 void TerminalApply(const termios& modes) {
-  if (saved_fd >= 0) SetModes(saved_fd, modes);
+  if (saved_fd < 0) return;
+  applied_valid = 0;
+  applied_modes = modes;
+  applied_valid = 1;
+  SetModes(saved_fd, modes);
 }
 
 void TerminalRestore() {
@@ -63,6 +76,60 @@ void TerminalRestore() {
     WriteAll(STDOUT_FILENO, kSgrReset, sizeof kSgrReset - 1);
   }
   errno = saved_errno;
+}
+
+void SetTerminalLeaveHook(TerminalHook hook) { leave_hook.store(hook); }
+
+namespace {
+
+void OnStop(int);
+
+void InstallStopHandler() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// The screen and the modes go back to what the user had, then the process
+// stops by the signal's default action; it goes on here after SIGCONT.
+void OnStop(int) {
+  int saved_errno = errno;
+  TerminalHook leave = leave_hook.load();
+  if (leave != nullptr) leave();
+  TerminalRestore();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued (the SIGCONT handler has run).
+  InstallStopHandler();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  int saved_errno = errno;
+  if (saved_fd >= 0 && applied_valid) SetModes(saved_fd, applied_modes);
+  TerminalHook resumed = resumed_hook.load();
+  if (resumed != nullptr) resumed();
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void TerminalHandleStop(TerminalHook resumed) {
+  resumed_hook.store(resumed);
+  struct sigaction old {};
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  InstallStopHandler();
+  struct sigaction sa {};
+  sa.sa_handler = OnContinue;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGCONT, &sa, nullptr);
 }
 
 void TerminalNoteColours(bool changed) { colours_changed = changed ? 1 : 0; }

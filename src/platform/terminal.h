@@ -33,6 +33,16 @@ void TerminalApply(const termios& modes);
 // reset to standard output.  Safe to call twice and from a signal handler.
 void TerminalRestore();
 
+// Called on SIGTSTP before the saved modes are restored (the graphics screen
+// puts the text screen back); nullptr for none.  Async-signal-safe hooks only.
+using TerminalHook = void (*)();
+void SetTerminalLeaveHook(TerminalHook hook);
+
+// Installs the handlers of SIGTSTP and SIGCONT (a SIGTSTP ignored at the start
+// stays ignored).  `resumed` runs from the SIGCONT handler after the modes
+// are applied again; it must be async-signal-safe.
+void TerminalHandleStop(TerminalHook resumed);
+
 // Marks that an SGR attribute other than the default is active, so that the
 // restore writes a reset.
 void TerminalNoteColours(bool changed);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "display/annotate.h"
 #include "display/graphics.h"
 #include "display/plot.h"
 #include "pattern/lande.h"
@@ -37,8 +38,28 @@ const Cp866Text kNoRunge(" - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГ
   FatalMessage(console, std::string_view(text, len + more));
 }
 
+// The picture on the screen, for drawing it again when the screen changes.
+struct Shown {
+  const TRunge* pattern = nullptr;
+  PatternCaption caption;
+  GraphScreen screen;
+};
+Shown g_shown;
+
+void Draw(const TRunge& pattern, const PatternCaption& caption, const GraphScreen& screen) {
+  PlotPattern(pattern, screen);
+  AnnotatePattern(pattern, caption, screen);
+}
+
+// The console's screen hook.
+void Redraw() {
+  if (g_shown.pattern != nullptr && RefreshGraphics(g_shown.screen)) {
+    Draw(*g_shown.pattern, g_shown.caption, g_shown.screen);
+  }
+}
+
 // Shows the pattern of one line until a key is pressed, or ends the run.
-void ShowLine(Console& console, const TextLine& line) {
+void ShowLine(Console& console, const TextLine& line, int number) {
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
   if (!ParseLevel(LowerDesignation(line), JL, LL, SL) ||
       !ParseLevel(UpperDesignation(line), JU, LU, SU)) {
@@ -52,9 +73,16 @@ void ShowLine(Console& console, const TextLine& line) {
   const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
   ShowNotes(console, notes);
   if (!shown) LineFatal(console, line, kNoRunge);
+  PatternCaption caption{LowerDesignation(line), UpperDesignation(line), number};
+  LandeFrac(caption.GL, JL, LL, SL);
+  LandeFrac(caption.GU, JU, LU, SU);
   const GraphScreen screen = OpenGraphics(console);
-  PlotPattern(pattern, screen);
+  Draw(pattern, caption, screen);
+  g_shown = Shown{&pattern, caption, screen};
+  console.SetScreenHook(&Redraw);
   WaitKey(console);
+  console.SetScreenHook(nullptr);
+  g_shown = Shown{};
   CloseGraphics(console);
 }
 
@@ -65,7 +93,9 @@ void DisplayPass(Console& console, const char* input_name) {
   OpenTextFile(console, input, kOpenRead, input_name);
   TextLine line;
   Reading reading;  // the report pass has said what stops it
-  while (NextTransition(console, input, line, reading)) ShowLine(console, line);
+  while (NextTransition(console, input, line, reading)) {
+    ShowLine(console, line, static_cast<int>(reading.line));
+  }
   CloseText(input);
 }
 

@@ -48,8 +48,22 @@ n = array.array("i", [0])
 fcntl.ioctl(fd, termios.FIONREAD, n)
 termios.tcsetattr(fd, termios.TCSANOW, old)
 print(n[0])
-' > "$meta/pending"
+' > "$meta/pending" 2>/dev/null
 echo $rc > "$meta/rc"
+'''
+
+
+# Starts "$@" as the foreground process group of its own on the terminal, as a
+# shell with job control does, so that a stop signal stops it (a process
+# group without a parent in another group of the session is orphaned, and
+# the kernel drops stop signals sent to it).
+_OWN_GROUP = r'''
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+os.setpgid(0, 0)
+os.tcsetpgrp(0, os.getpgrp())
+signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])
 '''
 
 
@@ -109,18 +123,21 @@ class TerminalRun:
     `raw` keeps every byte of its output."""
 
     def __init__(self, binary, workdir, meta, stdin=None, lang="C.UTF-8",
-                 term="xterm-256color", rows=ROWS, cols=COLS):
+                 term="xterm-256color", rows=ROWS, cols=COLS, env=None, own_group=False):
         self.meta = meta
         self.rows, self.cols = rows, cols
         self.screen = pyte.Screen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
         self.ended = False  # the output has come to its end
+        extra = env or {}
         env = program_env(lang, term)
+        env.update(extra)
         if stdin is not None:
             env["ZEEMAN_STDIN"] = str(stdin)
+        command = ["/usr/bin/python3", "-c", _OWN_GROUP, binary] if own_group else [binary]
         self.child = pexpect.spawn(
-            "/bin/sh", ["-c", _WRAPPER, "wrapper", str(meta), binary],
+            "/bin/sh", ["-c", _WRAPPER, "wrapper", str(meta)] + command,
             cwd=str(workdir.path), env=env, dimensions=(rows, cols),
             timeout=TIMEOUT)
 
@@ -235,7 +252,9 @@ class TerminalRun:
 def run_on_terminal(zeeman_bin, workdir, tmp_path):
     """Starts the program in `workdir` on a pseudo-terminal; keyword
     arguments: stdin (a file to read instead of the terminal), lang, term,
-    rows and cols."""
+    rows, cols, env (more environment variables) and own_group (the program
+    in a process group of its own, as a job of an interactive shell; the
+    wrapper then cannot count the input left unread)."""
     runs = []
 
     def start(**kwargs):

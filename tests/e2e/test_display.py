@@ -2,11 +2,12 @@
 prompt, the ends of the program while a pattern is shown, and the text frames
 written when there is no terminal at all."""
 
-import math
 import signal
 
 import pyte
 import pytest
+
+from pictures import D1, D2, frame_text, screen
 
 # xterm's alternate screen and cursor sequences.
 SMCUP = b"\x1b[?1049h"
@@ -14,16 +15,9 @@ RMCUP = b"\x1b[?1049l"
 CIVIS = b"\x1b[?25l"
 CNORM = b"\x1b[?25h"
 
-D2 = "   2S  1/2     2P  3/2"
-D1 = "   2S  1/2     2P  1/2"
 BAD_GL = "   2S  3/2     2P  3/2"
 FATAL_GL = BAD_GL + " - GL НЕЛЬЗЯ ПОСЧИТАТЬ!"
 
-# The real patterns of the transitions used here: (NPI, [(Shift, Inten)]).
-PATTERNS = {
-    D2: (1, [(1 / 3, 0.25), (5 / 3, 0.0625), (1.0, 0.1875)]),
-    D1: (1, [(2 / 3, 0.25), (4 / 3, 0.25)]),
-}
 
 WORKED_REPORT = [
     "   2S  1/2     2P  3/2",
@@ -48,58 +42,6 @@ WORKED_REPORT = [
     "НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!",
     "",
 ]
-
-
-# ---- what a pattern must look like -------------------------------------------
-
-def round_half_away(v):
-    return math.floor(v + 0.5) if v >= 0 else -math.floor(-v + 0.5)
-
-
-def plot_lines(line, max_x, max_y):
-    """The pixel lines of the pattern of `line` on a screen of that size."""
-    npi, comps = PATTERNS[line]
-    mid_x, mid_y = max_x >> 1, max_y >> 1
-
-    def px(x):
-        return round_half_away(mid_x + (x / 5.0) * (max_x >> 1))
-
-    def py(y):
-        return round_half_away(mid_y + (y / -1.0) * (max_y >> 1))
-
-    lines = [(px(-4.0), py(0.0), px(4.0), py(0.0))]
-    for i, (shift, inten) in enumerate(comps):
-        end = inten if i < npi else -inten
-        for s in (shift, -shift):
-            lines.append((px(s), py(0.0), px(s), py(end)))
-    return lines
-
-
-def picture(line, cols, rows, braille):
-    """The screen rows (`cols` cells each, blanks where nothing is lit)."""
-    cw, ch = (2, 4) if braille else (1, 1)
-    max_x, max_y = cols * cw - 1, rows * ch - 1
-    dots = [[0] * cols for _ in range(rows)]
-    bit = [[0x01, 0x08], [0x02, 0x10], [0x04, 0x20], [0x40, 0x80]]
-    for x1, y1, x2, y2 in plot_lines(line, max_x, max_y):
-        assert x1 == x2 or y1 == y2  # the plot draws only such lines
-        for x in range(min(x1, x2), max(x1, x2) + 1):
-            for y in range(min(y1, y2), max(y1, y2) + 1):
-                if 0 <= x <= max_x and 0 <= y <= max_y:
-                    dots[y // ch][x // cw] |= bit[y % ch][x % cw] if braille else 1
-    out = []
-    for row in dots:
-        if braille:
-            out.append("".join(chr(0x2800 + d) if d else " " for d in row))
-        else:
-            out.append("".join("#" if d else " " for d in row))
-    return out
-
-
-def frame_text(line, braille):
-    """The stream device's text for the pattern of `line`."""
-    rows = picture(line, 80, 24, braille)
-    return "".join(r.rstrip(" ") + "\r\n" for r in rows) + "\r\n"
 
 
 # ---- running the program ------------------------------------------------------
@@ -152,11 +94,12 @@ def screens(run):
     return main, alternates
 
 
-def alternate_shows(run, line, entry=0):
+def alternate_shows(run, line, entry=0, number=None):
     alts = screens(run)[1]
     if len(alts) <= entry:
         return False
-    return alts[entry].display == picture(line, run.cols, run.rows, braille=True)
+    number = entry + 1 if number is None else number
+    return alts[entry].display == screen(line, number, run.cols, run.rows, braille=True)
 
 
 def assert_pattern_cells_default_colour(screen):
@@ -281,7 +224,7 @@ def test_no_terminal_prints_frames_then_the_fatal_line(run_to_file, workdir, lan
     if not braille:
         assert all(b < 0x80 for b in out)
     text = out.decode("utf-8")
-    frame = frame_text(D2, braille)
+    frame = frame_text(D2, 1, braille)
     at = text.find(frame)
     assert at >= 0, text
     assert text.find(fatal + "\r\n", at + len(frame)) >= 0
@@ -297,8 +240,8 @@ def test_no_terminal_shows_every_frame_in_order_and_ends_with_0(run_to_file, wor
     assert b"\x1b" not in out
     text = out.decode("utf-8")
     at = 0
-    for line in lines:
-        frame = frame_text(line, True)
+    for number, line in enumerate(lines, 1):
+        frame = frame_text(line, number, True)
         found = text.find(frame, at)
         assert found >= 0, "frame of %r missing after offset %d:\n%s" % (line, at, text)
         at = found + len(frame)

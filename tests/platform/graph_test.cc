@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graph_canvas.h"
+#include "platform/graph_image.h"
 #include "platform/graph_stream.h"
 #include "platform/graph_term.h"
 #include "support/recording_device.h"
@@ -269,7 +270,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
   for (const Case& c : cases) {
     Pipe out;
     TermDevice device(out.fd());
-    ASSERT_EQ(device.OpenWith(c.caps, PixelMode::kPlain, 3, 2), kGrOk) << c.name;
+    ASSERT_EQ(device.OpenWith(c.caps, TermGraphics::kAscii, 3, 2), kGrOk) << c.name;
     EXPECT_EQ(out.Take(), c.enter) << c.name;
     device.Close();
     EXPECT_EQ(out.Take(), c.leave) << c.name;
@@ -281,7 +282,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
 TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), PixelMode::kPlain, 10, 4), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 10, 4), kGrOk);
   EXPECT_EQ(device.MaxX(), 9);
   EXPECT_EQ(device.MaxY(), 3);
   out.Take();
@@ -310,7 +311,7 @@ TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
 TEST(TermDeviceTest, BrailleCellIsRewrittenWithItsNewDots) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), PixelMode::kBraille, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kBraille, 4, 2), kGrOk);
   EXPECT_EQ(device.MaxX(), 7);
   EXPECT_EQ(device.MaxY(), 7);
   out.Take();
@@ -329,13 +330,89 @@ TEST(TermDeviceTest, BottomRightCellIsLeftAloneWhenItWouldScroll) {
   caps.smam.clear();
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(caps, PixelMode::kPlain, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(caps, TermGraphics::kAscii, 4, 2), kGrOk);
   EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
   device.Line(0, 1, 3, 1);
   device.Flush();
   EXPECT_EQ(out.Take(), "[1,0]###");
   device.Close();
   EXPECT_EQ(out.Take(), "{cnorm}{rmcup}");
+}
+
+// An image screen: 4 x 3 cells of 2 x 3 pixels, the image above the last
+// row (8 x 6 pixels).  A frame goes out whole, and only when it changed.
+TEST(TermDeviceTest, ImageFramesAreWholeAndOnlyWhenChanged) {
+  struct Case {
+    TermGraphics graphics;
+    std::string frame_start;  // up to the image's size
+    std::string leave;
+  };
+  const Case cases[] = {
+      {TermGraphics::kSixel, "{clear}[0,0]\x1bP0;1;0q\"1;1;8;6", "{cnorm}{rmcup}"},
+      {TermGraphics::kKitty, KittyDelete(1) + "{clear}[0,0]\x1b_Ga=T,f=24,s=8,v=6,",
+       KittyDelete(1) + "{cnorm}{rmcup}"},
+  };
+  for (const Case& c : cases) {
+    Pipe out;
+    TermDevice device(out.fd());
+    ASSERT_EQ(device.OpenWith(FakeCaps(), c.graphics, 4, 3, 8, 9), kGrOk);
+    EXPECT_EQ(device.graphics(), c.graphics);
+    EXPECT_EQ(device.MaxX(), 7);
+    EXPECT_EQ(device.MaxY(), 5);
+    EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
+    device.Line(0, 2, 7, 2);
+    device.Flush();
+    std::string frame = out.Take();
+    EXPECT_EQ(frame.rfind(c.frame_start, 0), 0u) << frame;
+    device.Flush();
+    EXPECT_EQ(out.Take(), "");
+    GraphNotes notes;
+    notes.caption = "ab";
+    device.Annotate(notes);
+    device.Flush();
+    frame = out.Take();
+    EXPECT_EQ(frame.rfind(c.frame_start, 0), 0u);
+    EXPECT_NE(frame.find("[0,0]ab"), std::string::npos);
+    device.Close();
+    EXPECT_EQ(out.Take(), c.leave);
+  }
+}
+
+TEST(TermDeviceTest, ImageWithoutAPixelSizeFallsBackToCells) {
+  Pipe out;
+  TermDevice device(out.fd());
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kKitty, 4, 3), kGrOk);
+  EXPECT_EQ(device.graphics(), LocaleIsUtf8() ? TermGraphics::kBraille : TermGraphics::kAscii);
+  device.Close();
+}
+
+// A stop leaves the screen; Refresh enters again on an empty picture, and
+// Close after a stop that was not followed by Refresh writes nothing more.
+TEST(TermDeviceTest, SuspendLeavesAndRefreshEntersAgain) {
+  Pipe out;
+  TermDevice device(out.fd());
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), kGrOk);
+  device.Line(0, 0, 3, 0);
+  device.Flush();
+  out.Take();
+  device.Suspend();
+  EXPECT_EQ(out.Take(), "{cnorm}{rmcup}");
+  device.Flush();
+  EXPECT_EQ(out.Take(), "");
+  ASSERT_EQ(device.Refresh(), kGrOk);
+  EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
+  EXPECT_EQ(device.MaxX(), 79);  // the size afresh (a pipe: the default 80 x 24)
+  device.Flush();
+  EXPECT_EQ(out.Take(), "");  // the picture starts empty
+  device.Line(1, 1, 1, 1);
+  device.Flush();
+  EXPECT_EQ(out.Take(), "[1,1]#");
+  ASSERT_EQ(device.Refresh(), kGrOk);  // not stopped: the screen is cleared
+  EXPECT_EQ(out.Take(), "{clear}");
+  device.Suspend();
+  out.Take();
+  device.Close();
+  EXPECT_EQ(out.Take(), "");
 }
 
 // ---- terminal descriptions --------------------------------------------------

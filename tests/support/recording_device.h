@@ -32,6 +32,7 @@ class RecordingDevice : public GraphDevice {
   std::vector<DrawnLine> lines;        // lines drawn since the last Open
   std::vector<std::vector<DrawnLine>> screens;  // the lines of every closed screen
   std::vector<std::vector<DrawnLine>> flushed;  // the lines shown at every Flush
+  std::vector<GraphNotes> notes;       // the notes given since the last Open
   int opens = 0;                       // successful Opens
   int closes = 0;                      // Closes of an active screen
   int flushes = 0;
@@ -48,6 +49,7 @@ class RecordingDevice : public GraphDevice {
       ++opens;
       active = true;
       lines.clear();
+      notes.clear();
     }
     return rc;
   }
@@ -56,6 +58,7 @@ class RecordingDevice : public GraphDevice {
   void Line(int x1, int y1, int x2, int y2) override {
     lines.push_back({x1, y1, x2, y2});
   }
+  void Annotate(const GraphNotes& n) override { notes.push_back(n); }
   void Flush() override {
     ++flushes;
     flushed.push_back(lines);

@@ -1,0 +1,119 @@
+#include "display/annotate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/plot.h"
+#include "platform/graph.h"
+#include "platform/graph_canvas.h"
+#include "platform/numfmt.h"
+
+namespace zeeman {
+
+namespace {
+
+// Screens are 5 normal splittings to each side of the centre.
+constexpr Real kEdge = 5.0;
+
+std::string Designation(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    bool printable = c >= 0x21 && c <= 0x7E;
+    if (c == ' ') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += printable ? c : '?';
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string Fraction(const TFrac& f) {
+  char buf[kNumTextMax];
+  std::string out(buf, FormatInt(buf, f.Num, 0));
+  out += '/';
+  out.append(buf, FormatInt(buf, f.Den, 0));
+  return out;
+}
+
+// A position with at most three decimals, trailing zeros left out.
+std::string Position(Real x) {
+  char buf[kNumTextMax];
+  std::string out(buf, FormatFixed(buf, x, 0, 3));
+  while (!out.empty() && out.back() == '0') out.pop_back();
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+// "off screen: σ ±7 ±9", the entries beyond the edge in the pattern's order;
+// `count` gets their number.
+std::string Beyond(const TRunge& pattern, bool utf8, int& count) {
+  std::string pm = utf8 ? "\u00b1" : "+-";
+  std::string text;
+  count = 0;
+  for (int half = 0; half < 2; ++half) {
+    int from = half == 0 ? 0 : pattern.NPI;
+    int to = half == 0 ? pattern.NPI : pattern.NCOMP;
+    std::string list;
+    for (int i = from; i < to; ++i) {
+      if (!(std::fabs(pattern.Shift[i]) > kEdge)) continue;
+      ++count;
+      list += " " + pm + Position(std::fabs(pattern.Shift[i]));
+    }
+    if (list.empty()) continue;
+    if (!text.empty()) text += ",";
+    text += half == 0 ? (utf8 ? " \u03c0" : " pi") : (utf8 ? " \u03c3" : " sigma");
+    text += list;
+  }
+  return text.empty() ? text : "off screen:" + text;
+}
+
+}  // namespace
+
+std::string CaptionText(const PatternCaption& caption, Real geff, bool utf8) {
+  std::string dash = utf8 ? " \u2013 " : " - ";
+  std::string sep = utf8 ? " \u00b7 " : " - ";
+  char buf[kNumTextMax];
+  std::string g(buf, FormatFixed(buf, geff, 0, 3));
+  return Designation(caption.lower) + dash + Designation(caption.upper) + sep + "line " +
+         std::to_string(caption.line_number) + sep + "GL=" + Fraction(caption.GL) +
+         " GU=" + Fraction(caption.GU) + sep + "g=" + g;
+}
+
+Real EffectiveG(const TRunge& pattern) {
+  Real g = 0;
+  for (int i = pattern.NPI; i < pattern.NCOMP; ++i) g = pattern.Shift[i] * pattern.Inten[i] + g;
+  return g * 4.0;
+}
+
+GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,
+                        const GraphScreen& screen, bool utf8) {
+  GraphNotes notes;
+  notes.caption = CaptionText(caption, EffectiveG(pattern), utf8);
+  notes.beyond = Beyond(pattern, utf8, notes.beyond_count);
+  notes.axis_y = PlotY(screen, 0.0);
+  for (int i = 0; i < 9; ++i) notes.tick_x[i] = PlotX(screen, i - 4.0);
+  int height = screen.MaxY + 1;
+  notes.tick_len = height >= 60 ? std::clamp(height / 100, 1, 6) : 0;
+  notes.pi_label = utf8 ? "\u03c0" : "pi";
+  notes.sigma_label = utf8 ? "\u03c3" : "sigma";
+  notes.footer = utf8 ? "any key: next \u00b7 Ctrl-C: quit" : "any key: next - Ctrl-C: quit";
+  if (height < kSmallScreenRows) {
+    for (int i = 0; i < pattern.NCOMP; ++i) {
+      Real inten = i < pattern.NPI ? pattern.Inten[i] : -pattern.Inten[i];
+      if (inten == 0 || PlotY(screen, inten) != notes.axis_y) continue;
+      int y = notes.axis_y + (inten > 0 ? -1 : 1);
+      notes.dots.push_back({PlotX(screen, pattern.Shift[i]), y});
+      notes.dots.push_back({PlotX(screen, -pattern.Shift[i]), y});
+    }
+  }
+  return notes;
+}
+
+void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption,
+                     const GraphScreen& screen) {
+  AnnotateGraph(PictureNotes(pattern, caption, screen, LocaleIsUtf8()));
+}
+
+}  // namespace zeeman

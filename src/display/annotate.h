@@ -1,0 +1,52 @@
+// The notes of a pattern's picture: what a reader needs beside the bars.
+//
+// A caption (the transition's designations, its line number in the input,
+// GL and GU as reduced fractions and the effective g), ticks -4 ... 4 at
+// whole normal splittings, the labels of the pi and sigma halves, the count
+// and positions of the components that lie beyond +-5 (off the screen), a
+// footer hint, and on a screen of fewer than 200 pixel rows one pixel off the
+// axis for every component of non-zero intensity whose bar would not leave
+// the axis row.  Pixel places follow the plot's mapping (display/plot.h) on
+// the current screen (display/graphics.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "display/graphics.h"
+#include "pattern/pattern.h"
+#include "platform/graph_notes.h"
+
+namespace zeeman {
+
+// What the caption says of the line.
+struct PatternCaption {
+  std::string_view lower;  // the designations as in the input (code page 866)
+  std::string_view upper;
+  int line_number = 0;     // in the input file, from 1
+  TFrac GL{0, 1};
+  TFrac GU{0, 1};
+};
+
+// Screens with fewer pixel rows than this keep weak components visible.
+inline constexpr int kSmallScreenRows = 200;
+
+// The caption text: "2S 1/2 – 2P 3/2 · line 1 · GL=2/1 GU=4/3 · g=1.167"
+// (with "-" for the dashes and dots where `utf8` is false).  Blanks of a
+// designation are closed up to one, and a byte that is not printable ASCII
+// shows as '?'.
+std::string CaptionText(const PatternCaption& caption, Real geff, bool utf8);
+
+// The effective g of the real pattern: 4 times the sum of position times
+// intensity over the sigma entries.
+Real EffectiveG(const TRunge& pattern);
+
+// The notes of `pattern` on `screen`.
+GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,
+                        const GraphScreen& screen, bool utf8);
+
+// PictureNotes in the locale's charset, handed to the graphics device.
+void AnnotatePattern(const TRunge& pattern, const PatternCaption& caption,
+                     const GraphScreen& screen);
+
+}  // namespace zeeman

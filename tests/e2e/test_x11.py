@@ -1,0 +1,259 @@
+"""The patterns in real terminals on a virtual X server: xterm as a VT340
+(sixel images), kitty (kitty graphics) and a plain xterm (braille cells).
+Keys are typed with xdotool; screenshots of the root window are read back
+with ImageMagick and the picture's white pixels are held against the lines
+that the plot computes for the image's size in pixels."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+
+import pytest
+
+from pictures import D1, D2, caption, note_pixels, plot_lines, PATTERNS
+
+WIDTH, HEIGHT = 1280, 800
+WAIT = 30.0  # seconds; every wait below is bounded by this
+TOOLS = ["Xvfb", "xterm", "kitty", "import", "convert", "xdotool", "script"]
+INPUT = [D2, D1]
+
+BG, FG = "#000040", "#00ff00"  # the terminals' own colours, neither black nor white
+
+
+def wait_for(what, ok, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while not ok():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: not within {timeout} s")
+        time.sleep(0.1)
+
+
+def free_display():
+    for n in range(140, 400):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise AssertionError("no free X display number")
+
+
+class Started:
+    """Processes this test started, each ended by its pid at the end."""
+
+    def __init__(self):
+        self.procs = []
+        self.group_files = []  # files naming a process group started inside a terminal
+
+    def start(self, args, **kwargs):
+        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             start_new_session=True, **kwargs)
+        self.procs.append(p)
+        return p
+
+    def stop_all(self):
+        # The runner inside a terminal leads a session of its own, which
+        # ending the terminal does not always end (script keeps the program
+        # on its own terminal): its group first.
+        for f in self.group_files:
+            if f.exists() and f.read_text().strip():
+                try:
+                    os.killpg(int(f.read_text()), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                os.killpg(p.pid, signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(p.pid, signal.SIGKILL)
+                    p.wait(5)
+
+
+@pytest.fixture
+def started():
+    s = Started()
+    yield s
+    s.stop_all()
+
+
+@pytest.fixture
+def display(started):
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if missing:
+        pytest.fail("missing (scripts/setup.sh installs them): " + " ".join(missing))
+    n = free_display()
+    started.start(["Xvfb", f":{n}", "-br", "-nolisten", "tcp", "-screen", "0",
+                   f"{WIDTH}x{HEIGHT}x24"])
+    wait_for("X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    return f":{n}"
+
+
+class Screen:
+    """Screenshots and keys on one display."""
+
+    def __init__(self, display, tmp):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.tmp = tmp
+        self.count = 0
+
+    def shot(self):
+        """The root window as rows of (r, g, b)."""
+        self.count += 1
+        png = self.tmp / f"shot{self.count}.png"
+        subprocess.run(["import", "-window", "root", str(png)], env=self.env, check=True,
+                       timeout=WAIT)
+        raw = subprocess.run(["convert", str(png), "-depth", "8", "rgb:-"], check=True,
+                             capture_output=True, timeout=WAIT).stdout
+        assert len(raw) == WIDTH * HEIGHT * 3
+        return raw
+
+    def key(self, name):
+        subprocess.run(["xdotool", "mousemove", "200", "200"], env=self.env, check=True,
+                       timeout=WAIT)
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=WAIT)
+
+
+def pixel(raw, x, y):
+    i = (y * WIDTH + x) * 3
+    return raw[i], raw[i + 1], raw[i + 2]
+
+
+def bbox(raw, wanted, area=(0, 0, WIDTH - 1, HEIGHT - 1)):
+    """The bounding box of the pixels whose colour is in `wanted`."""
+    x0, y0, x1, y1 = area
+    xs, ys = [], []
+    for y in range(y0, y1 + 1):
+        row = raw[(y * WIDTH + x0) * 3:(y * WIDTH + x1 + 1) * 3]
+        for x in range(0, x1 - x0 + 1):
+            if row[x * 3:x * 3 + 3] in wanted:
+                xs.append(x + x0)
+                ys.append(y)
+    assert xs, "nothing of the colours looked for"
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def image_box(raw):
+    """The image drawn by the program: black and white pixels inside the
+    terminal's window (the pixels of its background colour)."""
+    window = bbox(raw, {b"\x00\x00\x40"})
+    grey = {bytes([v, v, v]) for v in range(150, 256)}
+    return bbox(raw, {b"\x00\x00\x00"} | grey, window)
+
+
+# A lit pixel: light grey to white (kitty shows an image under the text a
+# little dimmed); the terminals' green text does not count.
+def is_lit(p):
+    return min(p) >= 150
+
+
+def white(raw, box):
+    x0, y0, x1, y1 = box
+    return {(x - x0, y - y0) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+            if is_lit(pixel(raw, x, y))}
+
+
+def assert_lines_drawn(raw, line):
+    """The white pixels of the image are the plot's lines (and the tick marks)
+    for the image's size, within two pixels."""
+    box = image_box(raw)
+    max_x, max_y = box[2] - box[0], box[3] - box[1]
+    lit = white(raw, box)
+    npi, comps = PATTERNS[line][:2]
+    expected = set()
+    for x1, y1, x2, y2 in plot_lines(line, max_x, max_y):
+        for x in range(min(x1, x2), max(x1, x2) + 1):
+            for y in range(min(y1, y2), max(y1, y2) + 1):
+                expected.add((x, y))
+    expected |= set(note_pixels(npi, comps, max_x, max_y))
+
+    def near(p, pixels):
+        return any((p[0] + dx, p[1] + dy) in pixels for dx in range(-2, 3) for dy in range(-2, 3))
+
+    missing = [p for p in expected if not near(p, lit)]
+    extra = [p for p in lit if not near(p, expected)]
+    assert len(missing) <= len(expected) // 50, f"{len(missing)} pixels of the lines not lit"
+    assert not extra, f"lit pixels off the lines, e.g. {extra[:5]}"
+    # Each line's ends lie where the plot puts them.
+    for x1, y1, x2, y2 in plot_lines(line, max_x, max_y):
+        for end in ((x1, y1), (x2, y2)):
+            assert near(end, lit), f"end {end} of a line not lit"
+    return box
+
+
+def shown_text(text):
+    """`text` without cursor addressing and blanks (a cell screen writes only
+    the cells that change)."""
+    return re.sub(r"\x1b\[\d+;\d+H| ", "", text)
+
+
+def run_in(started, display, tmp, terminal, workdir, binary):
+    """Starts `terminal` on a runner that shows a line of text, waits for
+    the file `go`, runs the program (its output logged by script) and keeps
+    the terminal open afterwards."""
+    runner = tmp / "runner.sh"
+    runner.write_text(
+        "echo $$ > \"$1/../runner.pid\"\n"
+        "cd \"$1\"\n"
+        "printf 'text screen of the shell\\n'\n"
+        "while [ ! -e go ]; do sleep 0.1; done\n"
+        "script -q -f -e -c \"$2\" log; echo $? > rc\n"
+        "while :; do sleep 1; done\n")
+    env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+               LIBGL_ALWAYS_SOFTWARE="1")
+    env.pop("ZEEMAN_GRAPHICS", None)
+    cmd = ["sh", str(runner), str(workdir.path), binary]
+    started.group_files.append(workdir.path.parent / "runner.pid")
+    if terminal == "kitty":
+        args = ["kitty", "--config", "NONE", "-o", f"background={BG}", "-o", f"foreground={FG}",
+                "-o", "font_size=10", "-o", "cursor_blink_interval=0",
+                "-o", "initial_window_width=80c", "-o", "initial_window_height=24c",
+                "-o", "remember_window_size=no", "-o", "window_padding_width=0",
+                "-o", "enable_audio_bell=no", "-o", "linux_display_server=x11"] + cmd
+    else:
+        args = ["xterm"] + (["-ti", "vt340"] if terminal == "sixel" else []) + [
+            "-bg", BG, "-fg", FG, "-geometry", "80x24+0+0", "-fa", "DejaVu Sans Mono",
+            "-fs", "10", "-e"] + cmd
+    started.start(args, env=env)
+
+
+@pytest.mark.parametrize("terminal", ["sixel", "kitty", "braille"])
+def test_patterns_in_a_real_terminal(started, display, tmp_path, workdir, zeeman_bin, terminal):
+    workdir.write_input(("".join(l + "\r\n" for l in INPUT) + "\r\n").encode("cp866"))
+    run_in(started, display, tmp_path, terminal, workdir, zeeman_bin)
+    scr = Screen(display, tmp_path)
+
+    def has_text():
+        raw = scr.shot()
+        return any(pixel(raw, x, y)[1] > 200 and pixel(raw, x, y)[0] < 100
+                   for y in range(0, 30) for x in range(0, 200))
+
+    wait_for("the shell's text", has_text)
+    time.sleep(0.5)
+    before = scr.shot()
+    (workdir.path / "go").touch()
+    log = workdir.path / "log"
+
+    for number, line in enumerate(INPUT, 1):
+        wait_for(f"caption {number}", lambda: log.exists() and
+                 shown_text(caption(line, number)) in shown_text(log.read_bytes().decode("utf-8", "replace")))
+        wait_for(f"footer {number}", lambda: log.read_bytes().count(b"quit") >= number)
+        time.sleep(1.0)  # the terminal paints
+        raw = scr.shot()
+        out = log.read_bytes()
+        if terminal == "braille":
+            assert b"\x1bP" not in out and b"\x1b_Ga=T" not in out
+            assert "\u28c0".encode() in out  # the axis in braille cells
+            assert not any(is_lit(pixel(raw, x, y)) for y in range(0, 420, 2)
+                           for x in range(0, 660, 2))
+        else:
+            assert (b"\x1bP0;1;0q" if terminal == "sixel" else b"\x1b_Ga=T,f=24,") in out
+            assert_lines_drawn(raw, line)
+        scr.key("space")
+    wait_for("the end of the program", lambda: (workdir.path / "rc").exists())
+    assert (workdir.path / "rc").read_text().strip() == "0"
+    time.sleep(0.5)
+    after = scr.shot()
+    differ = sum(1 for i in range(0, len(before), 3) if before[i:i + 3] != after[i:i + 3])
+    assert differ < 200, f"the text screen did not come back ({differ} pixels differ)"
