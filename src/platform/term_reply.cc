@@ -114,9 +114,16 @@ bool StartsReply(std::string_view s) {
   Csi csi = ReadCsi(s);
   if (csi.bad || csi.length != 0) return false;
   // A cut-off CSI: only the answer forms, not a key such as ESC [ 1 ; 5 A.
+  // Without a lead only the window size (CSI 4 ; h ; w t) answers: its first
+  // field must be 4 or still able to become 4 (leading zeros).
   if (csi.lead != 0) return true;
   std::string_view params = s.substr(2);
-  return params == "4" || params.substr(0, 2) == "4;";
+  const std::size_t semi = params.find(';');
+  const std::string_view first = params.substr(0, semi);
+  const std::size_t digits = first.find_first_not_of('0');
+  const std::string_view value = digits == std::string_view::npos ? "" : first.substr(digits);
+  if (semi == std::string_view::npos) return value.empty() || value == "4";
+  return value == "4";
 }
 
 std::size_t SplitReplies(std::string_view input, TermReplies& replies, std::string& keys) {

@@ -36,6 +36,9 @@ TEST(SplitRepliesTest, AnswersAreTakenOutAndKeysKept) {
       {"cut-off attributes", "x\x1b[?63;1", "x", 7, false, false, false, 0, 0, 0, 0},
       {"cut-off kitty answer", "\x1b_Gi=31;O", "", 9, false, false, false, 0, 0, 0, 0},
       {"cut-off window size", "\x1b[4;48", "", 6, false, false, false, 0, 0, 0, 0},
+      // Its first field may still have leading zeros to come before the 4.
+      {"cut-off window size, leading zeros", "\x1b[004", "", 5, false, false, false, 0, 0, 0, 0},
+      {"not a window size when cut", "\x1b[14", "\x1b[14", 0, false, false, false, 0, 0, 0, 0},
       {"a lone ESC at the end", "k\x1b", "k", 1, false, false, false, 0, 0, 0, 0},
   };
   for (const SplitCase& c : cases) {
