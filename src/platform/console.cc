@@ -46,6 +46,9 @@ constexpr char kLineEnd[] = "\r\n";
 void OnBreak(int) {
   int saved_errno = errno;
   break_pressed = 1;
+  // In a call on a file that may block for ever the program ends here; the
+  // end is async-signal-safe.
+  if (InBreakableCall()) EndProgramSaying(255, STDOUT_FILENO, kBreakText);
   if (break_pipe[1] >= 0) {
     ssize_t ignored = write(break_pipe[1], "", 1);
     (void)ignored;

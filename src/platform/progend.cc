@@ -91,6 +91,14 @@ void ProgramStart() {
   InstallEndHandlers();
 }
 
+namespace {
+volatile sig_atomic_t in_breakable_call = 0;
+}  // namespace
+
+void BeginBreakableCall() { in_breakable_call = 1; }
+void EndBreakableCall() { in_breakable_call = 0; }
+bool InBreakableCall() { return in_breakable_call != 0; }
+
 void RunExitHooks() {
   int saved_errno = errno;
   for (int i = 0; i < kMaxHookRuns; ++i) {

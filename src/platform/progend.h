@@ -43,6 +43,16 @@ void ProgramStart();
 // screen the hooks bring back (the break key's "^C", a run-time fault).
 [[noreturn]] void EndProgramSaying(int code, int fd, std::string_view text);
 
+// Around a call that may block for ever on a file (the open of a FIFO, a
+// read from a pipe, a write to a full one): while it is under way the break
+// key's handler ends the program at once, so that a break key that arrives
+// just before the call blocks is not missed.  The caller checks for a break
+// key pressed before BeginBreakableCall itself.  Not nested.
+void BeginBreakableCall();
+void EndBreakableCall();
+// True between the two; async-signal-safe.
+bool InBreakableCall();
+
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.
 void RunExitHooks();

@@ -46,9 +46,20 @@ bool Again(long rc) {
   return true;
 }
 
+// Marks a call that may block for ever (platform/progend.h), after looking
+// for a break key pressed before it.
+struct Breakable {
+  Breakable() {
+    BeginBreakableCall();
+    if (interrupt_hook != nullptr) interrupt_hook();
+  }
+  ~Breakable() { EndBreakableCall(); }
+};
+
 // open(2), tried again after a signal.  Returns the descriptor or -1.
 int OpenRetrying(const char* name, int flags) {
   int fd;
+  Breakable breakable;
   do {
     fd = open(name, flags | O_CLOEXEC, 0666);
   } while (Again(fd));
@@ -88,9 +99,12 @@ int Truncate(int fd) {
 bool Fill(TextFile& f) {
   if (f.eof) return false;
   ssize_t n;
-  do {
-    n = read(f.fd, f.buf, kTextBufSize);
-  } while (Again(n));
+  {
+    Breakable breakable;
+    do {
+      n = read(f.fd, f.buf, kTextBufSize);
+    } while (Again(n));
+  }
   if (n < 0) RunTimeFault(f.name, "read", errno);
   f.pos = 0;
   f.len = static_cast<std::size_t>(n);
@@ -107,7 +121,11 @@ void Flush(TextFile& f) {
   if (f.fd < 0) RunTimeFault(f.name, "write", ENOSPC);
   const std::size_t n = f.pos;
   f.pos = 0;
-  const int err = WriteAll(f.fd, f.buf, n, interrupt_hook);
+  int err;
+  {
+    Breakable breakable;
+    err = WriteAll(f.fd, f.buf, n, interrupt_hook);
+  }
   if (err != 0) RunTimeFault(f.name, "write", err);
 }
 
