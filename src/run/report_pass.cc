@@ -116,7 +116,7 @@ void Put(Batch& b, Item& item, int arena, TransitionText text) {
 }
 
 // Computes the texts of the items [w, w + step, ...] that the cache did not
-// have, into arena 1 + w.
+// have, into arena w.
 void ComputeShare(Batch& b, int w, int step, TextScratch& scratch) {
   for (int i = w; i < b.count; i += step) {
     Item& item = b.items[i];
