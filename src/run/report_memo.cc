@@ -46,21 +46,17 @@ MemoKey KeyOf(const Transition& t) {
            std::bit_cast<std::uint64_t>(t.LU), std::bit_cast<std::uint64_t>(t.SU)}};
 }
 
-std::uint32_t SlotOf(const MemoKey& k, bool one_home) {
+std::uint32_t SlotOf(const Transition& t, bool one_home) {
   if (one_home) return kMemoSlots - 8;  // the probes also wrap around
-  std::uint64_t h = 0;
-  for (std::uint64_t b : k.bits) {
-    h = (h ^ b) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 29;
-  }
-  return static_cast<std::uint32_t>(h >> 32) & (kMemoSlots - 1);
+  return static_cast<std::uint32_t>(HashOf(t) >> 32) & (kMemoSlots - 1);
 }
 
-// The slot that holds `k`, or the free slot where it belongs (`found`
+// The slot that holds `t`, or the free slot where it belongs (`found`
 // false).  The table always has a free slot, so the probe ends.
-std::uint32_t Probe(const MemoTable& m, const MemoKey& k, bool one_home,
+std::uint32_t Probe(const MemoTable& m, const Transition& t, bool one_home,
                     bool& found) {
-  for (std::uint32_t i = SlotOf(k, one_home);; i = (i + 1) & (kMemoSlots - 1)) {
+  const MemoKey k = KeyOf(t);
+  for (std::uint32_t i = SlotOf(t, one_home);; i = (i + 1) & (kMemoSlots - 1)) {
     if (!m.used[i]) {
       found = false;
       return i;
@@ -73,6 +69,15 @@ std::uint32_t Probe(const MemoTable& m, const MemoKey& k, bool one_home,
 }
 
 }  // namespace
+
+std::uint64_t HashOf(const Transition& t) {
+  std::uint64_t h = 0;
+  for (std::uint64_t b : KeyOf(t).bits) {
+    h = (h ^ b) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
+  }
+  return h;
+}
 
 std::unique_ptr<TextScratch> NewTextScratch() {
   std::unique_ptr<TextScratch> s(new TextScratch);
@@ -103,7 +108,7 @@ void ReportMemo::EmptyIfFull() {
 bool ReportMemo::Find(const Transition& t, TransitionText& found) {
   if (table_ == nullptr) return false;
   bool hit;
-  const std::uint32_t i = Probe(*table_, KeyOf(t), one_home_, hit);
+  const std::uint32_t i = Probe(*table_, t, one_home_, hit);
   if (!hit) return false;
   ++counts_.replayed;
   const MemoSlot& slot = table_->slot[i];
@@ -115,15 +120,14 @@ void ReportMemo::Keep(const Transition& t, TransitionText computed) {
   ++counts_.computed;
   if (table_ == nullptr || computed.text.size() > kMemoText) return;
   MemoTable& m = *table_;
-  const MemoKey k = KeyOf(t);
   bool found;
-  std::uint32_t i = Probe(m, k, one_home_, found);
+  std::uint32_t i = Probe(m, t, one_home_, found);
   if (found || m.in_use == kMemoMaxUsed) return;
   MemoSlot& slot = m.slot[i];
   slot.len = static_cast<std::uint16_t>(computed.text.size());
   std::memcpy(slot.text, computed.text.data(), computed.text.size());
   slot.notes = *computed.notes;
-  m.key[i] = k;
+  m.key[i] = KeyOf(t);
   m.used[i] = true;
   ++m.in_use;
   ++counts_.kept;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,10 @@ std::unique_ptr<TextScratch> NewTextScratch();
 
 // The text and notes of `t`, valid until the next call with `scratch`.
 TransitionText ComputeText(const Transition& t, TextScratch& scratch);
+
+// A hash of the six numbers' bit patterns: two transitions with the same
+// numbers, bit for bit, have the same hash.
+std::uint64_t HashOf(const Transition& t);
 
 struct MemoTable;
 

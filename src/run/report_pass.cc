@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <condition_variable>
@@ -76,12 +75,7 @@ struct Batch {
   // makes item i the one that is looked for from now on).
   int FirstWithNumbers(int i) {
     const Transition& t = items[i].t;
-    std::uint64_t h = 0;
-    for (Real v : {t.JL, t.LL, t.SL, t.JU, t.LU, t.SU}) {
-      h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15ULL;
-      h ^= h >> 29;
-    }
-    for (std::uint32_t k = static_cast<std::uint32_t>(h >> 40) & (kSeenSlots - 1);;
+    for (std::uint32_t k = static_cast<std::uint32_t>(HashOf(t) >> 40) & (kSeenSlots - 1);;
          k = (k + 1) & (kSeenSlots - 1)) {
       if (seen[k] == 0) {
         seen[k] = static_cast<std::uint16_t>(i + 1);
