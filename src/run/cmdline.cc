@@ -89,7 +89,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       case ':':
         return Fail(error, "option '" + Shown(arg) + "' needs an argument");
       default:
-        if (optopt != 0 && optopt < 256 && arg[0] == '-' && arg[1] != '-') {
+        // An unknown letter (also inside a cluster such as -xh, whose word
+        // optind has not passed yet); 0 for an unknown long option.
+        if (optopt != 0 && optopt < 256) {
           const char letter[2] = {static_cast<char>(optopt), '\0'};
           return Fail(error, "unknown option '-" + Shown(letter) + "'");
         }

@@ -61,6 +61,7 @@ TEST(CommandLine, UsageErrors) {
       {{"--frob"}, "unknown option '--frob'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--json", "-q"}, "unknown option '-q'"},
+      {{"--json", "-xh"}, "unknown option '-x'"},  // inside a cluster
       {{"--line"}, "option '--line' needs an argument"},
       {{"--json", "--csv"}, "--json and --csv exclude each other"},
       {{"--json", "a", "b"}, "more than one FILE"},
