@@ -131,11 +131,6 @@ termios LineModes() {
   return t;
 }
 
-bool IsAsciiCodeset(const char* name) {
-  return name == nullptr || *name == '\0' || strcmp(name, "ANSI_X3.4-1968") == 0 ||
-         strcmp(name, "ASCII") == 0 || strcmp(name, "US-ASCII") == 0;
-}
-
 }  // namespace
 
 void EndIfBreakPressed() {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/translit.h"
+
 namespace zeeman {
 
 long Utf8ToCp866(std::string_view utf8, char* out, std::size_t cap) {
@@ -75,12 +77,14 @@ void AppendCp866AsUtf8(std::string_view cp866, std::string& out) {
 }
 
 std::string Cp866ToCharset(std::string_view cp866, const char* codeset) {
+  if (IsAsciiCodeset(codeset)) {  // as the console writes it: no byte above 0x7F
+    std::string ascii(4 * cp866.size(), '\0');
+    ascii.resize(Cp866ToAscii(cp866, ascii.data(), ascii.size()));
+    return ascii;
+  }
   std::string utf8;
   AppendCp866AsUtf8(cp866, utf8);
-  if (codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "UTF-8") == 0 ||
-      std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0) {
-    return utf8;
-  }
+  if (std::strcmp(codeset, "UTF-8") == 0) return utf8;
   std::string name = std::string(codeset) + "//TRANSLIT";
   iconv_t cd = iconv_open(name.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;

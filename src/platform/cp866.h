@@ -37,8 +37,9 @@ char32_t Cp866CodePoint(unsigned char byte);
 void AppendCp866AsUtf8(std::string_view cp866, std::string& out);
 
 // Code page 866 text in the character set `codeset` (a name from
-// nl_langinfo(CODESET); plain ASCII means UTF-8), transliterated where the
-// set lacks a character, else '?'.  UTF-8 when iconv does not know the set.
+// nl_langinfo(CODESET)) as the console writes it: plain ASCII by the fixed
+// table of platform/translit.h, other sets transliterated where they lack a
+// character, else '?'.  UTF-8 when iconv does not know the set.
 std::string Cp866ToCharset(std::string_view cp866, const char* codeset);
 
 // Takes the locale from the environment (numbers keep the C locale) and

@@ -71,4 +71,9 @@ void MaskNonAscii(char* text, std::size_t len) {
   }
 }
 
+bool IsAsciiCodeset(const char* name) {
+  return name == nullptr || *name == '\0' || std::strcmp(name, "ANSI_X3.4-1968") == 0 ||
+         std::strcmp(name, "ASCII") == 0 || std::strcmp(name, "US-ASCII") == 0;
+}
+
 }  // namespace zeeman

@@ -14,6 +14,10 @@
 
 namespace zeeman {
 
+// True for a plain ASCII codeset (a name from nl_langinfo(CODESET): the C
+// and POSIX locales give "ANSI_X3.4-1968"), and for none at all.
+bool IsAsciiCodeset(const char* codeset);
+
 // The ASCII text of one code page 866 character: one to four bytes.
 std::string_view AsciiFor(unsigned char cp866);
 
