@@ -66,10 +66,9 @@ std::vector<std::string> NoteCells(const GraphNotes& notes, const NoteLayout& la
   grid.Write(0, 0, notes.caption);
   grid.Write(1, 0, notes.beyond);
   std::string ticks = TickLine(notes, layout.cols, layout.cell_w);
-  grid.Write(layout.rows - 2, 0, std::string_view(ticks));
-  // Blanks of the tick line keep the picture.
-  for (int col = 0; col < static_cast<int>(ticks.size()) && col < layout.cols; ++col) {
-    if (ticks[col] == ' ') cells[static_cast<std::size_t>(layout.rows - 2) * layout.cols + col].clear();
+  // Only the numbers: the blanks of the tick line keep the picture.
+  for (int col = 0; col < static_cast<int>(ticks.size()); ++col) {
+    if (ticks[col] != ' ') grid.Put(layout.rows - 2, col, std::string_view(&ticks[col], 1));
   }
   grid.Write(layout.rows - 1, 0, notes.footer);
   return cells;

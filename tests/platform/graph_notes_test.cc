@@ -53,6 +53,15 @@ TEST(NoteCellsTest, PlacesOnTheScreenAndNothingOutside) {
   EXPECT_EQ(Rows(NoteCells(high, NoteLayout{20, 10, 2, 4, true}), 20)[1], "off_________________");
 }
 
+// Screens too small for the rows of the texts: nothing lands outside them.
+TEST(NoteCellsTest, TinyScreens) {
+  for (int rows : {1, 2, 3}) {
+    const std::vector<std::string> cells = NoteCells(Notes(), NoteLayout{20, rows, 2, 4, true});
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(20 * rows)) << rows;
+    EXPECT_EQ(cells.back(), "") << rows;  // the bottom-right cell stays empty
+  }
+}
+
 TEST(NoteCellsTest, TextFrameKeepsOnlyLabelsAndMarksInItsCells) {
   std::vector<std::string> rows = Rows(NoteCells(Notes(), NoteLayout{20, 10, 2, 4, false}), 20);
   EXPECT_EQ(rows[0], std::string(20, '_'));
