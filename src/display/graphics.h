@@ -20,12 +20,6 @@ struct GraphScreen {
 GraphScreen OpenGraphics(Console& console);
 
 // After a change of the screen (its size, a return from a stop): the device
-// takes its size afresh, the four geometry values follow, and the screen is
-// empty for the picture to be drawn again.  False when graphics mode is not
-// active.
-bool RefreshGraphics();
-
-// After a change of the screen (its size, a return from a stop): the device
 // takes its size afresh into `screen`, and the screen is empty for the
 // picture to be drawn again.  False when graphics mode is not active.
 bool RefreshGraphics(GraphScreen& screen);

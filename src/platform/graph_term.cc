@@ -208,6 +208,7 @@ int TermDevice::Open(std::string_view dir) {
   rows_ = size.rows;
   if (!Enter()) return kGrIoError;
   bool utf8 = LocaleIsUtf8();
+  bool asked = false;  // the pixel queries went with the first question
   if (!chosen_) {
     // Asked inside the alternate screen, so that a terminal that shows the
     // requests instead of answering them leaves nothing on the text screen.
@@ -216,14 +217,16 @@ int TermDevice::Open(std::string_view dir) {
       std::string q(kKittyQuery);
       q += PixelQueries();
       TermReplies replies;
-      bool asked = console_ != nullptr && console_->QueryTerminal(q, kQueryTimeoutMs, replies);
+      asked = console_ != nullptr && console_->QueryTerminal(q, kQueryTimeoutMs, replies);
       wanted_ = GraphicsFromReplies(replies, utf8);
       if (asked && size.pixels_w <= 0) PixelsFromReplies(replies, size.pixels_w, size.pixels_h);
       // A terminal that knows none of the requests may have shown them.
       if (asked && WriteAll(fd_, caps_.clear.data(), caps_.clear.size(), EndIfBreakPressed) != 0) return kGrIoError;
     }
   }
-  if (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty) AskPixels(console_, size);
+  if (!asked && (wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty)) {
+    AskPixels(console_, size);
+  }
   Layout(size.cols, size.rows, size.pixels_w, size.pixels_h);
   return kGrOk;
 }
@@ -306,6 +309,13 @@ bool TermDevice::Enter() {
 
 void TermDevice::PrepareClose(bool margins_off) {
   std::size_t len = 0;
+  // An end in the middle of a frame's write (the break key, an end signal)
+  // leaves an image's escape string open: the string terminator first
+  // closes it (and does nothing outside one), so that the terminal takes
+  // the bytes after it as commands again.
+  if (graphics_ == TermGraphics::kKitty || graphics_ == TermGraphics::kSixel) {
+    Append(close_, sizeof close_, len, "\x1b\\");
+  }
   if (graphics_ == TermGraphics::kKitty) Append(close_, sizeof close_, len, KittyDelete(kImageId));
   if (margins_off) Append(close_, sizeof close_, len, caps_.smam);
   Append(close_, sizeof close_, len, caps_.cnorm);

@@ -345,12 +345,12 @@ TEST(TermDeviceTest, ImageFramesAreWholeAndOnlyWhenChanged) {
   struct Case {
     TermGraphics graphics;
     std::string frame_start;  // up to the image's size
-    std::string leave;
+    std::string leave;  // after the string terminator, for a frame cut off
   };
   const Case cases[] = {
-      {TermGraphics::kSixel, "{clear}[0,0]\x1bP0;1;0q\"1;1;8;6", "{cnorm}{rmcup}"},
+      {TermGraphics::kSixel, "{clear}[0,0]\x1bP0;1;0q\"1;1;8;6", "\x1b\\{cnorm}{rmcup}"},
       {TermGraphics::kKitty, KittyDelete(1) + "{clear}[0,0]\x1b_Ga=T,f=24,s=8,v=6,",
-       KittyDelete(1) + "{cnorm}{rmcup}"},
+       "\x1b\\" + KittyDelete(1) + "{cnorm}{rmcup}"},
   };
   for (const Case& c : cases) {
     Pipe out;
