@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -12,8 +11,8 @@
 #include <time.h>
 
 #include <algorithm>
-#include <clocale>
 
+#include "platform/cp866.h"
 #include "platform/progend.h"
 #include "platform/terminal.h"
 #include "platform/textfile.h"
@@ -166,13 +165,12 @@ void TerminalConsole::Start() {
   if (!process_started) {
     process_started = true;
     ProgramStart();
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
     InstallBreakHandler();
     if (TerminalSave()) TerminalApply(RunModes());
     InstallScreenHandlers();
   }
-  if (!SetCharset(nl_langinfo(CODESET))) SetCharset("UTF-8");
+  // A charset iconv does not know keeps the UTF-8 of the start.
+  SetCharset(UseEnvironmentLocale());
 }
 
 bool TerminalConsole::SetCharset(const char* codeset) {
@@ -198,6 +196,11 @@ bool TerminalConsole::SetCharset(const char* codeset) {
 // Writes bytes to the output, whole or not at all once it has failed.
 void TerminalConsole::Emit(const char* p, std::size_t n) {
   if (out_broken_ || n == 0) return;
+  // A terminal that takes no more (stopped output, a pty nobody reads) may
+  // block the write for ever: a break key during it ends the program there.
+  // One pressed before is left to the next check, so that the text goes
+  // out first.
+  BreakableCall breakable(nullptr);
   if (WriteAll(out_fd_, p, n, EndIfBreakPressed) != 0) out_broken_ = true;  // EPIPE, EIO: gone
 }
 
@@ -239,6 +242,8 @@ void TerminalConsole::EmitConverted(std::string_view cp866) {
 // at every change of colours: cheap, and right even when the output is
 // redirected after the start.
 void TerminalConsole::ShowAttr(std::uint8_t attr) {
+  // A stop put the terminal's colours back (TerminalRestore).
+  if (shown_attr_ != kDefaultAttr && !TerminalColoursNoted()) shown_attr_ = kDefaultAttr;
   if (attr == shown_attr_ || !IsTerminal()) return;
   if (attr != kDefaultAttr) TerminalNoteColours(true);
   Emit(SgrFor(attr));

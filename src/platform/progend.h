@@ -31,7 +31,7 @@ void SetExitProc(ExitHook hook);
 // installs the handlers of SIGTERM, SIGHUP and SIGQUIT: each runs
 // RunExitHooks and then ends the process by its signal's default action.  A
 // signal that was ignored when the process started (nohup) stays ignored.
-// Called by ConsoleInit; calling it again does no harm.
+// Called by TerminalConsole::Start; calling it again does no harm.
 void ProgramStart();
 
 // Runs the hooks (last registered first), restores the terminal, flushes
@@ -52,6 +52,19 @@ void BeginBreakableCall();
 void EndBreakableCall();
 // True between the two; async-signal-safe.
 bool InBreakableCall();
+
+// A breakable call for the life of the object: begun, then `check` (the
+// console's look for a break key pressed before it; nullptr for none) runs.
+class BreakableCall {
+ public:
+  explicit BreakableCall(void (*check)()) {
+    BeginBreakableCall();
+    if (check != nullptr) check();
+  }
+  ~BreakableCall() { EndBreakableCall(); }
+  BreakableCall(const BreakableCall&) = delete;
+  BreakableCall& operator=(const BreakableCall&) = delete;
+};
 
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.

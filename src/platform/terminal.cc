@@ -134,4 +134,6 @@ void TerminalHandleStop(TerminalHook resumed) {
 
 void TerminalNoteColours(bool changed) { colours_changed = changed ? 1 : 0; }
 
+bool TerminalColoursNoted() { return colours_changed != 0; }
+
 }  // namespace zeeman

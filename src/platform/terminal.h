@@ -47,4 +47,8 @@ void TerminalHandleStop(TerminalHook resumed);
 // restore writes a reset.
 void TerminalNoteColours(bool changed);
 
+// True while colours other than the default are marked (a restore clears
+// the mark).
+bool TerminalColoursNoted();
+
 }  // namespace zeeman

@@ -46,20 +46,10 @@ bool Again(long rc) {
   return true;
 }
 
-// Marks a call that may block for ever (platform/progend.h), after looking
-// for a break key pressed before it.
-struct Breakable {
-  Breakable() {
-    BeginBreakableCall();
-    if (interrupt_hook != nullptr) interrupt_hook();
-  }
-  ~Breakable() { EndBreakableCall(); }
-};
-
 // open(2), tried again after a signal.  Returns the descriptor or -1.
 int OpenRetrying(const char* name, int flags) {
   int fd;
-  Breakable breakable;
+  BreakableCall breakable(interrupt_hook);
   do {
     fd = open(name, flags | O_CLOEXEC, 0666);
   } while (Again(fd));
@@ -100,7 +90,7 @@ bool Fill(TextFile& f) {
   if (f.eof) return false;
   ssize_t n;
   {
-    Breakable breakable;
+    BreakableCall breakable(interrupt_hook);
     do {
       n = read(f.fd, f.buf, kTextBufSize);
     } while (Again(n));
@@ -123,7 +113,7 @@ void Flush(TextFile& f) {
   f.pos = 0;
   int err;
   {
-    Breakable breakable;
+    BreakableCall breakable(interrupt_hook);
     err = WriteAll(f.fd, f.buf, n, interrupt_hook);
   }
   if (err != 0) RunTimeFault(f.name, "write", err);
