@@ -22,21 +22,6 @@ int DigitValue(char c, int base) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Orbital angular momentum of an upper-case term letter, or -1.
-int OrbitalValue(char c) {
-  switch (c) {
-    case 'S': return 0;
-    case 'P': return 1;
-    case 'D': return 2;
-    case 'F': return 3;
-    case 'G': return 4;
-    case 'H': return 5;
-    case 'I': return 6;
-    case 'K': return 7;
-    case 'L': return 8;
-    default: return -1;
-  }
-}
 
 }  // namespace
 
@@ -92,5 +77,22 @@ bool ParseLevel(std::string_view designation, Real& J, Real& L, Real& S) {
   }
   return true;
 }
+
+int OrbitalValue(char c) {
+  switch (c) {
+    case 'S': return 0;
+    case 'P': return 1;
+    case 'D': return 2;
+    case 'F': return 3;
+    case 'G': return 4;
+    case 'H': return 5;
+    case 'I': return 6;
+    case 'K': return 7;
+    case 'L': return 8;
+    default: return -1;
+  }
+}
+
+char OrbitalLetter(int l) { return l >= 0 && l <= 8 ? "SPDFGHIKL"[l] : '?'; }
 
 }  // namespace zeeman

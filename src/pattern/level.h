@@ -25,4 +25,10 @@ bool ParseIntField(std::string_view field, int& value);
 // and L, overwritten.
 bool ParseLevel(std::string_view designation, Real& J, Real& L, Real& S);
 
+// The orbital angular momentum L of a term letter (S P D F G H I K L,
+// upper case only), or -1 for any other character; and the letter of L
+// (0 to 8), or '?'.
+int OrbitalValue(char c);
+char OrbitalLetter(int l);
+
 }  // namespace zeeman

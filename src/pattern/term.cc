@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kMaxNumber = 99;
 
-int OrbitalValue(char c) {
-  constexpr std::string_view kLetters = "SPDFGHIKL";
-  const std::size_t at = kLetters.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

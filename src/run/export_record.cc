@@ -20,12 +20,10 @@ namespace {
 constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
 
 std::string TermText(const ExactLevel& l) {
-  constexpr char kLetters[] = "SPDFGHIKL";
   Rat mult;
   if (!RatMul(l.S, RatInt(2), mult) || !RatAdd(mult, RatInt(1), mult)) return "?";
   std::string term = RatText(mult);
-  const bool letter = l.L.den == 1 && l.L.num >= 0 && l.L.num < 9;
-  term += letter ? kLetters[l.L.num] : '?';
+  term += l.L.den == 1 && l.L.num >= 0 && l.L.num <= 8 ? OrbitalLetter(static_cast<int>(l.L.num)) : '?';
   term += RatText(l.J);
   return term;
 }
