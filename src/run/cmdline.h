@@ -8,6 +8,13 @@
 
 namespace zeeman {
 
+// The input and the report of the program without arguments; the input is
+// also what the export reads when no FILE is given.
+inline constexpr char kInputName[] = "KAPTST.DAT";
+inline constexpr char kReportName[] = "KAP.DAT";
+// Exit code of a command line that cannot be run as written.
+inline constexpr int kExitUsage = 2;
+
 enum class RunMode {
   kJson,      // --json [FILE|-]: one JSON object per transition
   kCsv,       // --csv [FILE|-]: one CSV row per component
@@ -18,7 +25,7 @@ enum class RunMode {
 
 struct CommandLine {
   RunMode mode = RunMode::kHelp;
-  std::string file = "KAPTST.DAT";  // "-" is standard input
+  std::string file = kInputName;  // "-" is standard input
   std::vector<std::string> lines;   // the --line texts, in order
 };
 

@@ -14,9 +14,6 @@
 namespace zeeman {
 
 namespace {
-constexpr char kInputName[] = "KAPTST.DAT";
-constexpr char kReportName[] = "KAP.DAT";
-constexpr int kExitUsage = 2;
 
 // The command line touches no console and no graphics screen: only the
 // process start-up (a closed pipe then fails a write instead of killing).

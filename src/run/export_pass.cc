@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kExitBadLine = 1;
 constexpr int kExitOpen = 1;
-constexpr int kExitUsage = 2;
 
 void Say(const std::string& text) { WriteStderr("zeeman: " + text + "\n"); }
 
