@@ -81,7 +81,7 @@ std::string CaptionText(const PatternCaption& caption, Real geff, bool utf8) {
          " GU=" + Fraction(caption.GU) + sep + "g=" + g;
 }
 
-Real EffectiveG(const TRunge& pattern) {
+Real SigmaMeanG(const TRunge& pattern) {
   Real g = 0;
   for (int i = pattern.NPI; i < pattern.NCOMP; ++i) g = pattern.Shift[i] * pattern.Inten[i] + g;
   return g * 4.0;
@@ -90,7 +90,7 @@ Real EffectiveG(const TRunge& pattern) {
 GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,
                         const GraphScreen& screen, bool utf8) {
   GraphNotes notes;
-  notes.caption = CaptionText(caption, EffectiveG(pattern), utf8);
+  notes.caption = CaptionText(caption, SigmaMeanG(pattern), utf8);
   notes.beyond = Beyond(pattern, utf8, notes.beyond_count);
   notes.axis_y = PlotY(screen, 0.0);
   for (int i = 0; i < 9; ++i) notes.tick_x[i] = PlotX(screen, i - 4.0);

@@ -39,7 +39,7 @@ std::string CaptionText(const PatternCaption& caption, Real geff, bool utf8);
 
 // The effective g of the real pattern: 4 times the sum of position times
 // intensity over the sigma entries.
-Real EffectiveG(const TRunge& pattern);
+Real SigmaMeanG(const TRunge& pattern);
 
 // The notes of `pattern` on `screen`.
 GraphNotes PictureNotes(const TRunge& pattern, const PatternCaption& caption,

@@ -25,14 +25,6 @@ void GraphicsExitHook() {
   CloseGraph();
 }
 
-GraphScreen ScreenSize() {
-  GraphScreen screen;
-  screen.MaxX = GetMaxX();
-  screen.MaxY = GetMaxY();
-  screen.MidX = screen.MaxX >> 1;
-  screen.MidY = screen.MaxY >> 1;
-  return screen;
-}
 
 }  // namespace
 
@@ -60,12 +52,12 @@ GraphScreen OpenGraphics(Console& console) {
     console.WriteLine("");
   }
   console.SetKeyWaitHook(&FlushGraph);
-  return ScreenSize();
+  return CurrentScreen();
 }
 
 bool RefreshGraphics(GraphScreen& screen) {
   if (!RefreshGraph()) return false;
-  screen = ScreenSize();
+  screen = CurrentScreen();
   return true;
 }
 
@@ -73,6 +65,15 @@ void CloseGraphics(Console& console) {
   console.SetKeyWaitHook(nullptr);
   SetExitProc(g_saved_hook);
   CloseGraph();
+}
+
+GraphScreen CurrentScreen() {
+  GraphScreen screen;
+  screen.MaxX = GetMaxX();
+  screen.MaxY = GetMaxY();
+  screen.MidX = screen.MaxX >> 1;
+  screen.MidY = screen.MaxY >> 1;
+  return screen;
 }
 
 }  // namespace zeeman

@@ -24,6 +24,10 @@ GraphScreen OpenGraphics(Console& console);
 // picture to be drawn again.  False when graphics mode is not active.
 bool RefreshGraphics(GraphScreen& screen);
 
+// The screen of the graphics mode entered last (also one entered with
+// InitGraph directly), from the kernel's GetMaxX and GetMaxY.
+GraphScreen CurrentScreen();
+
 // Puts the saved termination hook back and leaves graphics mode.
 void CloseGraphics(Console& console);
 

@@ -38,12 +38,7 @@ std::string FrameText(const TRunge& pattern) {
   UseGraphDevice(&device);
   int driver = kDetect, mode = 0;
   InitGraph(driver, mode, "");
-  GraphScreen screen;
-  screen.MaxX = GetMaxX();
-  screen.MaxY = GetMaxY();
-  screen.MidX = screen.MaxX >> 1;
-  screen.MidY = screen.MaxY >> 1;
-  PlotPattern(pattern, screen);
+  PlotPattern(pattern, CurrentScreen());
   CloseGraph();
   UseGraphDevice(nullptr);
   std::string frame(kStreamFrameBytes, '\0');

@@ -85,7 +85,7 @@ TEST_F(AnnotateTest, CaptionInBothCharsets) {
   EXPECT_EQ(CaptionText(c, 7.0 / 6, false), "2S 1/2 - 2P 3/2 - line 7 - GL=2/1 GU=4/-3 - g=1.167");
   c.lower = "3\xe1 2S  1/2";  // a Cyrillic letter of code page 866
   EXPECT_EQ(CaptionText(c, 0, false).substr(0, 9), "3? 2S 1/2");
-  EXPECT_DOUBLE_EQ(EffectiveG(PatternOf(kD2)), 7.0 / 6);
+  EXPECT_DOUBLE_EQ(SigmaMeanG(PatternOf(kD2)), 7.0 / 6);
 }
 
 TEST_F(AnnotateTest, ComponentsBeyondTheEdgesAreCountedAndListed) {
