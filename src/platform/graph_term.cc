@@ -266,6 +266,7 @@ void TermDevice::Layout(int cols, int rows, int pixels_w, int pixels_h) {
   }
   shown_.assign(static_cast<std::size_t>(cols_) * rows_, " ");
   shown_image_.clear();
+  image_drawn_ = true;
   notes_ = GraphNotes{};
   has_notes_ = false;
   PrepareClose(margins_off_);
@@ -325,13 +326,16 @@ void TermDevice::PrepareClose(bool margins_off) {
 }
 
 void TermDevice::Line(int x1, int y1, int x2, int y2) {
-  if (active_) DrawLine(canvas_, x1, y1, x2, y2);
+  if (!active_) return;
+  DrawLine(canvas_, x1, y1, x2, y2);
+  image_drawn_ = true;
 }
 
 void TermDevice::Annotate(const GraphNotes& notes) {
   if (!active_) return;
   notes_ = notes;
   has_notes_ = true;
+  image_drawn_ = true;
   DrawNotePixels(notes_, [this](int x, int y) { SetPixel(canvas_, x, y); });
 }
 
@@ -384,6 +388,10 @@ void TermDevice::FlushCells() {
 // The image and the texts over it, as one frame; nothing when it is the
 // frame on the screen already.
 void TermDevice::FlushImage() {
+  // Nothing drawn since the last frame: no need to encode the image again
+  // to find that it is the same.
+  if (!image_drawn_) return;
+  image_drawn_ = false;
   std::vector<std::string> texts = Texts();
   out_.clear();
   cursor_row_ = cursor_col_ = -1;

@@ -142,6 +142,7 @@ class TermDevice : public GraphDevice {
   bool has_notes_ = false;
   std::vector<std::string> shown_;   // text on the screen per cell
   std::string shown_image_;          // the image frame last written
+  bool image_drawn_ = true;          // lines or notes since the last frame
   bool margins_off_ = false;
   bool skip_last_cell_ = false;
   int cursor_row_ = -1;  // -1: position unknown
