@@ -135,6 +135,15 @@ namespace writer_internal {
 void EmptyBuffer(Writer& w) { Drain(w); }
 
 void WriteSpilling(Writer& w, std::string_view text) {
+  // A text of a whole buffer or more goes out as it stands, after what is
+  // held: copying it through the buffer would only cost.
+  if ((w.sink == Writer::Sink::kFile || w.sink == Writer::Sink::kFd) &&
+      text.size() >= kTextBufSize) {
+    Drain(w);
+    if (WriteFailed(w)) return;
+    if (const int err = WriteRetrying(w.fd, text.data(), text.size()); err != 0) Fail(w, err);
+    return;
+  }
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {

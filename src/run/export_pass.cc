@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "lists/lists.h"
+#include "os/processors.h"
 #include "pattern/term.h"
 #include "text/cp866.h"
 #include "run/export_record.h"
 #include "run/line_text.h"
 #include "run/list_head.h"
+#include "run/list_pipeline.h"
 #include "run/list_record.h"
 #include "run/record_source.h"
 #include "run/warnings.h"
@@ -160,6 +162,25 @@ class FixedExport {
   RunMode mode_;
 };
 
+// Turns list records into their text and, for those that cannot be read,
+// their lines for standard error.  True when one could not be read.  The
+// memo (JSON only) is the calling thread's.
+bool FormatListRecords(const std::vector<ListRecord>& records, const ListOptions& options,
+                       RunMode mode, const char* name, PatternMemo& memo, std::string& text,
+                       std::string& notes) {
+  bool bad = false;
+  for (const ListRecord& lr : records) {
+    ExportRecord r;
+    RecordFromList(lr, options, r, mode == RunMode::kJson ? &memo : nullptr);
+    if (r.parse_error != nullptr) {  // the list's error, or a term pair refused
+      bad = true;
+      notes += ErrorLine(ParseError(r.list->error, name, lr.line));
+    }
+    Append(r, mode, text);
+  }
+  return bad;
+}
+
 // The export of a line list through its parser.
 class ListExport {
  public:
@@ -182,17 +203,19 @@ class ListExport {
   }
   bool bad = false;
 
+  ListParser& parser() { return parser_; }
+  // The formatting of a batch on a helper thread.
+  ListPipeline::Format BatchFormat() const {
+    return [options = options_, mode = mode_, name = name_](ListBatch& b, PatternMemo& memo) {
+      b.bad = FormatListRecords(b.records, options, mode, name, memo, b.text, b.notes);
+    };
+  }
+
  private:
   void Drain(std::string& text) {
-    for (const ListRecord& lr : got_) {
-      ExportRecord r;
-      RecordFromList(lr, options_, r, mode_ == RunMode::kJson ? &memo_ : nullptr);
-      if (r.parse_error != nullptr) {  // the list's error, or a term pair refused
-        bad = true;
-        WriteStderr(ErrorLine(ParseError(r.list->error, name_, lr.line)));
-      }
-      Append(r, mode_, text);
-    }
+    std::string notes;
+    if (FormatListRecords(got_, options_, mode_, name_, memo_, text, notes)) bad = true;
+    if (!notes.empty()) WriteStderr(notes);
     got_.clear();
   }
 
@@ -203,6 +226,45 @@ class ListExport {
   RunMode mode_;
   ListOptions options_;
 };
+
+// The end of an export once its records are out: the flush, the Ctrl-Z
+// warning, a read error, the exit code.
+int EndExport(Reader& in, const char* name, Writer& out, bool bad) {
+  if (!Emit(out, {}, true)) return FailedWriteCode(out);
+  WriteStderr(ExportCtrlZWarning(name, in.TextAfterCtrlZLine()));
+  if (in.failed()) {
+    const Error read = in.TakeError();
+    return InputFailed(read, name, read.errnum);
+  }
+  return bad ? kExitBadLine : 0;
+}
+
+// The export of a line list with helpers: the records go to them in
+// batches, and they write the text (see run/list_pipeline.h).
+int ExportOnHelpers(ListExport& ex, ListPipeline& pipe, Reader& in, const HeadLines& head,
+                    const char* name, Writer& out) {
+  std::string header;
+  ex.Header(header);
+  if (!Emit(out, header, false)) return FailedWriteCode(out);  // before any helper writes
+  ListBatch* b = &pipe.Fill();
+  bool going = true;
+  const auto feed = [&](std::string_view line, long n) {
+    ex.parser().Feed(line, n, b->records);
+    if (b->records.size() < kBatchRecords) return;
+    going = pipe.Submit();
+    if (going) b = &pipe.Fill();
+  };
+  for (std::size_t i = 0; going && i < head.lines.size(); ++i) feed(head.lines[i], head.numbers[i]);
+  TextLine line;
+  for (long n = head.next; going && in.ReadLfLine(line); ++n) feed(line.view(), n);
+  if (going) {
+    ex.parser().Finish(b->records);
+    pipe.Submit();
+  }
+  const bool bad = pipe.Finish();
+  if (WriteFailed(out)) return FailedWriteCode(out);
+  return EndExport(in, name, out, bad);
+}
 
 template <class Export>
 int ExportWith(Export& ex, Reader& in, const HeadLines& head, const char* name, Writer& out,
@@ -222,13 +284,8 @@ int ExportWith(Export& ex, Reader& in, const HeadLines& head, const char* name, 
     text.clear();
   }
   ex.Finish(text);
-  if (!Emit(out, text, true)) return FailedWriteCode(out);
-  WriteStderr(ExportCtrlZWarning(name, in.TextAfterCtrlZLine()));
-  if (in.failed()) {
-    const Error read = in.TakeError();
-    return InputFailed(read, name, read.errnum);
-  }
-  return ex.bad ? kExitBadLine : 0;
+  if (!Emit(out, text, false)) return FailedWriteCode(out);
+  return EndExport(in, name, out, ex.bad);
 }
 
 }  // namespace
@@ -242,7 +299,7 @@ int ExportLines(Reader& in, const char* name, RunMode mode, Writer& out,
 }
 
 int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& out,
-                bool flush_each) {
+                bool flush_each, int helpers) {
   HeadLines head;
   const ListFormat format = InputFormat(in, cmd.format, head);
   if (format == ListFormat::kFixed) {
@@ -250,6 +307,14 @@ int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& ou
     return ExportWith(ex, in, head, name, out, flush_each);
   }
   ListExport ex(format, name, cmd.mode, OptionsOf(cmd));
+  if (!flush_each) {
+    // Under an address-space limit, the helpers' stacks and heaps must
+    // leave the main thread room for its own.
+    const int wanted = ThreadsWithinAddressLimit(HelperThreads(helpers, kMaxListHelpers),
+                                                 kListMainReserve, kListHelperBytes);
+    ListPipeline pipe(wanted, ex.BatchFormat(), out);
+    if (pipe.started() > 0) return ExportOnHelpers(ex, pipe, in, head, name, out);
+  }
   return ExportWith(ex, in, head, name, out, flush_each);
 }
 

@@ -34,8 +34,11 @@ int ExportLines(Reader& in, const char* name, RunMode mode, Writer& out,
 // RecordFromList with the command line's --gs, --g and --field: a record
 // that cannot be read is an error record and "zeeman: FILE:N: reason" on
 // standard error (exit code 1 at the end), the short format's notice is
-// said once on standard error before the first record.
+// said once on standard error before the first record.  Without
+// `flush_each`, a line list's records are formatted and written by
+// `helpers` threads (-1: one fewer than the processors, at most
+// kMaxListHelpers of run/list_pipeline.h; 0: none), with the same output.
 int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& out,
-                bool flush_each);
+                bool flush_each, int helpers = -1);
 
 }  // namespace zeeman

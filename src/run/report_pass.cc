@@ -1,7 +1,6 @@
 #include "run/report_pass.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/processors.h"
 #include "pattern/level.h"
 #include "pattern/transition.h"
 #include "files/reader.h"
@@ -239,15 +239,6 @@ void Helpers::Serve(Seat& seat) {
   }
 }
 
-// The helpers to start: `asked`, or for -1 one fewer than the processors
-// this process may run on; at most kMaxReportHelpers.
-int HelpersFor(int asked) {
-  if (asked >= 0) return std::min(asked, kMaxReportHelpers);
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-  return std::clamp(CPU_COUNT(&set) - 1, 0, kMaxReportHelpers);
-}
-
 // Reads the next batch: lines up to the batch's size, the reading loop's
 // stop or the first line whose designations do not parse (the batch's last
 // item then).  Texts the cache has are taken from it as they are (the cache
@@ -317,7 +308,7 @@ ReportResult ReportPass(Console& console, const char* input_name,
     if (options.memo_slots != 0) memo = ReportMemo::Make(options.memo_slots);
     // The memory of the batches first, then as many helpers as they have
     // arenas for: a helper's thread takes what is left.
-    const int wanted = HelpersFor(options.helpers);
+    const int wanted = HelperThreads(options.helpers, kMaxReportHelpers);
     std::unique_ptr<Batch> now(new Batch), next(new Batch);
     if (!now->MakeArenas(std::max(1, wanted)) || !next->MakeArenas(std::max(1, wanted)))
       throw std::bad_alloc();

@@ -1,6 +1,7 @@
-"""The report pass when its helper threads cannot all start, or run on one
-processor: the report, the console text and the exit code are those of a run
-without limits.
+"""The report pass and a line list's export when their helper threads cannot
+all start, or run on one processor: the report, the console text, the
+export's output, its messages and the exit code are those of a run without
+limits.
 
 A virtual-memory limit (RLIMIT_AS) below the stack size a new thread takes
 leaves no room for any helper; a limit between leaves room for some.  The
@@ -57,7 +58,7 @@ def is_sanitizer_build(path):
         return b"__asan_init" in f.read()
 
 
-def run(binary, cwd, address_space=None, stack=None, cpu=None):
+def run(binary, cwd, address_space=None, stack=None, cpu=None, args=()):
     """Runs the program without a terminal; returns (exit code, stdout,
     stderr, report)."""
     def limit():
@@ -70,7 +71,7 @@ def run(binary, cwd, address_space=None, stack=None, cpu=None):
     report = cwd / "KAP.DAT"
     if report.exists():
         report.unlink()
-    p = subprocess.run([binary], cwd=cwd, env=program_env(), stdin=subprocess.DEVNULL,
+    p = subprocess.run([binary, *args], cwd=cwd, env=program_env(), stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=30, preexec_fn=limit)
     return p.returncode, p.stdout, p.stderr, report.read_bytes() if report.exists() else None
 
@@ -88,7 +89,36 @@ def reference(zeeman_bin, workdir):
     return expected
 
 
-@pytest.mark.parametrize("what,address_space,stack", [
+# A long-format line list of many batches of records, with records that
+# cannot be read among them.
+LEVELS = [("LS  3d6.4s2 a5D", "4.0", "LS  3d6.(5D).4s.4p.(3P*) z5D*", "4.0"),
+          ("LS  3p6 1S", "0.0", "JK  3p5.(2P*<3/2>).4s  2[3/2]*", "1.0"),
+          ("LS  3d9.4s a3D", "3.0", "JJ  3d9.(2D<5/2>).4p<3/2>  (5/2,3/2)", "4.0")]
+
+
+def vald_list():
+    out = ["Spec Ion      WL_air(A)   log gf*  E_low(eV)   J lo    E_up(eV)   J up   lower   "
+           "upper    mean   Rad.  Stark  Waals  depth"]
+    for i in range(3000):
+        lo, jlo, up, jup = LEVELS[i % len(LEVELS)]
+        gf = "x" if i % 101 == 7 else "-1.5"
+        out.append(f"'Fe 1', {4000 + i * 0.01:.4f}, {gf}, {i % 5}.25, {jlo}, 3.5, {jup}, 1.5, "
+                   "99.000, 1.2, 7.9, -6.2, -7.3, 0.01,")
+        out += [f"'  {lo}'", f"'  {up}'", "'reference'"]
+    return "\n".join(out).encode("ascii") + b"\n"
+
+
+@pytest.fixture(params=["--json", "--csv"])
+def list_reference(request, zeeman_bin, workdir):
+    (workdir.path / "lines.vald").write_bytes(vald_list())
+    args = (request.param, "lines.vald")
+    expected = run(zeeman_bin, workdir.path, args=args)
+    assert expected[0] == 1 and expected[2].count(b"\n") == 30
+    assert expected[1].count(b"\n") >= 3000
+    return args, expected
+
+
+LIMITS = [
     # A new thread's stack takes RLIMIT_STACK: 256 MiB of it cannot fit
     # into 64 MiB of address space, so no helper starts.
     ("no room for any helper", 64 * MIB, 256 * MIB),
@@ -96,7 +126,10 @@ def reference(zeeman_bin, workdir):
     ("room for none or a few", 24 * MIB, 8 * MIB),
     ("room for some", 40 * MIB, 8 * MIB),
     ("room for most", 60 * MIB, 8 * MIB),
-])
+]
+
+
+@pytest.mark.parametrize("what,address_space,stack", LIMITS)
 def test_a_memory_limit_changes_nothing(zeeman_bin, workdir, reference, what,
                                         address_space, stack):
     if is_sanitizer_build(zeeman_bin):
@@ -107,3 +140,18 @@ def test_a_memory_limit_changes_nothing(zeeman_bin, workdir, reference, what,
 def test_one_processor_changes_nothing(zeeman_bin, workdir, reference):
     cpu = min(os.sched_getaffinity(0))
     assert run(zeeman_bin, workdir.path, cpu=cpu) == reference
+
+
+@pytest.mark.parametrize("what,address_space,stack", LIMITS)
+def test_a_memory_limit_changes_no_export(zeeman_bin, workdir, list_reference, what,
+                                          address_space, stack):
+    if is_sanitizer_build(zeeman_bin):
+        pytest.skip("the sanitizer build cannot run under a small RLIMIT_AS")
+    args, expected = list_reference
+    assert run(zeeman_bin, workdir.path, address_space, stack, args=args) == expected, what
+
+
+def test_one_processor_changes_no_export(zeeman_bin, workdir, list_reference):
+    args, expected = list_reference
+    cpu = min(os.sched_getaffinity(0))
+    assert run(zeeman_bin, workdir.path, cpu=cpu, args=args) == expected
