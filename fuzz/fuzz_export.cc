@@ -126,15 +126,17 @@ std::string Export(std::string_view bytes, RunMode mode) {
 
 int Count(const std::string& header) { return CsvFields(header.substr(0, header.size() - 1)); }
 
-std::string ExportDetected(std::string_view bytes, RunMode mode, const CommandLine& options) {
+std::string ExportDetected(std::string_view bytes, RunMode mode, const CommandLine& options,
+                           int helpers = 0, int* exit_code = nullptr) {
   Reader in;
   in.OpenMemory(bytes);
   Writer out;
   OpenGrowingText(out);
   CommandLine cmd = options;
   cmd.mode = mode;
-  const int code = ExportInput(in, "fuzz", cmd, out, false);
+  const int code = ExportInput(in, "fuzz", cmd, out, false, helpers);
   FUZZ_CHECK(code == 0 || code == 1);
+  if (exit_code != nullptr) *exit_code = code;
   return std::string(GrownText(out));
 }
 
@@ -144,7 +146,13 @@ void CheckDetected(std::string_view bytes, std::size_t lines) {
   cmd.listed_g = (first & 1) != 0;
   if ((first & 2) != 0) cmd.field_G = 3000;
   if ((first & 4) != 0) FUZZ_CHECK(ParseGs("2.00231930436", cmd.gs).ok());
-  const std::vector<std::string> json = Split(ExportDetected(bytes, RunMode::kJson, cmd));
+  int code = -1, helped_code = -1;
+  const std::string json_text = ExportDetected(bytes, RunMode::kJson, cmd, 0, &code);
+  if ((first & 8) != 0) {  // helper threads write what one thread writes
+    FUZZ_CHECK(ExportDetected(bytes, RunMode::kJson, cmd, 2, &helped_code) == json_text);
+    FUZZ_CHECK(helped_code == code);
+  }
+  const std::vector<std::string> json = Split(json_text);
   long last = 0;
   bool list = false;
   for (const std::string& line : json) {

@@ -230,7 +230,7 @@ class ListExport {
 // The end of an export once its records are out: the flush, the Ctrl-Z
 // warning, a read error, the exit code.
 int EndExport(Reader& in, const char* name, Writer& out, bool bad) {
-  if (!Emit(out, {}, true)) return FailedWriteCode(out);
+  if (!FlushText(out).ok()) return FailedWriteCode(out);
   WriteStderr(ExportCtrlZWarning(name, in.TextAfterCtrlZLine()));
   if (in.failed()) {
     const Error read = in.TakeError();
