@@ -93,12 +93,15 @@ void ProgramStart() {
 }
 
 namespace {
-volatile sig_atomic_t in_breakable_call = 0;
+// The calls under way, of all threads (a helper may write while the main
+// thread reads); lock-free, so the break key's handler may read it.
+std::atomic<int> breakable_calls{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
-void BeginBreakableCall() { in_breakable_call = 1; }
-void EndBreakableCall() { in_breakable_call = 0; }
-bool InBreakableCall() { return in_breakable_call != 0; }
+void BeginBreakableCall() { breakable_calls.fetch_add(1); }
+void EndBreakableCall() { breakable_calls.fetch_sub(1); }
+bool InBreakableCall() { return breakable_calls.load() != 0; }
 
 void RunExitHooks() {
   int saved_errno = errno;

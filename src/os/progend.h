@@ -54,7 +54,9 @@ void ProgramStart();
 // read from a pipe, a write to a full one): while it is under way the break
 // key's handler ends the program at once, so that a break key that arrives
 // just before the call blocks is not missed.  The caller checks for a break
-// key pressed before BeginBreakableCall itself.  Not nested.
+// key pressed before BeginBreakableCall itself.  Not nested within a thread;
+// the calls of all threads are counted (InBreakableCall while any is under
+// way).
 void BeginBreakableCall();
 void EndBreakableCall();
 // True between the two; async-signal-safe.
