@@ -90,6 +90,7 @@ void ListPipeline::Serve(PatternMemo& memo) {
       slot = &slots_[static_cast<std::size_t>(seq) % slots_.size()];
     }
     format_(slot->batch, memo);
+    slot->batch.records.clear();  // here, not on the reading thread
     std::unique_lock<std::mutex> lock(mu_);
     written_.wait(lock, [&] { return next_write_ == seq; });
     // Its turn: nobody else writes until next_write_ moves on, so the
