@@ -26,8 +26,9 @@ A/B comparison on a shared machine.
 The third input is a line list: a VALD long file of L lines written by
 gen_vald (--vald-lines, 10^6 by default), exported with `zeeman --json
 lines.vald` into lines.json, alternately with `cp lines.json lines.copy`;
-printed are the medians, records per second, the ratio to cp (target <= 3)
-and the peak RSS at a tenth of L and at L (memory must not grow with the
+printed are the medians, records per second, the ratio to cp (target <= 3),
+the median on one processor (`taskset -c`, where the export starts no
+helper threads) and the peak RSS at a tenth of L and at L (memory must not grow with the
 file).  With --against the two JSON outputs must be byte-identical.
 
 Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--no-repeats-n M]
@@ -254,10 +255,13 @@ def bench_vald(binaries, vald, runs):
     del outputs
     walls = [[] for _ in binaries]
     copies = [[] for _ in binaries]
+    ones = [[] for _ in binaries]
+    one_cpu = ["/usr/bin/taskset", "-c", str(min(os.sched_getaffinity(0)))]
     for _ in range(runs):
         for i, b in enumerate(binaries):
             walls[i].append(run_export(b, vald.big))
             copies[i].append(run_cp_json(vald.big))
+            ones[i].append(run_export(b, vald.big, one_cpu))
     for i, b in enumerate(binaries):
         wall = statistics.median(walls[i])
         cp = statistics.median(copies[i])
@@ -273,6 +277,8 @@ def bench_vald(binaries, vald, runs):
                 ("us per record", "%.2f" % (wall / records * 1e6)),
                 ("cp lines.json, median", "%.3f s" % cp),
                 ("wall / cp", "%.2f  (target <= 3)" % (wall / cp)),
+                ("one processor, median", "%.3f s (wall / cp %.2f)"
+                 % (statistics.median(ones[i]), statistics.median(ones[i]) / cp)),
                 ("peak RSS, tenth / all", "%.2f / %.2f MiB"
                  % (rss_small / 1024, rss_big / 1024)),
                 ("load average", "%.2f %.2f %.2f" % os.getloadavg())]:

@@ -213,6 +213,7 @@ class ListExport {
 
  private:
   void Drain(std::string& text) {
+    if (got_.empty()) return;
     std::string notes;
     if (FormatListRecords(got_, options_, mode_, name_, memo_, text, notes)) bad = true;
     if (!notes.empty()) WriteStderr(notes);
