@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,6 +59,21 @@ int ThreadsWithinAddressLimit(int wanted, std::size_t reserve, std::size_t each)
   const std::size_t per_thread = stack_bytes + kArena + each;
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted),
                                                 (limit - mapped - reserve) / per_thread));
+}
+
+std::vector<pthread_t> StartHelperThreadsAt(const std::vector<void*>& seats, void* (*run)(void*)) {
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  std::vector<pthread_t> threads;
+  threads.reserve(seats.size());
+  for (void* seat : seats) {
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, run, seat) != 0) break;
+    threads.push_back(thread);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return threads;
 }
 
 }  // namespace zeeman

@@ -1,7 +1,10 @@
-// How many threads a pass may start beside the main one.
+// How many threads a pass may start beside the main one, and their start.
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
+#include <vector>
 
 namespace zeeman {
 
@@ -17,5 +20,23 @@ int HelperThreads(int asked, int most);
 // reserves 64 MiB of address space for each thread that allocates) and
 // `each` bytes of its own.  None when the room cannot be told.
 int ThreadsWithinAddressLimit(int wanted, std::size_t reserve, std::size_t each);
+
+// Starts a thread `run(seat)` for each seat, in order, with every signal
+// blocked in it (the break key and the end signals stay the main thread's);
+// stops at the first that cannot be started.  Returns the threads started:
+// those of the first seats.
+template <class Seat>
+std::vector<pthread_t> StartHelperThreads(std::vector<Seat>& seats, void* (*run)(void*));
+
+// The same for seats given by their addresses.
+std::vector<pthread_t> StartHelperThreadsAt(const std::vector<void*>& seats, void* (*run)(void*));
+
+template <class Seat>
+std::vector<pthread_t> StartHelperThreads(std::vector<Seat>& seats, void* (*run)(void*)) {
+  std::vector<void*> at;
+  at.reserve(seats.size());
+  for (Seat& seat : seats) at.push_back(&seat);
+  return StartHelperThreadsAt(at, run);
+}
 
 }  // namespace zeeman

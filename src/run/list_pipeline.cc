@@ -1,8 +1,8 @@
 #include "run/list_pipeline.h"
 
-#include <signal.h>
-
 #include <utility>
+
+#include "os/processors.h"
 
 namespace zeeman {
 
@@ -10,18 +10,7 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
     : format_(std::move(format)), out_(out) {
   seats_.reserve(static_cast<std::size_t>(helpers > 0 ? helpers : 0));
   for (int i = 0; i < helpers; ++i) seats_.push_back({this, std::make_unique<PatternMemo>()});
-  // The helpers take no signal: the break key and the end signals are the
-  // main thread's.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  threads_.reserve(seats_.size());
-  for (Seat& seat : seats_) {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, Run, &seat) != 0) break;
-    threads_.push_back(thread);
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  threads_ = StartHelperThreads(seats_, Run);
   seats_.resize(threads_.size());
   slots_.resize(threads_.empty() ? 0 : 2 * threads_.size() + 1);
 }

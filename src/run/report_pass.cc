@@ -1,7 +1,6 @@
 #include "run/report_pass.h"
 
 #include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -167,18 +166,7 @@ Helpers::Helpers(int wanted) : main_scratch_(NewTextScratch()) {
     if (!scratch) break;
     seats_.push_back({this, w, std::move(scratch)});
   }
-  // The helpers take no signal: the break key and the end signals are the
-  // main thread's.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  threads_.reserve(seats_.size());
-  for (Seat& seat : seats_) {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, Run, &seat) != 0) break;
-    threads_.push_back(thread);
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  threads_ = StartHelperThreads(seats_, Run);
   seats_.resize(threads_.size());  // frees the scratch of those that did not start
 }
 
