@@ -127,19 +127,20 @@ class ListParser {
 
   void FeedVald(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedValdLong(std::string_view line, long number, std::vector<ListRecord>& out);
-  bool ValdFrame(std::string_view line, long number, std::vector<ListRecord>& out);
+  void ValdFrame(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedValdShort(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedGfall(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedTermPair(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedFixed(std::string_view line, long number, std::vector<ListRecord>& out);
   void FailPending(std::string_view reason, std::vector<ListRecord>& out);
-  ListRecord NewRecord(long number) const;
+  void StartRecord(ListRecord& r, long number) const;
 
   ListFormat format_;
   std::string notice_;
   long frame_lines_ = 0;
   // VALD: where in the file, the units from the column line, the short
-  // format's columns, and the long record being read (0 to 3 of its lines).
+  // format's columns, and the long record being read (0 to 3 of its lines;
+  // a copy of it goes out, so that its strings keep their room).
   Stage stage_ = Stage::kHeader;
   bool have_units_ = false;
   std::string wavelength_unit_;
