@@ -100,11 +100,9 @@ ListParser::ListParser(ListFormat format) : format_(format) {
   }
 }
 
-// `r` becomes the fresh record of the line `number`: the format and the
-// header's units, nothing read yet.  (Its strings keep the room they have:
-// a moved empty string is copied into it.)
+// `r`, a record with nothing read, becomes the record of the line `number`:
+// the format and the header's units.
 void ListParser::StartRecord(ListRecord& r, long number) const {
-  r = ListRecord();
   r.format = format_;
   r.line = number;
   r.wavelength_unit = wavelength_unit_;
@@ -119,7 +117,7 @@ void ListParser::StartRecord(ListRecord& r, long number) const {
 void ListParser::FailPending(std::string_view reason, std::vector<ListRecord>& out) {
   if (pending_.error.ok()) pending_.error = ParseError(reason, {}, pending_.line);
   pending_lines_ = 0;
-  out.push_back(pending_);
+  out.push_back(std::move(pending_));
 }
 
 void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord>& out) {

@@ -139,8 +139,7 @@ class ListParser {
   std::string notice_;
   long frame_lines_ = 0;
   // VALD: where in the file, the units from the column line, the short
-  // format's columns, and the long record being read (0 to 3 of its lines;
-  // a copy of it goes out, so that its strings keep their room).
+  // format's columns, and the long record being read (0 to 3 of its lines).
   Stage stage_ = Stage::kHeader;
   bool have_units_ = false;
   std::string wavelength_unit_;

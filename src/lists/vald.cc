@@ -150,6 +150,46 @@ void ReadLevelLine(std::string_view line, ListLevel& level) {
   }
 }
 
+// `level` as it was before anything was read into it; its strings keep
+// their room.
+void ClearLevel(ListLevel& level) {
+  level.energy.reset();
+  level.energy_unit.clear();
+  level.j.clear();
+  level.j_value.reset();
+  level.coupling.clear();
+  level.configuration.clear();
+  level.term.clear();
+  level.label.clear();
+  level.listed_g.reset();
+}
+
+// `r` as a record before anything was read into it (ListRecord()), its
+// strings keeping what room they have: the long format's record being read
+// is used again for the next one.
+void ClearRecord(ListRecord& r) {
+  r.format = ListFormat::kTermPairs;
+  r.line = 0;
+  r.lines = 0;
+  r.error.file.clear();
+  r.error.line = 0;
+  r.error.op.clear();
+  r.error.errnum = 0;
+  r.error.reason.clear();
+  r.species.clear();
+  r.wavelength.reset();
+  r.wavelength_unit.clear();
+  r.log_gf.reset();
+  r.listed_g_eff.reset();
+  ClearLevel(r.lower);
+  ClearLevel(r.upper);
+  r.listed_g_even.reset();
+  r.listed_g_odd.reset();
+  r.even_level = EvenLevel::kUnknown;
+  r.text.clear();
+  r.comment.clear();
+}
+
 bool SetNumber(std::string_view field, std::optional<double>& to) {
   to = TrimmedListNumber(field);
   return to.has_value();
@@ -293,19 +333,18 @@ void ListParser::FeedValdLong(std::string_view line, long number, std::vector<Li
       ++pending_lines_;
       return;
     }
-    // The reference line completes it.  The copy leaves pending_'s strings
-    // their room for the next record.
-    pending_lines_ = 0;
+    pending_lines_ = 0;  // the reference line completes it
     if (pending_.error.ok() && !have_units_) {
       pending_.error =
           ParseError("the record comes before the header's column line, which gives the units", {},
                      pending_.line);
     }
-    out.push_back(pending_);
+    out.push_back(std::move(pending_));
     return;
   }
   if (!record) return ValdFrame(line, number, out);
   stage_ = Stage::kRecords;
+  ClearRecord(pending_);
   StartRecord(pending_, number);
   pending_.lines = 1;
   pending_lines_ = 1;
