@@ -104,6 +104,16 @@ std::string_view TrimBlanks(std::string_view s) {
   return {begin, static_cast<std::size_t>(SkipBlanksBack(begin, end) - begin)};
 }
 
+std::string_view TrimLeadingBlanks(std::string_view s) {
+  const char* const end = s.data() + s.size();
+  const char* const begin = SkipBlanks(s.data(), end);
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::string_view TrimTrailingBlanks(std::string_view s) {
+  return {s.data(), static_cast<std::size_t>(SkipBlanksBack(s.data(), s.data() + s.size()) - s.data())};
+}
+
 bool IsBlankText(std::string_view s) {
   const char* const end = s.data() + s.size();
   return SkipBlanks(s.data(), end) == end;

@@ -13,6 +13,10 @@ namespace zeeman {
 // blanks (the level lines' columns) are passed eight bytes at a time.
 std::string_view TrimBlanks(std::string_view s);
 
+// `s` without its leading blanks, or without its trailing ones, alone.
+std::string_view TrimLeadingBlanks(std::string_view s);
+std::string_view TrimTrailingBlanks(std::string_view s);
+
 // Whether `s` holds nothing but blanks, tabs and CRs (or nothing).
 bool IsBlankText(std::string_view s);
 

@@ -41,7 +41,7 @@ bool ReadRecordStart(std::string_view line, RecordStart& r) {
   const std::size_t quote = line.substr(1, 16).find('\'');
   if (quote == std::string_view::npos) return false;
   const std::size_t close = quote + 1;
-  std::string_view after = TrimBlanks(line.substr(close + 1));
+  std::string_view after = TrimLeadingBlanks(line.substr(close + 1));
   if (after.empty() || after[0] != ',') return false;
   after.remove_prefix(1);
   const std::size_t comma = after.find(',');
@@ -87,7 +87,7 @@ bool IsHeaderLine(std::string_view line) {
 // note on scaled oscillator strengths, the references; of a line that is
 // not a record line.
 bool IsTrailerStart(std::string_view line) {
-  const std::string_view t = TrimBlanks(line);
+  const std::string_view t = TrimLeadingBlanks(line);  // as trimmed, for its start
   if (StartsWith(t, "*") || StartsWith(t, "References")) return true;
   if (line.size() >= 4 && line[0] == '\'' && line[3] == ':') return true;  // 'Fe: -4.54'
   if (line.size() >= 3 && line[0] == '\'') {
@@ -131,13 +131,14 @@ void ReadLevelLine(std::string_view line, ListLevel& level) {
     if (!s.empty() && s.back() == '\'') s.remove_suffix(1);
     s = TrimBlanks(s);
   }
-  // s is trimmed: a first word of two letters with more after it.
+  // s is trimmed (so the two cuts below need trimming at one end only): a
+  // first word of two letters with more after it.
   const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   if (s.size() > 3 && !is_blank(s[0]) && !is_blank(s[1]) && is_blank(s[2]) &&
       std::isalpha(static_cast<unsigned char>(s[0])) &&
       std::isalpha(static_cast<unsigned char>(s[1]))) {
     level.coupling.assign(s.substr(0, 2));
-    s = TrimBlanks(s.substr(2));
+    s = TrimLeadingBlanks(s.substr(2));
   }
   std::size_t blank = s.size();
   while (blank > 0 && s[blank - 1] != ' ' && s[blank - 1] != '\t') --blank;
@@ -146,7 +147,7 @@ void ReadLevelLine(std::string_view line, ListLevel& level) {
     level.term.assign(s);
   } else {
     level.term.assign(s.substr(blank + 1));
-    level.configuration.assign(TrimBlanks(s.substr(0, blank)));
+    level.configuration.assign(TrimTrailingBlanks(s.substr(0, blank)));
   }
 }
 
