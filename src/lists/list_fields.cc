@@ -1,6 +1,8 @@
 #include "lists/list_fields.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -79,8 +81,10 @@ bool ExactDecimal(std::string_view s, double& v) {
   // The digits from p on, into m; how many.
   const auto read_digits = [&] {
     const char* const from = p;
-    for (; p != end && static_cast<unsigned char>(*p - '0') < 10 && digits < 19; ++p, ++digits)
+    const char* const stop = p + std::min<std::ptrdiff_t>(end - p, 19 - digits);
+    for (; p != stop && static_cast<unsigned char>(*p - '0') < 10; ++p)
       m = m * 10 + static_cast<unsigned char>(*p - '0');
+    digits += static_cast<int>(p - from);
     return p - from;
   };
   if (read_digits() == 0) return false;
