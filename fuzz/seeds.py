@@ -121,6 +121,15 @@ VALD_SHORT = (
 )
 
 
+# Numbers of the line lists' columns, of the short cut's limits and refused.
+LIST_NUMBERS = [
+    b"-0.826", b"+1.5", b"  28828.8399", b"99.000", b"-0.000", b"+-5", b"9007199254740993",
+    b"900719925474099.3", b"1234567890123456789", b"0.30000000000000004", b"1e3", b"-2.5E-3",
+    b"1.", b".5", b"1e400", b"4.9406564584124654e-324", b"", b"+", b"++1", b"--1", b"1e", b"0x10",
+    b"inf", b"nan", b"1.5x",
+]
+
+
 def gfall_line(nm, code, e1, j1, label1, e2, j2, label2, g_even, g_odd):
     text = "%11.4f%7.3f%6.2f%12.3f%5.1f %-10s%12.3f%5.1f %-10s%6.2f%6.2f%6.2f%-4s%2d%2d%3d%6.3f%3d%6.3f" \
            "%5d%5d %c%c %c%c%1d%-3s%5d%5d%6d" % (
@@ -265,6 +274,10 @@ def main():
     lists = [bytes([kind, cut]) + text for text in LISTS for kind in (0, 1, 2, 3, 5) for cut in (0, 7)]
     lists += [bytes([kind, 3]) + example for kind in (4, 5)]
     write(outdir, "lists", lists)
+    numbers = [b"\x00" + t for t in LIST_NUMBERS]
+    numbers += [b"\x01" + bytes([flags, length, point]) + b"\x07\x03\x09\x01\x05\x08\x02"
+                for flags in (0, 4, 9, 20, 70) for length in (3, 15, 17, 20) for point in (0, 2, 9)]
+    write(outdir, "list_number", numbers)
 
     write(outdir, "designation", ["\0".join(t).encode("utf-8") for t in LIST_LEVELS])
     write(outdir, "reply", [bytes([cut]) + r for r in REPLIES for cut in (0, 5, 13)])

@@ -70,16 +70,15 @@ int MediumFromEnergies(double nm, double e1, double e2) {
 }  // namespace
 
 void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListRecord>& out) {
-  if (TrimBlanks(line).empty()) {
+  if (IsBlankText(line)) {
     ++frame_lines_;
     return;
   }
-  ListRecord r = NewRecord(number);
+  // Every line that is not blank is one record, read or not.
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
   r.lines = 1;
-  const auto fail = [&](const std::string& reason) {
-    r.error = ParseError(reason, {}, number);
-    out.push_back(std::move(r));
-  };
+  const auto fail = [&](const std::string& reason) { r.error = ParseError(reason, {}, number); };
   // The wavelength has four decimals and ends in column 11; a line with a
   // blank more or less in front is shifted by one.
   const std::size_t dot = line.find('.');
@@ -161,7 +160,6 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
     even.listed_g = r.listed_g_even;
     odd.listed_g = r.listed_g_odd;
   }
-  out.push_back(std::move(r));
 }
 
 }  // namespace zeeman

@@ -9,12 +9,27 @@
 
 namespace zeeman {
 
-// `s` without leading and trailing blanks and tabs (and a CR at the end).
+// `s` without leading and trailing blanks, tabs and CRs.  Long runs of
+// blanks (the level lines' columns) are passed eight bytes at a time.
 std::string_view TrimBlanks(std::string_view s);
+
+// `s` without its leading blanks, or without its trailing ones, alone.
+std::string_view TrimLeadingBlanks(std::string_view s);
+std::string_view TrimTrailingBlanks(std::string_view s);
+
+// Whether `s` holds nothing but blanks, tabs and CRs (or nothing).
+bool IsBlankText(std::string_view s);
 
 // The decimal number that is all of `s` once trimmed ("-0.826", "+1.5",
 // "5000.1235", "1e3"); none for anything else, an empty field included.
+// The value is the double std::from_chars gives for the text after one
+// optional '+'; none where from_chars gives an error or stops before the
+// end, or the value is not finite (so a second '+', "inf", "nan",
+// hexadecimal, a lone sign or dot and text after the number are refused).
 std::optional<double> ListNumber(std::string_view s);
+
+// ListNumber of a text that is trimmed already (no blank at either end).
+std::optional<double> TrimmedListNumber(std::string_view s);
 
 // The blank-separated words of `s`.
 std::vector<std::string_view> ListWords(std::string_view s);

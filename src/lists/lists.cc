@@ -100,21 +100,24 @@ ListParser::ListParser(ListFormat format) : format_(format) {
   }
 }
 
-ListRecord ListParser::NewRecord(long number) const {
-  ListRecord r;
+// `r`, a record with nothing read, becomes the record of the line `number`:
+// the format and the header's units.
+void ListParser::StartRecord(ListRecord& r, long number) const {
   r.format = format_;
   r.line = number;
   r.wavelength_unit = wavelength_unit_;
-  r.lower.energy_unit = r.upper.energy_unit =
-      format_ == ListFormat::kGfall ? std::string("cm⁻¹") : energy_unit_;
-  return r;
+  if (format_ == ListFormat::kGfall) {
+    r.lower.energy_unit.assign("cm⁻¹");
+  } else {
+    r.lower.energy_unit = energy_unit_;
+  }
+  r.upper.energy_unit = r.lower.energy_unit;
 }
 
 void ListParser::FailPending(std::string_view reason, std::vector<ListRecord>& out) {
   if (pending_.error.ok()) pending_.error = ParseError(reason, {}, pending_.line);
   pending_lines_ = 0;
   out.push_back(std::move(pending_));
-  pending_ = ListRecord();
 }
 
 void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord>& out) {
@@ -149,7 +152,8 @@ void ListParser::FeedTermPair(std::string_view line, long number, std::vector<Li
     ++frame_lines_;
     return;
   }
-  ListRecord r = NewRecord(number);
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
   r.lines = 1;
   if (hash != std::string_view::npos) r.comment = std::string(TrimBlanks(line.substr(hash + 1)));
   std::vector<std::string_view> words = ListWords(body);
@@ -179,7 +183,6 @@ void ListParser::FeedTermPair(std::string_view line, long number, std::vector<Li
     r.error = ParseError("a transition needs two designations, the lower and the upper level", {},
                          number);
   }
-  out.push_back(std::move(r));
 }
 
 // KAPTST.DAT: the two levels' columns 1-10 and 13-22 as text.
@@ -188,14 +191,14 @@ void ListParser::FeedFixed(std::string_view line, long number, std::vector<ListR
     ++frame_lines_;
     return;
   }
-  ListRecord r = NewRecord(number);
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
   r.lines = 1;
   r.text = std::string(line);
   r.lower.term = std::string(line.substr(0, 10));
   if (line.size() > 12) r.upper.term = std::string(line.substr(12, 10));
   if (line.size() < 20)
     r.error = ParseError("the line is shorter than the 20 columns of two levels", {}, number);
-  out.push_back(std::move(r));
 }
 
 }  // namespace zeeman

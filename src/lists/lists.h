@@ -127,13 +127,13 @@ class ListParser {
 
   void FeedVald(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedValdLong(std::string_view line, long number, std::vector<ListRecord>& out);
-  bool ValdFrame(std::string_view line, long number, std::vector<ListRecord>& out);
+  void ValdFrame(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedValdShort(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedGfall(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedTermPair(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedFixed(std::string_view line, long number, std::vector<ListRecord>& out);
   void FailPending(std::string_view reason, std::vector<ListRecord>& out);
-  ListRecord NewRecord(long number) const;
+  void StartRecord(ListRecord& r, long number) const;
 
   ListFormat format_;
   std::string notice_;

@@ -219,5 +219,57 @@ TEST(ValdLong, BadRecordsGiveErrorRecords) {
             "the record comes before the header's column line, which gives the units");
 }
 
+// Everything a record holds, as one text to compare.
+std::string Fields(const ListRecord& r) {
+  const auto number = [](const std::optional<double>& v) {
+    return v ? std::to_string(*v) : std::string("-");
+  };
+  const auto level = [&](const ListLevel& l) {
+    return number(l.energy) + "|" + l.energy_unit + "|" + l.j + "|" + number(l.j_value) + "|" +
+           l.coupling + "|" + l.configuration + "|" + l.term + "|" + l.label + "|" +
+           number(l.listed_g);
+  };
+  return std::to_string(static_cast<int>(r.format)) + "|" + std::to_string(r.line) + "|" +
+         std::to_string(r.lines) + "|" + ErrorText(r.error) + "|" + r.species + "|" +
+         number(r.wavelength) + "|" + r.wavelength_unit + "|" + number(r.log_gf) + "|" +
+         number(r.listed_g_eff) + "|" + level(r.lower) + "|" + level(r.upper) + "|" +
+         number(r.listed_g_even) + "|" + number(r.listed_g_odd) + "|" +
+         std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment;
+}
+
+// A record read after others holds nothing of theirs: each is the same as
+// when it is the only one in the file.
+TEST(ValdLong, RecordsAfterOthersAsAlone) {
+  const std::string head =
+      "Elm Ion  WL_air(A)  log gf* E_low(eV) J lo E_up(eV)  J up  lower upper mean\n";
+  const std::string records[] = {
+      // Every field: coupling, configuration, listed factors.
+      "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5\n"
+      "  LS         3d7.(2G).4p v3G*\n'  JJ     4f7.(8S<7/2>).6p<3/2>     (7/2,3/2)'\n'K14'\n",
+      // A number that does not read: the species and the levels, no numbers.
+      "'Ti 2', 6001.5, -3.9x, 3.63, 6.0, 5.70, 7.0, 1.01, 1.15, 1.55\n"
+      "  LS         3d7.(2H).5s 1H\n  3F\n'K14'\n",
+      // Terms alone and no factors.
+      "'Na 1', 5889.951, 0.108, 0.0, 0.5, 2.1044, 1.5, 99.000, 99.000, 99.000, 7.8\n"
+      "2S\n'2P*'\n'_ NIST'\n",
+  };
+  const Parsed all = ParseList(ListFormat::kValdLong, head + records[0] + records[1] + records[2]);
+  ASSERT_EQ(all.records.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Parsed alone = ParseList(ListFormat::kValdLong, head + records[i]);
+    ASSERT_EQ(alone.records.size(), 1u);
+    ListRecord moved = alone.records[0];
+    moved.line = all.records[i].line;
+    if (!moved.error.ok()) moved.error.line = moved.line;
+    EXPECT_EQ(Fields(all.records[i]), Fields(moved));
+  }
+  EXPECT_EQ(all.records[2].lower.term, "2S");
+  EXPECT_EQ(all.records[2].lower.configuration, "");
+  EXPECT_EQ(all.records[2].upper.coupling, "");
+  EXPECT_FALSE(all.records[1].wavelength);
+  EXPECT_EQ(all.records[1].upper.coupling, "");
+}
+
 }  // namespace
 }  // namespace zeeman
