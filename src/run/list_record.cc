@@ -54,16 +54,18 @@ ReadLevel ParseListLevel(const ListRecord& in, const ListLevel& level, Parity un
   return out;
 }
 
-// The level read from its designation, through the memo where there is one.
-ReadLevel ReadListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
-                        PatternMemo* memo) {
-  // The long format marks every odd term; gfall's labels by their letter.
-  const Parity unmarked = in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper)
-                                                          : Parity::kEven;
-  if (memo == nullptr) return ParseListLevel(in, level, unmarked, gs);
-  std::string key;
-  key.reserve(48 + level.label.size() + level.coupling.size() + level.configuration.size() +
-              level.term.size() + level.j.size());
+// The parity a level's term takes where it has no odd mark: the long
+// format marks every odd term; gfall's labels by their letter.
+Parity Unmarked(const ListRecord& in, bool upper) {
+  return in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper) : Parity::kEven;
+}
+
+// The memo's key of a level: the format, the unmarked parity, gs and the
+// designation's texts, built in the memo's buffer.
+const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
+                            PatternMemo& memo) {
+  std::string& key = memo.key_buffer();
+  key.clear();
   key += static_cast<char>('0' + static_cast<int>(in.format));
   key += static_cast<char>('0' + static_cast<int>(unmarked));
   char num[48];
@@ -83,8 +85,17 @@ ReadLevel ReadListLevel(const ListRecord& in, const ListLevel& level, bool upper
   }
   key += '\0';
   key += level.j;
-  if (const ReadLevel* got = memo->FindLevel(key)) return *got;
-  return memo->KeepLevel(key, ParseListLevel(in, level, unmarked, gs));
+  return key;
+}
+
+// The level read from its designation, through the memo: the memo's entry,
+// valid until its next BeginRecord.
+const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
+                               PatternMemo& memo) {
+  const Parity unmarked = Unmarked(in, upper);
+  const std::string& key = LevelKey(in, level, unmarked, gs, memo);
+  if (const ReadLevel* got = memo.FindLevel(key)) return *got;
+  return memo.KeepLevel(key, ParseListLevel(in, level, unmarked, gs));
 }
 
 // The exported level from what the list gives and what was read of it.
@@ -241,9 +252,13 @@ const PatternMemo::Entry* PatternMemo::Find(const Key& key) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {
+void PatternMemo::BeginRecord() {
   if (entries_.size() >= kMaxEntries) entries_.clear();
-  return entries_.insert_or_assign(key, std::move(entry)).first->second;
+  if (levels_.size() >= kMaxEntries) levels_.clear();
+}
+
+const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {
+  return entries_.emplace(key, std::move(entry)).first->second;
 }
 
 const PatternMemo::Level* PatternMemo::FindLevel(const std::string& key) const {
@@ -252,8 +267,7 @@ const PatternMemo::Level* PatternMemo::FindLevel(const std::string& key) const {
 }
 
 const PatternMemo::Level& PatternMemo::KeepLevel(const std::string& key, Level level) {
-  if (levels_.size() >= kMaxEntries) levels_.clear();
-  return levels_.insert_or_assign(key, std::move(level)).first->second;
+  return levels_.emplace(key, std::move(level)).first->second;
 }
 
 std::size_t PatternMemo::Hash::operator()(const Key& k) const {
@@ -280,6 +294,7 @@ bool ListedRat(double g, Rat& out) {
 
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
                     PatternMemo* memo) {
+  if (memo != nullptr) memo->BeginRecord();
   r.line = in.line;
   r.text = in.text;
   ListPart& p = r.list.emplace();
@@ -300,8 +315,6 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
     p.error = in.error.reason;
     return;
   }
-  DesignatedLevel dl, du;
-  bool classify = false;
   switch (in.format) {
     case ListFormat::kValdShort: {
       Rat g;
@@ -321,25 +334,30 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
         p.error = e.reason;
         return;
       }
-      dl = LevelOfTerm(lo, in.lower.term, options.gs);
-      du = LevelOfTerm(up, in.upper.term, options.gs);
+      const DesignatedLevel dl = LevelOfTerm(lo, in.lower.term, options.gs);
+      const DesignatedLevel du = LevelOfTerm(up, in.upper.term, options.gs);
       FillTermLevel(dl, in.lower.term, r.lower);
       FillTermLevel(du, in.upper.term, r.upper);
-      classify = true;
+      p.transition = LineKindName(ClassifyLine(dl, du));
       break;
     }
     default: {
-      const ReadLevel lo = ReadListLevel(in, in.lower, false, options.gs, memo);
-      const ReadLevel up = ReadListLevel(in, in.upper, true, options.gs, memo);
-      FillLevel(in.lower, lo, options, p.gfall, r.lower);
-      FillLevel(in.upper, up, options, p.gfall, r.upper);
-      classify = lo.read && up.read;
-      dl = lo.d;
-      du = up.d;
+      ReadLevel lo_read, up_read;
+      const ReadLevel* lo = &lo_read;
+      const ReadLevel* up = &up_read;
+      if (memo != nullptr) {
+        lo = &MemoListLevel(in, in.lower, false, options.gs, *memo);
+        up = &MemoListLevel(in, in.upper, true, options.gs, *memo);
+      } else {
+        lo_read = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
+        up_read = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
+      }
+      FillLevel(in.lower, *lo, options, p.gfall, r.lower);
+      FillLevel(in.upper, *up, options, p.gfall, r.upper);
+      if (lo->read && up->read) p.transition = LineKindName(ClassifyLine(lo->d, up->d));
       break;
     }
   }
-  if (classify) p.transition = LineKindName(ClassifyLine(dl, du));
   if (in.format != ListFormat::kValdShort) {
     const bool lo_ok = r.lower.has_j && r.lower.g_source != nullptr;
     const bool up_ok = r.upper.has_j && r.upper.g_source != nullptr;

@@ -47,8 +47,11 @@ struct ListOptions {
 // them alone when no field is given.  It also keeps the levels read from
 // their designations (a list names the same level in many lines), by the
 // designation's texts, the parity an unmarked term takes and gs.  At most
-// kMaxEntries of each are kept; each table is emptied when full, so the
-// memory does not grow with the file.
+// kMaxEntries of each are kept, and a record adds at most two levels and one
+// pattern: BeginRecord empties a table that is full, so the memory does not
+// grow with the file, and what the memo gives stays where it is until the
+// next BeginRecord (RecordFromList calls it first).  A memo is used by one
+// thread at a time.
 class PatternMemo {
  public:
   static constexpr std::size_t kMaxEntries = 4096;
@@ -57,9 +60,14 @@ class PatternMemo {
     DesignatedLevel d;
     std::string why;
   };
-  // The level of a designation's key (see list_record.cc), or null; Keep
-  // as for patterns.
+  // Empties each table that holds kMaxEntries or more.
+  void BeginRecord();
+  // A buffer for a level's key (see list_record.cc), reused from level to
+  // level so that building the key allocates nothing.
+  std::string& key_buffer() { return key_; }
+  // The level of a designation's key, or null.
   const Level* FindLevel(const std::string& key) const;
+  // Keeps `level` under `key` (not yet kept); the level kept.
   const Level& KeepLevel(const std::string& key, Level level);
   using Key = std::array<std::int64_t, 17>;
   struct Entry {
@@ -69,7 +77,7 @@ class PatternMemo {
   };
   // The entry of `key`, or null.
   const Entry* Find(const Key& key) const;
-  // Keeps `entry` under `key`; the entry kept (valid until the next Keep).
+  // Keeps `entry` under `key` (not yet kept); the entry kept.
   const Entry& Keep(const Key& key, Entry entry);
 
  private:
@@ -78,12 +86,13 @@ class PatternMemo {
   };
   std::unordered_map<Key, Entry, Hash> entries_;
   std::unordered_map<std::string, Level> levels_;
+  std::string key_;
 };
 
 // The record of `in`.  With a memo (JSON only, and only without a field),
 // the pattern's JSON is taken from it or computed once and kept there: the
 // record then points at the memo's text (ListPart::pattern_json), valid
-// until the memo is next used.
+// until the next record made with the memo.
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
                     PatternMemo* memo = nullptr);
 
