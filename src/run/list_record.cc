@@ -54,6 +54,82 @@ ReadLevel ParseListLevel(const ListRecord& in, const ListLevel& level, Parity un
   return out;
 }
 
+// The exported level from its designation and what was read of it: all
+// but the list's energy and factor.
+void FillDesignated(const ListLevel& level, const ReadLevel& got, bool gfall, ExportLevel& out) {
+  out.configuration = got.read ? got.d.configuration : level.configuration;
+  out.designation = gfall ? level.label : got.read ? got.d.term : level.term;
+  out.coupling = got.read ? CouplingName(got.d.coupling) : level.coupling;
+  out.parity = ParityName(got.read ? got.d.parity : Parity::kUnknown);
+  out.j = level.j;
+  if (got.read) {
+    out.has_j = true;
+    out.exact.J = got.d.J;
+    if (got.d.L && got.d.S) {
+      out.has_ls = true;
+      out.exact.L = *got.d.L;
+      out.exact.S = *got.d.S;
+    }
+    if (got.d.g) {
+      out.exact.g = *got.d.g;
+      out.g_source = CouplingName(got.d.coupling);
+    } else {
+      out.reason = got.d.reason;
+    }
+  } else {
+    out.has_j = ParseJ(level.j, out.exact.J).ok();
+    out.reason = got.why;
+  }
+  if (out.g_source == nullptr && out.reason.empty()) out.reason = "no Lande factor";
+  out.exact.problem = out.g_source == nullptr ? kNoFactor : nullptr;
+  if (out.has_ls) {
+    Rat mult;
+    if (RatMul(out.exact.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) &&
+        out.exact.L.den == 1 && out.exact.L.num >= 0 && out.exact.L.num <= 8) {
+      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.exact.L.num)) +
+                 RatText(out.exact.J);
+    }
+  }
+  if (out.term.empty()) out.term = out.designation;
+}
+
+// What the list gives of a level besides its designation: the energy, the
+// listed factor, and that factor as g with --g listed.
+void FillListed(const ListLevel& level, const ListOptions& options, ExportLevel& out) {
+  out.energy = level.energy;
+  out.energy_unit = level.energy_unit;
+  out.listed_g = level.listed_g;
+  Rat listed;
+  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
+    out.exact.g = listed;
+    out.exact.problem = nullptr;
+    out.g_source = "listed";
+    out.g_listed = true;
+    out.reason.clear();
+  }
+}
+
+// The exported level from what the list gives and what was read of it.
+void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
+               bool gfall, ExportLevel& out) {
+  FillDesignated(level, got, gfall, out);
+  FillListed(level, options, out);
+}
+
+// The same through the memo's level: its JSON and what the record's
+// pattern needs, without the texts.
+void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
+                   ExportLevel& out) {
+  const ExportLevel& m = got.level;
+  out.exact = m.exact;
+  out.has_j = m.has_j;
+  out.has_ls = m.has_ls;
+  out.g_source = m.g_source;
+  if (m.g_source == nullptr) out.reason = m.reason;
+  out.json = &got.json;
+  FillListed(level, options, out);
+}
+
 // The parity a level's term takes where it has no odd mark: the long
 // format marks every odd term; gfall's labels by their letter.
 Parity Unmarked(const ListRecord& in, bool upper) {
@@ -95,55 +171,10 @@ const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, boo
   const Parity unmarked = Unmarked(in, upper);
   const std::string& key = LevelKey(in, level, unmarked, gs, memo);
   if (const ReadLevel* got = memo.FindLevel(key)) return *got;
-  return memo.KeepLevel(key, ParseListLevel(in, level, unmarked, gs));
-}
-
-// The exported level from what the list gives and what was read of it.
-void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
-               bool gfall, ExportLevel& out) {
-  out.configuration = got.read ? got.d.configuration : level.configuration;
-  out.designation = gfall ? level.label : got.read ? got.d.term : level.term;
-  out.coupling = got.read ? CouplingName(got.d.coupling) : level.coupling;
-  out.parity = ParityName(got.read ? got.d.parity : Parity::kUnknown);
-  out.j = level.j;
-  out.energy = level.energy;
-  out.energy_unit = level.energy_unit;
-  out.listed_g = level.listed_g;
-  if (got.read) {
-    out.has_j = true;
-    out.exact.J = got.d.J;
-    if (got.d.L && got.d.S) {
-      out.has_ls = true;
-      out.exact.L = *got.d.L;
-      out.exact.S = *got.d.S;
-    }
-    if (got.d.g) {
-      out.exact.g = *got.d.g;
-      out.g_source = CouplingName(got.d.coupling);
-    } else {
-      out.reason = got.d.reason;
-    }
-  } else {
-    out.has_j = ParseJ(level.j, out.exact.J).ok();
-    out.reason = got.why;
-  }
-  Rat listed;
-  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
-    out.exact.g = listed;
-    out.g_source = "listed";
-    out.reason.clear();
-  }
-  if (out.g_source == nullptr && out.reason.empty()) out.reason = "no Lande factor";
-  out.exact.problem = out.g_source == nullptr ? kNoFactor : nullptr;
-  if (out.has_ls) {
-    Rat mult;
-    if (RatMul(out.exact.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) &&
-        out.exact.L.den == 1 && out.exact.L.num >= 0 && out.exact.L.num <= 8) {
-      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.exact.L.num)) +
-                 RatText(out.exact.J);
-    }
-  }
-  if (out.term.empty()) out.term = out.designation;
+  ReadLevel read = ParseListLevel(in, level, unmarked, gs);
+  FillDesignated(level, read, in.format == ListFormat::kGfall, read.level);
+  ListLevelMembers(read.level, read.json);
+  return memo.KeepLevel(key, std::move(read));
 }
 
 // The level of a term pair, as --line reads it.
@@ -348,12 +379,14 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
       if (memo != nullptr) {
         lo = &MemoListLevel(in, in.lower, false, options.gs, *memo);
         up = &MemoListLevel(in, in.upper, true, options.gs, *memo);
+        FillMemoLevel(in.lower, *lo, options, r.lower);
+        FillMemoLevel(in.upper, *up, options, r.upper);
       } else {
         lo_read = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
         up_read = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
+        FillLevel(in.lower, lo_read, options, p.gfall, r.lower);
+        FillLevel(in.upper, up_read, options, p.gfall, r.upper);
       }
-      FillLevel(in.lower, *lo, options, p.gfall, r.lower);
-      FillLevel(in.upper, *up, options, p.gfall, r.upper);
       if (lo->read && up->read) p.transition = LineKindName(ClassifyLine(lo->d, up->d));
       break;
     }

@@ -59,6 +59,10 @@ class PatternMemo {
     bool read = false;
     DesignatedLevel d;
     std::string why;
+    // The exported level as its designation gives it (the list's energy
+    // and factor not in it), and its JSON from "term" to "parity".
+    ExportLevel level;
+    LevelJson json;
   };
   // Empties each table that holds kMaxEntries or more.
   void BeginRecord();
@@ -89,10 +93,12 @@ class PatternMemo {
   std::string key_;
 };
 
-// The record of `in`.  With a memo (JSON only, and only without a field),
-// the pattern's JSON is taken from it or computed once and kept there: the
-// record then points at the memo's text (ListPart::pattern_json), valid
-// until the next record made with the memo.
+// The record of `in`.  With a memo the record is for AppendJson only: the
+// levels' texts are the memo's JSON (ExportLevel::json), their own left
+// empty; and without a field the pattern's JSON is taken from it or
+// computed once and kept there (ListPart::pattern_json), the components left
+// empty.  What the record points at is valid until the next record made
+// with the memo.
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
                     PatternMemo* memo = nullptr);
 
