@@ -19,6 +19,15 @@ constexpr std::size_t kDoubleRoom = 24;  // the longest shortest form of a doubl
 
 char* IntChars(std::int64_t v, char* to) { return std::to_chars(to, to + kIntRoom, v).ptr; }
 
+// The whole number nearest to 0 <= v < 2^52, ties to even, as nearbyint
+// gives it in the default rounding mode (which the program keeps): added
+// to 2^52, where doubles are whole numbers one apart, v is rounded by the
+// addition itself; the subtraction is exact.  Inline, without a call.
+double NearestWhole(double v) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  return (v + kTwo52) - kTwo52;
+}
+
 // A double with at most 8 decimals, as fixed text, in the bytes the shortest
 // std::to_chars form has; none (nullptr) for any other.
 char* FixedShortChars(double v, char* to) {
@@ -29,7 +38,7 @@ char* FixedShortChars(double v, char* to) {
   if (!(a >= 1e-3 && a < 1.1e7)) return nullptr;
   for (int p = 0; p <= 8; ++p) {
     const double scaled = a * kTen[p];
-    const double m = __builtin_nearbyint(scaled);
+    const double m = NearestWhole(scaled);
     if (m / kTen[p] != a) continue;
     // m * 10^-p reads back as a; with p the fewest places it is the
     // shortest form, written fixed (shorter than the exponent form here).
