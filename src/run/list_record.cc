@@ -1,7 +1,7 @@
 #include "run/list_record.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "pattern/designation.h"
@@ -136,31 +136,31 @@ Parity Unmarked(const ListRecord& in, bool upper) {
   return in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper) : Parity::kEven;
 }
 
-// The memo's key of a level: the format, the unmarked parity, gs and the
-// designation's texts, built in the memo's buffer.
+// The memo's key of a level, built in the memo's buffer: the format and the
+// unmarked parity (a byte each), gs (its two integers' bytes), then the
+// designation's texts, each ended by a NUL.
 const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
                             PatternMemo& memo) {
+  const bool gfall = in.format == ListFormat::kGfall;
+  const std::string_view texts[] = {gfall ? level.label : level.coupling,
+                                    gfall ? std::string_view() : level.configuration,
+                                    gfall ? std::string_view() : level.term, level.j};
+  std::size_t size = 2 + sizeof gs.num + sizeof gs.den;
+  for (std::string_view t : texts) size += t.size() + 1;
   std::string& key = memo.key_buffer();
-  key.clear();
-  key += static_cast<char>('0' + static_cast<int>(in.format));
-  key += static_cast<char>('0' + static_cast<int>(unmarked));
-  char num[48];
-  char* end = std::to_chars(num, num + 20, gs.num).ptr;
-  *end++ = '/';
-  end = std::to_chars(end, end + 20, gs.den).ptr;
-  *end++ = '\0';
-  key.append(num, static_cast<std::size_t>(end - num));
-  if (in.format == ListFormat::kGfall) {
-    key += level.label;
-  } else {
-    key += level.coupling;
-    key += '\0';
-    key += level.configuration;
-    key += '\0';
-    key += level.term;
+  key.resize(size);
+  char* to = key.data();
+  *to++ = static_cast<char>('0' + static_cast<int>(in.format));
+  *to++ = static_cast<char>('0' + static_cast<int>(unmarked));
+  std::memcpy(to, &gs.num, sizeof gs.num);
+  to += sizeof gs.num;
+  std::memcpy(to, &gs.den, sizeof gs.den);
+  to += sizeof gs.den;
+  for (std::string_view t : texts) {
+    if (!t.empty()) std::memcpy(to, t.data(), t.size());
+    to += t.size();
+    *to++ = '\0';
   }
-  key += '\0';
-  key += level.j;
   return key;
 }
 
