@@ -189,6 +189,26 @@ void FillTermLevel(const DesignatedLevel& d, std::string_view written, ExportLev
   out.j = RatText(d.J);
 }
 
+// The levels of a record of the long format or gfall, and the kind of its
+// line where both are read: through the memo, or read afresh.
+void MemoLevels(const ListRecord& in, const ListOptions& options, PatternMemo& memo,
+                ExportRecord& r) {
+  const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, memo);
+  const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, memo);
+  FillMemoLevel(in.lower, lo, options, r.lower);
+  FillMemoLevel(in.upper, up, options, r.upper);
+  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
+}
+
+void ReadLevels(const ListRecord& in, const ListOptions& options, ExportRecord& r) {
+  const ReadLevel lo = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
+  const ReadLevel up = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
+  const bool gfall = in.format == ListFormat::kGfall;
+  FillLevel(in.lower, lo, options, gfall, r.lower);
+  FillLevel(in.upper, up, options, gfall, r.upper);
+  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
+}
+
 void NoPattern(ExportRecord& r, std::string why) {
   r.error = kSeeListError;
   r.list->error = std::move(why);
@@ -372,24 +392,13 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
       p.transition = LineKindName(ClassifyLine(dl, du));
       break;
     }
-    default: {
-      ReadLevel lo_read, up_read;
-      const ReadLevel* lo = &lo_read;
-      const ReadLevel* up = &up_read;
+    default:
       if (memo != nullptr) {
-        lo = &MemoListLevel(in, in.lower, false, options.gs, *memo);
-        up = &MemoListLevel(in, in.upper, true, options.gs, *memo);
-        FillMemoLevel(in.lower, *lo, options, r.lower);
-        FillMemoLevel(in.upper, *up, options, r.upper);
+        MemoLevels(in, options, *memo, r);
       } else {
-        lo_read = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
-        up_read = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
-        FillLevel(in.lower, lo_read, options, p.gfall, r.lower);
-        FillLevel(in.upper, up_read, options, p.gfall, r.upper);
+        ReadLevels(in, options, r);
       }
-      if (lo->read && up->read) p.transition = LineKindName(ClassifyLine(lo->d, up->d));
       break;
-    }
   }
   if (in.format != ListFormat::kValdShort) {
     const bool lo_ok = r.lower.has_j && r.lower.g_source != nullptr;
