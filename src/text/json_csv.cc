@@ -36,6 +36,10 @@ char* FixedShortChars(double v, char* to) {
   // Below 2^50 / 10^8 the scaled value's rounding error and half a unit of
   // v stay below a quarter, so the nearest integer is the only candidate.
   if (!(a >= 1e-3 && a < 1.1e7)) return nullptr;
+  // Whatever p reads back, 8 does too (the nearest integer at 8 places is
+  // m * 10^(8-p), whose quotient is the same real number): a value that
+  // fails at 8 fails everywhere and is given up on at once.
+  if (NearestWhole(a * kTen[8]) / kTen[8] != a) return nullptr;
   for (int p = 0; p <= 8; ++p) {
     const double scaled = a * kTen[p];
     const double m = NearestWhole(scaled);
@@ -46,19 +50,20 @@ char* FixedShortChars(double v, char* to) {
     // A whole number of six digits or more that ends in a zero may be
     // shorter with an exponent ("2e+05").
     if (p == 0 && n >= 100000 && n % 10 == 0) return nullptr;
-    char digits[24];
-    int k = 0;
-    do {
-      digits[k++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (k <= p) digits[k++] = '0';  // the zeros before the point
+    // n has at most 16 digits; with the zeros before the point, at least
+    // p + 1.  They are written from the last one back.
+    int k = 1;
+    for (std::uint64_t ten = 10; k < 16 && n >= ten; ten *= 10) ++k;
+    if (k <= p) k = p + 1;
     if (v < 0) *to++ = '-';
-    for (int i = k - 1; i >= 0; --i) {
-      *to++ = digits[i];
-      if (i == p && p > 0) *to++ = '.';
+    char* const end = to + k + (p > 0 ? 1 : 0);
+    char* at = end;
+    for (int i = 0; i < k; ++i) {
+      if (i == p && p > 0) *--at = '.';
+      *--at = static_cast<char>('0' + n % 10);
+      n /= 10;
     }
-    return to;
+    return end;
   }
   return nullptr;
 }
