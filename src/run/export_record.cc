@@ -128,6 +128,19 @@ void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
   }
 }
 
+// A unit: null where its value is not given or it is empty, else its JSON
+// as written before where there is that, else its text.
+void JsonUnit(JsonWriter& w, JsonName key, bool given, std::string_view unit,
+              std::string_view json) {
+  if (!given || unit.empty()) {
+    w.Key(key).Null();
+  } else if (!json.empty()) {
+    w.Key(key).Value(json);
+  } else {
+    w.Key(key).Text(unit);
+  }
+}
+
 // The members of a level of a line list that its designation gives, in
 // three parts: up to "S", the g members, from "coupling" to "parity".
 void ListLevelHead(JsonWriter& w, const ExportLevel& l) {
@@ -178,7 +191,7 @@ void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
     w.Members(text.substr(l.json->g_to));
   }
   JsonMaybe(w, "energy", l.energy);
-  JsonTextOrNull(w, "energy_unit", l.energy ? std::string_view(l.energy_unit) : std::string_view());
+  JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, l.energy_unit_json);
   JsonMaybe(w, "listed_g", l.listed_g);
   if (l.g_source != nullptr) {
     w.Key("g_source").String(l.g_source);
@@ -270,8 +283,8 @@ void AppendListJson(const ExportRecord& r, std::string& out) {
   }
   JsonTextOrNull(w, "species", p.species);
   JsonMaybe(w, "wavelength", p.wavelength);
-  JsonTextOrNull(w, "wavelength_unit", p.wavelength ? std::string_view(p.wavelength_unit)
-                                                    : std::string_view());
+  JsonUnit(w, "wavelength_unit", p.wavelength.has_value(), p.wavelength_unit,
+           p.wavelength_unit_json);
   JsonMaybe(w, "listed_g_eff", p.listed_g_eff);
   if (p.gfall) {
     JsonMaybe(w, "listed_g_even", p.listed_g_even);

@@ -48,6 +48,7 @@ struct ExportLevel {
   bool has_ls = false;        // exact.L and exact.S hold the level's L and S
   std::optional<double> energy;
   std::string energy_unit;
+  std::string_view energy_unit_json;  // its JSON value written before, or empty
   std::optional<double> listed_g;
   const char* g_source = nullptr;  // "LS", "JK", "LK", "JJ", "listed"; null without g
   bool g_listed = false;           // g is the list's factor (g_source "listed")
@@ -65,6 +66,7 @@ struct ListPart {
   std::string species;
   std::optional<double> wavelength;
   std::string wavelength_unit;  // UTF-8: "Å air", "nm vacuum", "cm⁻¹"
+  std::string_view wavelength_unit_json;  // its JSON value written before, or empty
   std::optional<double> wavelength_A;  // the same in Å (air or vacuum as given)
   std::optional<double> listed_g_eff;
   bool gfall = false;  // listed_g_even and listed_g_odd are fields

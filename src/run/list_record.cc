@@ -8,6 +8,7 @@
 #include "pattern/level.h"
 #include "pattern/term.h"
 #include "run/report_runge.h"
+#include "text/json_csv.h"
 
 namespace zeeman {
 
@@ -119,7 +120,7 @@ void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& 
 // The same through the memo's level: its JSON and what the record's
 // pattern needs, without the texts.
 void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
-                   ExportLevel& out) {
+                   PatternMemo& memo, ExportLevel& out) {
   const ExportLevel& m = got.level;
   out.exact = m.exact;
   out.has_j = m.has_j;
@@ -128,6 +129,7 @@ void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptio
   if (m.g_source == nullptr) out.reason = m.reason;
   out.json = &got.json;
   FillListed(level, options, out);
+  out.energy_unit_json = memo.TextJson(level.energy_unit);
 }
 
 // The parity a level's term takes where it has no odd mark: the long
@@ -195,8 +197,9 @@ void MemoLevels(const ListRecord& in, const ListOptions& options, PatternMemo& m
                 ExportRecord& r) {
   const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, memo);
   const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, memo);
-  FillMemoLevel(in.lower, lo, options, r.lower);
-  FillMemoLevel(in.upper, up, options, r.upper);
+  FillMemoLevel(in.lower, lo, options, memo, r.lower);
+  FillMemoLevel(in.upper, up, options, memo, r.upper);
+  r.list->wavelength_unit_json = memo.TextJson(in.wavelength_unit);
   if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
 }
 
@@ -306,6 +309,18 @@ const PatternMemo::Entry* PatternMemo::Find(const Key& key) const {
 void PatternMemo::BeginRecord() {
   if (entries_.size() >= kMaxEntries) entries_.clear();
   if (levels_.size() >= kMaxEntries) levels_.clear();
+  if (texts_.size() >= kMaxEntries) texts_.clear();
+}
+
+const std::string& PatternMemo::TextJson(const std::string& text) {
+  const auto it = texts_.find(text);
+  if (it != texts_.end()) return it->second;
+  std::string json;
+  {
+    JsonWriter w(json);
+    w.Text(text);
+  }
+  return texts_.emplace(text, std::move(json)).first->second;
 }
 
 const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {

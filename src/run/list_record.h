@@ -47,8 +47,8 @@ struct ListOptions {
 // them alone when no field is given.  It also keeps the levels read from
 // their designations (a list names the same level in many lines), by the
 // designation's texts, the parity an unmarked term takes and gs.  At most
-// kMaxEntries of each are kept, and a record adds at most two levels and one
-// pattern: BeginRecord empties a table that is full, so the memory does not
+// kMaxEntries of each are kept (and of the JSON of texts), and a record adds
+// at most two levels, one pattern and three texts: BeginRecord empties a table that is full, so the memory does not
 // grow with the file, and what the memo gives stays where it is until the
 // next BeginRecord (RecordFromList calls it first).  A memo is used by one
 // thread at a time.
@@ -79,6 +79,8 @@ class PatternMemo {
     bool has_factors = false, has_G = false;
     std::string error, pattern, runge;
   };
+  // The JSON string of a text (a unit: a list repeats a few of them).
+  const std::string& TextJson(const std::string& text);
   // The entry of `key`, or null.
   const Entry* Find(const Key& key) const;
   // Keeps `entry` under `key` (not yet kept); the entry kept.
@@ -90,6 +92,7 @@ class PatternMemo {
   };
   std::unordered_map<Key, Entry, Hash> entries_;
   std::unordered_map<std::string, Level> levels_;
+  std::unordered_map<std::string, std::string> texts_;
   std::string key_;
 };
 

@@ -89,6 +89,13 @@ class JsonWriter {
   JsonWriter& Text(std::string_view bytes);
   JsonWriter& Bool(bool v) { return Literal(v ? "true" : "false"); }
   JsonWriter& Null() { return Literal("null"); }
+  // A value that another writer wrote, as it stands (a member's value after
+  // its Key, or an element).
+  JsonWriter& Value(std::string_view json) {
+    Separate();
+    Put(json);
+    return Completed();
+  }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
   // the next members of the object open here.
   JsonWriter& Members(std::string_view text) {
