@@ -188,26 +188,11 @@ void JsonWriter::Put(std::string_view bytes) {
   fill_ += bytes.size();
 }
 
-JsonWriter& JsonWriter::WriteKey(std::string_view name, std::string_view suffix) {
-  Separate();
-  if (name.size() + suffix.size() + 3 > kHold) {  // a name longer than the buffer
-    Put("\"");
-    Put(name);
-    Put(suffix);
-    Put("\":");
-  } else {
-    char* to = Room(name.size() + suffix.size() + 3);
-    *to++ = '"';
-    std::memcpy(to, name.data(), name.size());
-    to += name.size();
-    if (!suffix.empty()) std::memcpy(to, suffix.data(), suffix.size());
-    to += suffix.size();
-    *to++ = '"';
-    *to++ = ':';
-    fill_ = static_cast<std::size_t>(to - hold_);
-  }
-  comma_ = false;
-  return *this;
+void JsonWriter::PutLongKey(std::string_view name, std::string_view suffix) {
+  Put("\"");
+  Put(name);
+  Put(suffix);
+  Put("\":");
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t v) {

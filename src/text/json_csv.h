@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -145,7 +146,27 @@ class JsonWriter {
     comma_ = false;
     return *this;
   }
-  JsonWriter& WriteKey(std::string_view name, std::string_view suffix);
+  // Inline, so that a name's length is known where it is written.
+  JsonWriter& WriteKey(std::string_view name, std::string_view suffix) {
+    Separate();
+    const std::size_t size = name.size() + suffix.size() + 3;
+    if (size > kHold) {  // a name longer than the buffer
+      PutLongKey(name, suffix);
+    } else {
+      char* to = Room(size);
+      *to++ = '"';
+      std::memcpy(to, name.data(), name.size());
+      to += name.size();
+      if (!suffix.empty()) std::memcpy(to, suffix.data(), suffix.size());
+      to += suffix.size();
+      *to++ = '"';
+      *to++ = ':';
+      fill_ += size;
+    }
+    comma_ = false;
+    return *this;
+  }
+  void PutLongKey(std::string_view name, std::string_view suffix);
   JsonWriter& Literal(std::string_view word) {
     Separate();
     Put(word);

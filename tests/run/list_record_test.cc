@@ -1,6 +1,6 @@
 // Line-list records: the listed factors as exact decimals, and the memo of
-// patterns, whose records must be the same bytes as those computed afresh,
-// also across its emptying when full.
+// patterns and levels, whose records must be the same bytes as those
+// computed afresh, also across its emptying when full.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,73 @@ TEST(PatternMemo, SameJsonAsWithoutAcrossItsEmptying) {
       ASSERT_EQ(with, without) << "line " << lr.line;
       with.clear();
       without.clear();
+    }
+  }
+}
+
+// Long-format and gfall records whose levels are mostly distinct (more of
+// them than the memo holds), each record twice in a row: LS levels with and
+// without odd marks, JK and JJ ones, designations that do not read or give
+// no factor, listed factors and energies given or not, and the units.
+std::vector<ListRecord> ManyLevels() {
+  const char* const kTerms[] = {"a5D",       "z5F*", "3P",       "2[3/2]*", "(7/2,3/2)",
+                                "?",         "",     "y7P*",     "1S",      "2[5/2]",
+                                "(5/2,1/2)", "9Q",   "e3D"};
+  const char* const kCouplings[] = {"LS", "LS", "LS", "JK", "JJ", "LS", "LS",
+                                    "LS", "LS", "JK", "JJ", "LS", "XX"};
+  const char* const kLabels[] = {"3d7 4s a5F", "4p 2P", "s2p2 3P", "(3F)4d f2F", "5D)4f 3[4]",
+                                 "3d6 4s2 a5D", "?"};
+  const double kListed[] = {1.5, 0.68, 99.0, -0.333, 2.0, 1.0 / 3};
+  std::vector<ListRecord> out;
+  for (int i = 0; i < 6000; ++i) {
+    ListRecord r;
+    r.format = i % 5 == 4 ? ListFormat::kGfall : ListFormat::kValdLong;
+    r.line = i + 1;
+    r.species = i % 3 == 0 ? "Fe 1" : "Ti 2";
+    if (i % 7 != 6) r.wavelength = 3000 + i * 0.01;
+    r.wavelength_unit = i % 2 == 0 ? "Å air" : "nm vacuum";
+    r.listed_g_eff = 1.25;
+    r.even_level = static_cast<EvenLevel>(i % 3);
+    for (int side = 0; side < 2; ++side) {
+      ListLevel& l = side == 0 ? r.lower : r.upper;
+      const int k = (i + 5 * side) % 13;
+      l.coupling = kCouplings[k];
+      l.configuration = "3d" + std::to_string(i % 10) + ".(5D).4s." + std::to_string(i / 10 % 40) + "p";
+      l.term = kTerms[k];
+      l.label = kLabels[(i + side) % 7];
+      const int twice_j = (i / 3 + side * 2) % 12;
+      l.j = twice_j % 2 == 0 ? std::to_string(twice_j / 2) + ".0" : std::to_string(twice_j) + "/2";
+      if ((i + side) % 4 != 0) l.energy = 1000.5 * i + side;
+      l.energy_unit = i % 2 == 0 ? "cm⁻¹" : "eV";
+      const double g = kListed[(i + 3 * side) % 6];
+      if (g != 99.0) l.listed_g = g;
+    }
+    out.push_back(r);
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
+  const std::vector<ListRecord> records = ManyLevels();
+  ListOptions listed, field, long_gs;
+  listed.listed_g = true;
+  field.field_G = 3000;
+  long_gs.gs = Rat{50057982609, 25000000000};
+  for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
+    PatternMemo memo;
+    std::string with, without;
+    for (int round = 0; round < 2; ++round) {
+      for (const ListRecord& lr : records) {
+        ExportRecord a, b;
+        RecordFromList(lr, options, a, &memo);
+        AppendJson(a, with);
+        RecordFromList(lr, options, b);
+        AppendJson(b, without);
+        ASSERT_EQ(with, without) << "line " << lr.line;
+        with.clear();
+        without.clear();
+      }
     }
   }
 }
