@@ -147,7 +147,7 @@ class JsonWriter {
     return *this;
   }
   // Inline, so that a name's length is known where it is written.
-  JsonWriter& WriteKey(std::string_view name, std::string_view suffix) {
+  [[gnu::always_inline]] JsonWriter& WriteKey(std::string_view name, std::string_view suffix) {
     Separate();
     const std::size_t size = name.size() + suffix.size() + 3;
     if (size > kHold) {  // a name longer than the buffer
