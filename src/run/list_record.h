@@ -48,10 +48,10 @@ struct ListOptions {
 // their designations (a list names the same level in many lines), by the
 // designation's texts, the parity an unmarked term takes and gs.  At most
 // kMaxEntries of each are kept (and of the JSON of texts), and a record adds
-// at most two levels, one pattern and three texts: BeginRecord empties a table that is full, so the memory does not
-// grow with the file, and what the memo gives stays where it is until the
-// next BeginRecord (RecordFromList calls it first).  A memo is used by one
-// thread at a time.
+// at most two levels, one pattern and three texts: BeginRecord empties a
+// table that is full, so the memory does not grow with the file, and what
+// the memo gives stays where it is until the next BeginRecord (RecordFromList
+// calls it first).  A memo is used by one thread at a time.
 class PatternMemo {
  public:
   static constexpr std::size_t kMaxEntries = 4096;
