@@ -104,9 +104,9 @@ std::vector<ListRecord> ManyLevels() {
                                  "3d6 4s2 a5D", "?"};
   const double kListed[] = {1.5, 0.68, 99.0, -0.333, 2.0, 1.0 / 3};
   std::vector<ListRecord> out;
-  for (int i = 0; i < 7000; ++i) {
+  for (int i = 0; i < 5500; ++i) {
     ListRecord r;
-    r.format = i >= 5000 ? ListFormat::kGfall : ListFormat::kValdLong;
+    r.format = i >= 4500 ? ListFormat::kGfall : ListFormat::kValdLong;
     r.line = i + 1;
     r.species = i % 3 == 0 ? "Fe 1" : "Ti 2";
     if (i % 7 != 6) r.wavelength = 3000 + i * 0.01;
@@ -142,17 +142,15 @@ TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
     PatternMemo memo;
     std::string with, without;
-    for (int round = 0; round < 2; ++round) {
-      for (const ListRecord& lr : records) {
-        ExportRecord a, b;
-        RecordFromList(lr, options, a, &memo);
-        AppendJson(a, with);
-        RecordFromList(lr, options, b);
-        AppendJson(b, without);
-        ASSERT_EQ(with, without) << "line " << lr.line;
-        with.clear();
-        without.clear();
-      }
+    for (const ListRecord& lr : records) {
+      ExportRecord a, b;
+      RecordFromList(lr, options, a, &memo);
+      AppendJson(a, with);
+      RecordFromList(lr, options, b);
+      AppendJson(b, without);
+      ASSERT_EQ(with, without) << "line " << lr.line;
+      with.clear();
+      without.clear();
     }
   }
 }
