@@ -121,12 +121,11 @@ void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& 
 // pattern needs, without the texts.
 void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
                    PatternMemo& memo, ExportLevel& out) {
-  const ExportLevel& m = got.level;
-  out.exact = m.exact;
-  out.has_j = m.has_j;
-  out.has_ls = m.has_ls;
-  out.g_source = m.g_source;
-  if (m.g_source == nullptr) out.reason = m.reason;
+  out.exact = got.exact;
+  out.has_j = got.has_j;
+  out.has_ls = got.has_ls;
+  out.g_source = got.g_source;
+  if (got.g_source == nullptr) out.reason = got.reason;
   out.json = &got.json;
   FillListed(level, options, out);
   out.energy_unit_json = memo.TextJson(level.energy_unit);
@@ -174,8 +173,14 @@ const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, boo
   const std::string& key = LevelKey(in, level, unmarked, gs, memo);
   if (const ReadLevel* got = memo.FindLevel(key)) return *got;
   ReadLevel read = ParseListLevel(in, level, unmarked, gs);
-  FillDesignated(level, read, in.format == ListFormat::kGfall, read.level);
-  ListLevelMembers(read.level, read.json);
+  ExportLevel filled;
+  FillDesignated(level, read, in.format == ListFormat::kGfall, filled);
+  ListLevelMembers(filled, read.json);
+  read.exact = filled.exact;
+  read.has_j = filled.has_j;
+  read.has_ls = filled.has_ls;
+  read.g_source = filled.g_source;
+  read.reason = std::move(filled.reason);
   return memo.KeepLevel(key, std::move(read));
 }
 

@@ -59,9 +59,13 @@ class PatternMemo {
     bool read = false;
     DesignatedLevel d;
     std::string why;
-    // The exported level as its designation gives it (the list's energy
-    // and factor not in it), and its JSON from "term" to "parity".
-    ExportLevel level;
+    // What a record takes of the exported level its designation gives (the
+    // list's energy and factor not in it), and its JSON from "term" to
+    // "parity".
+    ExactLevel exact;
+    bool has_j = false, has_ls = false;
+    const char* g_source = nullptr;
+    std::string reason;
     LevelJson json;
   };
   // Empties each table that holds kMaxEntries or more.
