@@ -128,9 +128,22 @@ void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
   }
 }
 
-// A level of a line list: today's members, then what the list gives.
-void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
-  w.BeginObject();
+// A unit: null where its value is not given or it is empty, else its JSON
+// as written before where there is that, else its text.
+void JsonUnit(JsonWriter& w, JsonName key, bool given, std::string_view unit,
+              std::string_view json) {
+  if (!given || unit.empty()) {
+    w.Key(key).Null();
+  } else if (!json.empty()) {
+    w.Key(key).Value(json);
+  } else {
+    w.Key(key).Text(unit);
+  }
+}
+
+// The members of a level of a line list that its designation gives, in
+// three parts: up to "S", the g members, from "coupling" to "parity".
+void ListLevelHead(JsonWriter& w, const ExportLevel& l) {
   w.Key("term").Text(l.term);
   if (l.has_j) {
     w.Key("J").String(RatChars(l.exact.J).view());
@@ -144,18 +157,41 @@ void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
     w.Key("L").Null();
     w.Key("S").Null();
   }
+}
+
+void ListLevelG(JsonWriter& w, const ExportLevel& l) {
   if (l.g_source != nullptr) {
     JsonExact(w, "g", l.exact.g);
   } else {
     JsonNoExact(w, "g");
     w.Key("error").Text(l.reason);
   }
+}
+
+void ListLevelTail(JsonWriter& w, const ExportLevel& l) {
   w.Key("coupling").Text(l.coupling);
   w.Key("configuration").Text(l.configuration);
   w.Key("designation").Text(l.designation);
   w.Key("parity").String(l.parity);
+}
+
+// A level of a line list: today's members, then what the list gives.
+void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
+  w.BeginObject();
+  if (l.json == nullptr) {
+    ListLevelHead(w, l);
+    ListLevelG(w, l);
+    ListLevelTail(w, l);
+  } else if (!l.g_listed) {
+    w.Members(l.json->text);
+  } else {
+    const std::string_view text = l.json->text;
+    w.Members(text.substr(0, l.json->g_from));
+    ListLevelG(w, l);
+    w.Members(text.substr(l.json->g_to));
+  }
   JsonMaybe(w, "energy", l.energy);
-  JsonTextOrNull(w, "energy_unit", l.energy ? std::string_view(l.energy_unit) : std::string_view());
+  JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, l.energy_unit_json);
   JsonMaybe(w, "listed_g", l.listed_g);
   if (l.g_source != nullptr) {
     w.Key("g_source").String(l.g_source);
@@ -219,14 +255,14 @@ void RungeMember(JsonWriter& w, const ExportRecord& r) {
   }
 }
 
-// The members one of the two functions writes, without the braces around.
-template <class Write>
-void MembersText(const ExportRecord& r, std::string& out, Write write) {
+// The members a function writes, without the braces around.
+template <class Of, class Write>
+void MembersText(const Of& of, std::string& out, Write write) {
   std::string text;
   {
     JsonWriter w(text);
     w.BeginObject();
-    write(w, r);
+    write(w, of);
     w.End();
   }
   out.assign(text, 1, text.size() - 2);
@@ -247,8 +283,8 @@ void AppendListJson(const ExportRecord& r, std::string& out) {
   }
   JsonTextOrNull(w, "species", p.species);
   JsonMaybe(w, "wavelength", p.wavelength);
-  JsonTextOrNull(w, "wavelength_unit", p.wavelength ? std::string_view(p.wavelength_unit)
-                                                    : std::string_view());
+  JsonUnit(w, "wavelength_unit", p.wavelength.has_value(), p.wavelength_unit,
+           p.wavelength_unit_json);
   JsonMaybe(w, "listed_g_eff", p.listed_g_eff);
   if (p.gfall) {
     JsonMaybe(w, "listed_g_even", p.listed_g_even);
@@ -506,6 +542,19 @@ int CsvRunEnd(int from, int end) {
 }
 
 }  // namespace
+
+void ListLevelMembers(const ExportLevel& l, LevelJson& out) {
+  std::string g, tail;
+  MembersText(l, out.text, ListLevelHead);
+  MembersText(l, g, ListLevelG);
+  MembersText(l, tail, ListLevelTail);
+  out.g_from = out.text.size();
+  out.text += ',';
+  out.text += g;
+  out.g_to = out.text.size() + 1;
+  out.text += ',';
+  out.text += tail;
+}
 
 void ListPatternMembers(const ExportRecord& r, std::string& out) {
   MembersText(r, out, PatternMembers);

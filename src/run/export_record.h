@@ -24,6 +24,15 @@
 
 namespace zeeman {
 
+// The JSON members of a line list's level from "term" to "parity", as they
+// depend on its designation alone (ListLevelMembers): those before "g", the
+// g members (g, g_value and a null g's error) from g_from, those after from
+// g_to, joined by commas.
+struct LevelJson {
+  std::string text;
+  std::size_t g_from = 0, g_to = 0;
+};
+
 struct ExportLevel {
   std::string term;  // "2P3/2"
   ExactLevel exact;
@@ -39,9 +48,16 @@ struct ExportLevel {
   bool has_ls = false;        // exact.L and exact.S hold the level's L and S
   std::optional<double> energy;
   std::string energy_unit;
+  std::string_view energy_unit_json;  // its JSON value written before, or empty
   std::optional<double> listed_g;
   const char* g_source = nullptr;  // "LS", "JK", "LK", "JJ", "listed"; null without g
+  bool g_listed = false;           // g is the list's factor (g_source "listed")
   std::string reason;              // why g is null
+  // The level's members from "term" to "parity", written before (a memo's
+  // text, see run/list_record.h): when set, the JSON puts them as they
+  // stand, with the g members written afresh where g_listed, and the texts
+  // above (term to parity, j) are not read and may be empty.
+  const LevelJson* json = nullptr;
 };
 
 // What a line list adds to a record (ListRecordToExport fills it).
@@ -50,6 +66,7 @@ struct ListPart {
   std::string species;
   std::optional<double> wavelength;
   std::string wavelength_unit;  // UTF-8: "Å air", "nm vacuum", "cm⁻¹"
+  std::string_view wavelength_unit_json;  // its JSON value written before, or empty
   std::optional<double> wavelength_A;  // the same in Å (air or vacuum as given)
   std::optional<double> listed_g_eff;
   bool gfall = false;  // listed_g_even and listed_g_odd are fields
@@ -92,6 +109,10 @@ void RecordFromLine(long line, std::string_view text, ExportRecord& r);
 
 // Appends the record's JSON line (with its LF).
 void AppendJson(const ExportRecord& r, std::string& out);
+
+// The members of a line list's level from "term" to "parity" (the level's
+// own json not read), as ExportLevel::json takes them.
+void ListLevelMembers(const ExportLevel& l, LevelJson& out);
 
 // The members of a list record's JSON from "components" to "G_value", and
 // its "runge" member, each as JsonWriter::Members takes them (without

@@ -1,13 +1,14 @@
 #include "run/list_record.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "pattern/designation.h"
 #include "pattern/level.h"
 #include "pattern/term.h"
 #include "run/report_runge.h"
+#include "text/json_csv.h"
 
 namespace zeeman {
 
@@ -54,50 +55,14 @@ ReadLevel ParseListLevel(const ListRecord& in, const ListLevel& level, Parity un
   return out;
 }
 
-// The level read from its designation, through the memo where there is one.
-ReadLevel ReadListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
-                        PatternMemo* memo) {
-  // The long format marks every odd term; gfall's labels by their letter.
-  const Parity unmarked = in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper)
-                                                          : Parity::kEven;
-  if (memo == nullptr) return ParseListLevel(in, level, unmarked, gs);
-  std::string key;
-  key.reserve(48 + level.label.size() + level.coupling.size() + level.configuration.size() +
-              level.term.size() + level.j.size());
-  key += static_cast<char>('0' + static_cast<int>(in.format));
-  key += static_cast<char>('0' + static_cast<int>(unmarked));
-  char num[48];
-  char* end = std::to_chars(num, num + 20, gs.num).ptr;
-  *end++ = '/';
-  end = std::to_chars(end, end + 20, gs.den).ptr;
-  *end++ = '\0';
-  key.append(num, static_cast<std::size_t>(end - num));
-  if (in.format == ListFormat::kGfall) {
-    key += level.label;
-  } else {
-    key += level.coupling;
-    key += '\0';
-    key += level.configuration;
-    key += '\0';
-    key += level.term;
-  }
-  key += '\0';
-  key += level.j;
-  if (const ReadLevel* got = memo->FindLevel(key)) return *got;
-  return memo->KeepLevel(key, ParseListLevel(in, level, unmarked, gs));
-}
-
-// The exported level from what the list gives and what was read of it.
-void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
-               bool gfall, ExportLevel& out) {
+// The exported level from its designation and what was read of it: all
+// but the list's energy and factor.
+void FillDesignated(const ListLevel& level, const ReadLevel& got, bool gfall, ExportLevel& out) {
   out.configuration = got.read ? got.d.configuration : level.configuration;
   out.designation = gfall ? level.label : got.read ? got.d.term : level.term;
   out.coupling = got.read ? CouplingName(got.d.coupling) : level.coupling;
   out.parity = ParityName(got.read ? got.d.parity : Parity::kUnknown);
   out.j = level.j;
-  out.energy = level.energy;
-  out.energy_unit = level.energy_unit;
-  out.listed_g = level.listed_g;
   if (got.read) {
     out.has_j = true;
     out.exact.J = got.d.J;
@@ -116,12 +81,6 @@ void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& 
     out.has_j = ParseJ(level.j, out.exact.J).ok();
     out.reason = got.why;
   }
-  Rat listed;
-  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
-    out.exact.g = listed;
-    out.g_source = "listed";
-    out.reason.clear();
-  }
   if (out.g_source == nullptr && out.reason.empty()) out.reason = "no Lande factor";
   out.exact.problem = out.g_source == nullptr ? kNoFactor : nullptr;
   if (out.has_ls) {
@@ -135,6 +94,96 @@ void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& 
   if (out.term.empty()) out.term = out.designation;
 }
 
+// What the list gives of a level besides its designation: the energy, the
+// listed factor, and that factor as g with --g listed.
+void FillListed(const ListLevel& level, const ListOptions& options, ExportLevel& out) {
+  out.energy = level.energy;
+  out.energy_unit = level.energy_unit;
+  out.listed_g = level.listed_g;
+  Rat listed;
+  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
+    out.exact.g = listed;
+    out.exact.problem = nullptr;
+    out.g_source = "listed";
+    out.g_listed = true;
+    out.reason.clear();
+  }
+}
+
+// The exported level from what the list gives and what was read of it.
+void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
+               bool gfall, ExportLevel& out) {
+  FillDesignated(level, got, gfall, out);
+  FillListed(level, options, out);
+}
+
+// The same through the memo's level: its JSON and what the record's
+// pattern needs, without the texts.
+void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
+                   PatternMemo& memo, ExportLevel& out) {
+  out.exact = got.exact;
+  out.has_j = got.has_j;
+  out.has_ls = got.has_ls;
+  out.g_source = got.g_source;
+  if (got.g_source == nullptr) out.reason = got.reason;
+  out.json = &got.json;
+  FillListed(level, options, out);
+  out.energy_unit_json = memo.TextJson(level.energy_unit);
+}
+
+// The parity a level's term takes where it has no odd mark: the long
+// format marks every odd term; gfall's labels by their letter.
+Parity Unmarked(const ListRecord& in, bool upper) {
+  return in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper) : Parity::kEven;
+}
+
+// The memo's key of a level, built in the memo's buffer: the format and the
+// unmarked parity (a byte each), gs (its two integers' bytes), then the
+// designation's texts, each ended by a NUL.
+const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
+                            PatternMemo& memo) {
+  const bool gfall = in.format == ListFormat::kGfall;
+  const std::string_view texts[] = {gfall ? level.label : level.coupling,
+                                    gfall ? std::string_view() : level.configuration,
+                                    gfall ? std::string_view() : level.term, level.j};
+  std::size_t size = 2 + sizeof gs.num + sizeof gs.den;
+  for (std::string_view t : texts) size += t.size() + 1;
+  std::string& key = memo.key_buffer();
+  key.resize(size);
+  char* to = key.data();
+  *to++ = static_cast<char>('0' + static_cast<int>(in.format));
+  *to++ = static_cast<char>('0' + static_cast<int>(unmarked));
+  std::memcpy(to, &gs.num, sizeof gs.num);
+  to += sizeof gs.num;
+  std::memcpy(to, &gs.den, sizeof gs.den);
+  to += sizeof gs.den;
+  for (std::string_view t : texts) {
+    if (!t.empty()) std::memcpy(to, t.data(), t.size());
+    to += t.size();
+    *to++ = '\0';
+  }
+  return key;
+}
+
+// The level read from its designation, through the memo: the memo's entry,
+// valid until its next BeginRecord.
+const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
+                               PatternMemo& memo) {
+  const Parity unmarked = Unmarked(in, upper);
+  const std::string& key = LevelKey(in, level, unmarked, gs, memo);
+  if (const ReadLevel* got = memo.FindLevel(key)) return *got;
+  ReadLevel read = ParseListLevel(in, level, unmarked, gs);
+  ExportLevel filled;
+  FillDesignated(level, read, in.format == ListFormat::kGfall, filled);
+  ListLevelMembers(filled, read.json);
+  read.exact = filled.exact;
+  read.has_j = filled.has_j;
+  read.has_ls = filled.has_ls;
+  read.g_source = filled.g_source;
+  read.reason = std::move(filled.reason);
+  return memo.KeepLevel(key, std::move(read));
+}
+
 // The level of a term pair, as --line reads it.
 void FillTermLevel(const DesignatedLevel& d, std::string_view written, ExportLevel& out) {
   ListLevel level;
@@ -145,6 +194,27 @@ void FillTermLevel(const DesignatedLevel& d, std::string_view written, ExportLev
   got.d = d;
   FillLevel(level, got, ListOptions{}, false, out);
   out.j = RatText(d.J);
+}
+
+// The levels of a record of the long format or gfall, and the kind of its
+// line where both are read: through the memo, or read afresh.
+void MemoLevels(const ListRecord& in, const ListOptions& options, PatternMemo& memo,
+                ExportRecord& r) {
+  const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, memo);
+  const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, memo);
+  FillMemoLevel(in.lower, lo, options, memo, r.lower);
+  FillMemoLevel(in.upper, up, options, memo, r.upper);
+  r.list->wavelength_unit_json = memo.TextJson(in.wavelength_unit);
+  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
+}
+
+void ReadLevels(const ListRecord& in, const ListOptions& options, ExportRecord& r) {
+  const ReadLevel lo = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
+  const ReadLevel up = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
+  const bool gfall = in.format == ListFormat::kGfall;
+  FillLevel(in.lower, lo, options, gfall, r.lower);
+  FillLevel(in.upper, up, options, gfall, r.upper);
+  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
 }
 
 void NoPattern(ExportRecord& r, std::string why) {
@@ -241,9 +311,25 @@ const PatternMemo::Entry* PatternMemo::Find(const Key& key) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {
+void PatternMemo::BeginRecord() {
   if (entries_.size() >= kMaxEntries) entries_.clear();
-  return entries_.insert_or_assign(key, std::move(entry)).first->second;
+  if (levels_.size() >= kMaxEntries) levels_.clear();
+  if (texts_.size() >= kMaxEntries) texts_.clear();
+}
+
+const std::string& PatternMemo::TextJson(const std::string& text) {
+  const auto it = texts_.find(text);
+  if (it != texts_.end()) return it->second;
+  std::string json;
+  {
+    JsonWriter w(json);
+    w.Text(text);
+  }
+  return texts_.emplace(text, std::move(json)).first->second;
+}
+
+const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {
+  return entries_.emplace(key, std::move(entry)).first->second;
 }
 
 const PatternMemo::Level* PatternMemo::FindLevel(const std::string& key) const {
@@ -252,8 +338,7 @@ const PatternMemo::Level* PatternMemo::FindLevel(const std::string& key) const {
 }
 
 const PatternMemo::Level& PatternMemo::KeepLevel(const std::string& key, Level level) {
-  if (levels_.size() >= kMaxEntries) levels_.clear();
-  return levels_.insert_or_assign(key, std::move(level)).first->second;
+  return levels_.emplace(key, std::move(level)).first->second;
 }
 
 std::size_t PatternMemo::Hash::operator()(const Key& k) const {
@@ -280,6 +365,7 @@ bool ListedRat(double g, Rat& out) {
 
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
                     PatternMemo* memo) {
+  if (memo != nullptr) memo->BeginRecord();
   r.line = in.line;
   r.text = in.text;
   ListPart& p = r.list.emplace();
@@ -300,8 +386,6 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
     p.error = in.error.reason;
     return;
   }
-  DesignatedLevel dl, du;
-  bool classify = false;
   switch (in.format) {
     case ListFormat::kValdShort: {
       Rat g;
@@ -321,25 +405,21 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
         p.error = e.reason;
         return;
       }
-      dl = LevelOfTerm(lo, in.lower.term, options.gs);
-      du = LevelOfTerm(up, in.upper.term, options.gs);
+      const DesignatedLevel dl = LevelOfTerm(lo, in.lower.term, options.gs);
+      const DesignatedLevel du = LevelOfTerm(up, in.upper.term, options.gs);
       FillTermLevel(dl, in.lower.term, r.lower);
       FillTermLevel(du, in.upper.term, r.upper);
-      classify = true;
+      p.transition = LineKindName(ClassifyLine(dl, du));
       break;
     }
-    default: {
-      const ReadLevel lo = ReadListLevel(in, in.lower, false, options.gs, memo);
-      const ReadLevel up = ReadListLevel(in, in.upper, true, options.gs, memo);
-      FillLevel(in.lower, lo, options, p.gfall, r.lower);
-      FillLevel(in.upper, up, options, p.gfall, r.upper);
-      classify = lo.read && up.read;
-      dl = lo.d;
-      du = up.d;
+    default:
+      if (memo != nullptr) {
+        MemoLevels(in, options, *memo, r);
+      } else {
+        ReadLevels(in, options, r);
+      }
       break;
-    }
   }
-  if (classify) p.transition = LineKindName(ClassifyLine(dl, du));
   if (in.format != ListFormat::kValdShort) {
     const bool lo_ok = r.lower.has_j && r.lower.g_source != nullptr;
     const bool up_ok = r.upper.has_j && r.upper.g_source != nullptr;

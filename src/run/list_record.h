@@ -47,8 +47,11 @@ struct ListOptions {
 // them alone when no field is given.  It also keeps the levels read from
 // their designations (a list names the same level in many lines), by the
 // designation's texts, the parity an unmarked term takes and gs.  At most
-// kMaxEntries of each are kept; each table is emptied when full, so the
-// memory does not grow with the file.
+// kMaxEntries of each are kept (and of the JSON of texts), and a record adds
+// at most two levels, one pattern and three texts: BeginRecord empties a
+// table that is full, so the memory does not grow with the file, and what
+// the memo gives stays where it is until the next BeginRecord (RecordFromList
+// calls it first).  A memo is used by one thread at a time.
 class PatternMemo {
  public:
   static constexpr std::size_t kMaxEntries = 4096;
@@ -56,10 +59,23 @@ class PatternMemo {
     bool read = false;
     DesignatedLevel d;
     std::string why;
+    // What a record takes of the exported level its designation gives (the
+    // list's energy and factor not in it), and its JSON from "term" to
+    // "parity".
+    ExactLevel exact;
+    bool has_j = false, has_ls = false;
+    const char* g_source = nullptr;
+    std::string reason;
+    LevelJson json;
   };
-  // The level of a designation's key (see list_record.cc), or null; Keep
-  // as for patterns.
+  // Empties each table that holds kMaxEntries or more.
+  void BeginRecord();
+  // A buffer for a level's key (see list_record.cc), reused from level to
+  // level so that building the key allocates nothing.
+  std::string& key_buffer() { return key_; }
+  // The level of a designation's key, or null.
   const Level* FindLevel(const std::string& key) const;
+  // Keeps `level` under `key` (not yet kept); the level kept.
   const Level& KeepLevel(const std::string& key, Level level);
   using Key = std::array<std::int64_t, 17>;
   struct Entry {
@@ -67,9 +83,11 @@ class PatternMemo {
     bool has_factors = false, has_G = false;
     std::string error, pattern, runge;
   };
+  // The JSON string of a text (a unit: a list repeats a few of them).
+  const std::string& TextJson(const std::string& text);
   // The entry of `key`, or null.
   const Entry* Find(const Key& key) const;
-  // Keeps `entry` under `key`; the entry kept (valid until the next Keep).
+  // Keeps `entry` under `key` (not yet kept); the entry kept.
   const Entry& Keep(const Key& key, Entry entry);
 
  private:
@@ -78,12 +96,16 @@ class PatternMemo {
   };
   std::unordered_map<Key, Entry, Hash> entries_;
   std::unordered_map<std::string, Level> levels_;
+  std::unordered_map<std::string, std::string> texts_;
+  std::string key_;
 };
 
-// The record of `in`.  With a memo (JSON only, and only without a field),
-// the pattern's JSON is taken from it or computed once and kept there: the
-// record then points at the memo's text (ListPart::pattern_json), valid
-// until the memo is next used.
+// The record of `in`.  With a memo the record is for AppendJson only: the
+// levels' texts are the memo's JSON (ExportLevel::json), their own left
+// empty; and without a field the pattern's JSON is taken from it or
+// computed once and kept there (ListPart::pattern_json), the components left
+// empty.  What the record points at is valid until the next record made
+// with the memo.
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
                     PatternMemo* memo = nullptr);
 

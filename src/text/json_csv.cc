@@ -19,6 +19,15 @@ constexpr std::size_t kDoubleRoom = 24;  // the longest shortest form of a doubl
 
 char* IntChars(std::int64_t v, char* to) { return std::to_chars(to, to + kIntRoom, v).ptr; }
 
+// The whole number nearest to 0 <= v < 2^52, ties to even, as nearbyint
+// gives it in the default rounding mode (which the program keeps): added
+// to 2^52, where doubles are whole numbers one apart, v is rounded by the
+// addition itself; the subtraction is exact.  Inline, without a call.
+double NearestWhole(double v) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  return (v + kTwo52) - kTwo52;
+}
+
 // A double with at most 8 decimals, as fixed text, in the bytes the shortest
 // std::to_chars form has; none (nullptr) for any other.
 char* FixedShortChars(double v, char* to) {
@@ -27,9 +36,13 @@ char* FixedShortChars(double v, char* to) {
   // Below 2^50 / 10^8 the scaled value's rounding error and half a unit of
   // v stay below a quarter, so the nearest integer is the only candidate.
   if (!(a >= 1e-3 && a < 1.1e7)) return nullptr;
+  // Whatever p reads back, 8 does too (the nearest integer at 8 places is
+  // m * 10^(8-p), whose quotient is the same real number): a value that
+  // fails at 8 fails everywhere and is given up on at once.
+  if (NearestWhole(a * kTen[8]) / kTen[8] != a) return nullptr;
   for (int p = 0; p <= 8; ++p) {
     const double scaled = a * kTen[p];
-    const double m = __builtin_nearbyint(scaled);
+    const double m = NearestWhole(scaled);
     if (m / kTen[p] != a) continue;
     // m * 10^-p reads back as a; with p the fewest places it is the
     // shortest form, written fixed (shorter than the exponent form here).
@@ -37,19 +50,20 @@ char* FixedShortChars(double v, char* to) {
     // A whole number of six digits or more that ends in a zero may be
     // shorter with an exponent ("2e+05").
     if (p == 0 && n >= 100000 && n % 10 == 0) return nullptr;
-    char digits[24];
-    int k = 0;
-    do {
-      digits[k++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (k <= p) digits[k++] = '0';  // the zeros before the point
+    // n has at most 16 digits; with the zeros before the point, at least
+    // p + 1.  They are written from the last one back.
+    int k = 1;
+    for (std::uint64_t ten = 10; k < 16 && n >= ten; ten *= 10) ++k;
+    if (k <= p) k = p + 1;
     if (v < 0) *to++ = '-';
-    for (int i = k - 1; i >= 0; --i) {
-      *to++ = digits[i];
-      if (i == p && p > 0) *to++ = '.';
+    char* const end = to + k + (p > 0 ? 1 : 0);
+    char* at = end;
+    for (int i = 0; i < k; ++i) {
+      if (i == p && p > 0) *--at = '.';
+      *--at = static_cast<char>('0' + n % 10);
+      n /= 10;
     }
-    return to;
+    return end;
   }
   return nullptr;
 }
@@ -174,26 +188,11 @@ void JsonWriter::Put(std::string_view bytes) {
   fill_ += bytes.size();
 }
 
-JsonWriter& JsonWriter::WriteKey(std::string_view name, std::string_view suffix) {
-  Separate();
-  if (name.size() + suffix.size() + 3 > kHold) {  // a name longer than the buffer
-    Put("\"");
-    Put(name);
-    Put(suffix);
-    Put("\":");
-  } else {
-    char* to = Room(name.size() + suffix.size() + 3);
-    *to++ = '"';
-    std::memcpy(to, name.data(), name.size());
-    to += name.size();
-    if (!suffix.empty()) std::memcpy(to, suffix.data(), suffix.size());
-    to += suffix.size();
-    *to++ = '"';
-    *to++ = ':';
-    fill_ = static_cast<std::size_t>(to - hold_);
-  }
-  comma_ = false;
-  return *this;
+void JsonWriter::PutLongKey(std::string_view name, std::string_view suffix) {
+  Put("\"");
+  Put(name);
+  Put(suffix);
+  Put("\":");
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t v) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,13 @@ class JsonWriter {
   JsonWriter& Text(std::string_view bytes);
   JsonWriter& Bool(bool v) { return Literal(v ? "true" : "false"); }
   JsonWriter& Null() { return Literal("null"); }
+  // A value that another writer wrote, as it stands (a member's value after
+  // its Key, or an element).
+  JsonWriter& Value(std::string_view json) {
+    Separate();
+    Put(json);
+    return Completed();
+  }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
   // the next members of the object open here.
   JsonWriter& Members(std::string_view text) {
@@ -138,7 +146,27 @@ class JsonWriter {
     comma_ = false;
     return *this;
   }
-  JsonWriter& WriteKey(std::string_view name, std::string_view suffix);
+  // Inline, so that a name's length is known where it is written.
+  [[gnu::always_inline]] JsonWriter& WriteKey(std::string_view name, std::string_view suffix) {
+    Separate();
+    const std::size_t size = name.size() + suffix.size() + 3;
+    if (size > kHold) {  // a name longer than the buffer
+      PutLongKey(name, suffix);
+    } else {
+      char* to = Room(size);
+      *to++ = '"';
+      std::memcpy(to, name.data(), name.size());
+      to += name.size();
+      if (!suffix.empty()) std::memcpy(to, suffix.data(), suffix.size());
+      to += suffix.size();
+      *to++ = '"';
+      *to++ = ':';
+      fill_ += size;
+    }
+    comma_ = false;
+    return *this;
+  }
+  void PutLongKey(std::string_view name, std::string_view suffix);
   JsonWriter& Literal(std::string_view word) {
     Separate();
     Put(word);

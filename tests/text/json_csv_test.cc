@@ -31,6 +31,17 @@ TEST(JsonWriter, CommasAndBracketsOfNestedValues) {
             "\"s\"],\"none\":{},\"g\":\"4/3\",\"g_value\":1.3333333333333333}");
 }
 
+// Text written before by another writer, put as it stands: a member's value,
+// elements, members; the commas around it as around any other.
+TEST(JsonWriter, ValuesAndMembersWrittenBeforeTakeTheirCommas) {
+  std::string out;
+  JsonWriter w(out);
+  w.BeginObject().Key("a").Value("\"\\u00c5\"").Members("\"b\":1,\"c\":[2]");
+  w.Key("d").BeginArray().Value("{}").Int(3).Value("null").End();
+  w.Members("\"e\":4").End();
+  EXPECT_EQ(out, "{\"a\":\"\\u00c5\",\"b\":1,\"c\":[2],\"d\":[{},3,null],\"e\":4}");
+}
+
 TEST(JsonWriter, BracketsOfEveryLevelUpToTheDeepest) {
   // The bracket kinds are kept one bit per level: every level counts.
   std::string out, want_open, want_close;
