@@ -531,7 +531,7 @@ void CsvPutColumns(const CsvSource& s, int from, int to, CsvRow& row) {
 
 // The end of the run of columns from `from` (before `end`) that are alike
 // in being per component or not.
-int CsvRunEnd(int from, int end) {
+constexpr int CsvRunEnd(int from, int end) {
   const bool per_component = kCsvColumns[from].needs == CsvNeeds::kComponent;
   int to = from + 1;
   while (to < end &&
@@ -540,6 +540,16 @@ int CsvRunEnd(int from, int end) {
   }
   return to;
 }
+
+// The first run of columns per component: those that depend on the
+// component alone (ComponentsCsv).
+constexpr int CsvFirstComponent() {
+  int n = 0;
+  while (kCsvColumns[n].needs != CsvNeeds::kComponent) ++n;
+  return n;
+}
+constexpr int kCsvOwnFrom = CsvFirstComponent();
+constexpr int kCsvOwnTo = CsvRunEnd(kCsvOwnFrom, kCsvBaseCount);
 
 }  // namespace
 
@@ -562,6 +572,21 @@ void ListPatternMembers(const ExportRecord& r, std::string& out) {
 
 void ListRungeMember(const ExportRecord& r, std::string& out) {
   MembersText(r, out, RungeMember);
+}
+
+void ListComponentsCsv(const ExportRecord& r, ComponentsCsv& out) {
+  out.text.clear();
+  out.ends.clear();
+  out.ends.reserve(r.components.size());
+  CsvSource s{r, {}, {}};
+  for (const ZeemanComponent& c : r.components) {
+    s.c = &c;
+    {
+      CsvRow run(out.text);  // its text is in out.text once it is gone
+      CsvPutColumns(s, kCsvOwnFrom, kCsvOwnTo, run);
+    }
+    out.ends.push_back(out.text.size());
+  }
 }
 
 const char* const kCsvHeader = kCsvHeaderText.data();
@@ -670,13 +695,20 @@ void AppendCsv(const ExportRecord& r, std::string& out) {
     }
     run_end[from] = fixed.size();
   }
-  for (const ZeemanComponent& c : r.components) {
-    s.c = &c;
+  // The components' own fields, where they were written before.
+  const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < r.components.size(); ++i) {
+    s.c = &r.components[i];
     CsvRow row(out);
     std::size_t run_start = 0;
     for (int from = 0, to; from < end; from = to) {
       to = CsvRunEnd(from, end);
-      if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
+      if (own != nullptr && from == kCsvOwnFrom) {
+        row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
+                    to - from);
+        own_start = own->ends[i];
+      } else if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
         CsvPutColumns(s, from, to, row);
       } else {
         row.Written(std::string_view(fixed).substr(run_start, run_end[from] - run_start), to - from);
