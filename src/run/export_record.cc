@@ -682,37 +682,73 @@ void AppendCsv(const ExportRecord& r, std::string& out) {
     row.End();
     return;
   }
-  // The fields that are not per component are alike on every row: each run
-  // of them is written once, then copied into the rows.
+  // The fields that are alike on every row are written once, then copied
+  // into the rows: those not per component, and those per component of the
+  // columns after the components' own (the field's), which are empty where
+  // the record has no field or no wavelength.  Adjacent runs of them are one
+  // piece.  The components' own fields come from the memo's text where they
+  // were written before; anything else is written on each row.
+  const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
+  const bool field_empty = !r.list || !r.list->has_field || !r.list->wavelength_A;
+  enum class Piece { kFixed, kOwn, kEach };
+  struct Span {
+    Piece kind;
+    int from, to;
+    std::size_t text_to;  // kFixed: the end of its text in `fixed`
+  };
+  std::array<Span, kCsvColumnCount> spans;
+  int count = 0;
   std::string fixed;
-  std::array<std::size_t, kCsvColumnCount + 1> run_end{};  // by the run's first column
+  fixed.reserve(1024);
+  s.c = &r.components.front();  // where a run per component is fixed, it is empty
   for (int from = 0, to; from < end; from = to) {
     to = CsvRunEnd(from, end);
-    if (kCsvColumns[from].needs == CsvNeeds::kComponent) continue;
+    Piece kind = Piece::kFixed;
+    if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
+      if (from == kCsvOwnFrom) {
+        kind = own != nullptr ? Piece::kOwn : Piece::kEach;
+      } else if (!field_empty) {
+        kind = Piece::kEach;
+      }
+    }
+    if (kind != Piece::kFixed) {
+      spans[count++] = {kind, from, to, 0};
+      continue;
+    }
+    const bool join = count > 0 && spans[count - 1].kind == Piece::kFixed;
+    if (join) fixed += ',';
     {
       CsvRow run(fixed);  // its text is in `fixed` once it is gone
       CsvPutColumns(s, from, to, run);
     }
-    run_end[from] = fixed.size();
+    if (join) {
+      spans[count - 1].to = to;
+      spans[count - 1].text_to = fixed.size();
+    } else {
+      spans[count++] = {kind, from, to, fixed.size()};
+    }
   }
-  // The components' own fields, where they were written before.
-  const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
   std::size_t own_start = 0;
   for (std::size_t i = 0; i < r.components.size(); ++i) {
     s.c = &r.components[i];
     CsvRow row(out);
-    std::size_t run_start = 0;
-    for (int from = 0, to; from < end; from = to) {
-      to = CsvRunEnd(from, end);
-      if (own != nullptr && from == kCsvOwnFrom) {
-        row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
-                    to - from);
-        own_start = own->ends[i];
-      } else if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
-        CsvPutColumns(s, from, to, row);
-      } else {
-        row.Written(std::string_view(fixed).substr(run_start, run_end[from] - run_start), to - from);
-        run_start = run_end[from];
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      const Span& span = spans[k];
+      switch (span.kind) {
+        case Piece::kFixed:
+          row.Written(std::string_view(fixed).substr(fixed_start, span.text_to - fixed_start),
+                      span.to - span.from);
+          fixed_start = span.text_to;
+          break;
+        case Piece::kOwn:
+          row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
+                      span.to - span.from);
+          own_start = own->ends[i];
+          break;
+        case Piece::kEach:
+          CsvPutColumns(s, span.from, span.to, row);
+          break;
       }
     }
     row.End();
