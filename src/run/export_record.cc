@@ -551,6 +551,56 @@ constexpr int CsvFirstComponent() {
 constexpr int kCsvOwnFrom = CsvFirstComponent();
 constexpr int kCsvOwnTo = CsvRunEnd(kCsvOwnFrom, kCsvBaseCount);
 
+// A row's pieces: columns [from, to) of one kind.
+enum class CsvPiece {
+  kFixed,  // alike on every row, written once
+  kOwn,    // the components' own fields, written before (ComponentsCsv)
+  kEach,   // written on each row
+};
+struct CsvSpan {
+  CsvPiece kind;
+  int from, to;
+  std::size_t text_to;  // kFixed: the end of its text in the record's fixed text
+};
+
+// The rows of a record whose pieces are all copied (none kEach), written in
+// place at the end of `out`: row i's pieces joined by commas, then its LF.
+void CopiedRows(const CsvSpan* spans, int count, std::string_view fixed, const ComponentsCsv* own,
+                std::size_t rows, std::string& out) {
+  std::size_t row_size = static_cast<std::size_t>(count);  // the commas and the LF
+  bool has_own = false;
+  std::size_t fixed_from = 0;
+  for (int k = 0; k < count; ++k) {
+    if (spans[k].kind != CsvPiece::kFixed) {
+      has_own = true;
+      continue;
+    }
+    row_size += spans[k].text_to - fixed_from;
+    fixed_from = spans[k].text_to;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + rows * row_size + (has_own ? own->text.size() : 0));
+  char* to = out.data() + at;
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) *to++ = ',';
+      std::string_view piece;
+      if (spans[k].kind == CsvPiece::kFixed) {
+        piece = fixed.substr(fixed_start, spans[k].text_to - fixed_start);
+        fixed_start = spans[k].text_to;
+      } else {
+        piece = std::string_view(own->text).substr(own_start, own->ends[i] - own_start);
+        own_start = own->ends[i];
+      }
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    }
+    *to++ = '\n';
+  }
+}
+
 }  // namespace
 
 void ListLevelMembers(const ExportLevel& l, LevelJson& out) {
@@ -690,32 +740,26 @@ void AppendCsv(const ExportRecord& r, std::string& out) {
   // were written before; anything else is written on each row.
   const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
   const bool field_empty = !r.list || !r.list->has_field || !r.list->wavelength_A;
-  enum class Piece { kFixed, kOwn, kEach };
-  struct Span {
-    Piece kind;
-    int from, to;
-    std::size_t text_to;  // kFixed: the end of its text in `fixed`
-  };
-  std::array<Span, kCsvColumnCount> spans;
+  std::array<CsvSpan, kCsvColumnCount> spans;
   int count = 0;
   std::string fixed;
   fixed.reserve(1024);
   s.c = &r.components.front();  // where a run per component is fixed, it is empty
   for (int from = 0, to; from < end; from = to) {
     to = CsvRunEnd(from, end);
-    Piece kind = Piece::kFixed;
+    CsvPiece kind = CsvPiece::kFixed;
     if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
       if (from == kCsvOwnFrom) {
-        kind = own != nullptr ? Piece::kOwn : Piece::kEach;
+        kind = own != nullptr ? CsvPiece::kOwn : CsvPiece::kEach;
       } else if (!field_empty) {
-        kind = Piece::kEach;
+        kind = CsvPiece::kEach;
       }
     }
-    if (kind != Piece::kFixed) {
+    if (kind != CsvPiece::kFixed) {
       spans[count++] = {kind, from, to, 0};
       continue;
     }
-    const bool join = count > 0 && spans[count - 1].kind == Piece::kFixed;
+    const bool join = count > 0 && spans[count - 1].kind == CsvPiece::kFixed;
     if (join) fixed += ',';
     {
       CsvRow run(fixed);  // its text is in `fixed` once it is gone
@@ -728,25 +772,28 @@ void AppendCsv(const ExportRecord& r, std::string& out) {
       spans[count++] = {kind, from, to, fixed.size()};
     }
   }
+  bool copied = true;  // every piece is copied: the rows are written in place
+  for (int k = 0; k < count; ++k) copied = copied && spans[k].kind != CsvPiece::kEach;
+  if (copied) return CopiedRows(spans.data(), count, fixed, own, r.components.size(), out);
   std::size_t own_start = 0;
   for (std::size_t i = 0; i < r.components.size(); ++i) {
     s.c = &r.components[i];
     CsvRow row(out);
     std::size_t fixed_start = 0;
     for (int k = 0; k < count; ++k) {
-      const Span& span = spans[k];
+      const CsvSpan& span = spans[k];
       switch (span.kind) {
-        case Piece::kFixed:
+        case CsvPiece::kFixed:
           row.Written(std::string_view(fixed).substr(fixed_start, span.text_to - fixed_start),
                       span.to - span.from);
           fixed_start = span.text_to;
           break;
-        case Piece::kOwn:
+        case CsvPiece::kOwn:
           row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
                       span.to - span.from);
           own_start = own->ends[i];
           break;
-        case Piece::kEach:
+        case CsvPiece::kEach:
           CsvPutColumns(s, span.from, span.to, row);
           break;
       }
