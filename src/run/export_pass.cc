@@ -164,14 +164,16 @@ class FixedExport {
 
 // Turns list records into their text and, for those that cannot be read,
 // their lines for standard error.  True when one could not be read.  The
-// memo (JSON only) is the calling thread's.
+// memo is the calling thread's.
 bool FormatListRecords(const std::vector<ListRecord>& records, const ListOptions& options,
                        RunMode mode, const char* name, PatternMemo& memo, std::string& text,
                        std::string& notes) {
   bool bad = false;
   for (const ListRecord& lr : records) {
     ExportRecord r;
-    RecordFromList(lr, options, r, mode == RunMode::kJson ? &memo : nullptr);
+    const bool csv = mode == RunMode::kCsv;
+    RecordFromList(lr, options, r, csv || mode == RunMode::kJson ? &memo : nullptr,
+                   csv ? MemoUse::kCsv : MemoUse::kJson);
     if (r.parse_error != nullptr) {  // the list's error, or a term pair refused
       bad = true;
       notes += ErrorLine(ParseError(r.list->error, name, lr.line));

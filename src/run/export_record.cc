@@ -531,7 +531,7 @@ void CsvPutColumns(const CsvSource& s, int from, int to, CsvRow& row) {
 
 // The end of the run of columns from `from` (before `end`) that are alike
 // in being per component or not.
-int CsvRunEnd(int from, int end) {
+constexpr int CsvRunEnd(int from, int end) {
   const bool per_component = kCsvColumns[from].needs == CsvNeeds::kComponent;
   int to = from + 1;
   while (to < end &&
@@ -539,6 +539,66 @@ int CsvRunEnd(int from, int end) {
     ++to;
   }
   return to;
+}
+
+// The first run of columns per component: those that depend on the
+// component alone (ComponentsCsv).
+constexpr int CsvFirstComponent() {
+  int n = 0;
+  while (kCsvColumns[n].needs != CsvNeeds::kComponent) ++n;
+  return n;
+}
+constexpr int kCsvOwnFrom = CsvFirstComponent();
+constexpr int kCsvOwnTo = CsvRunEnd(kCsvOwnFrom, kCsvBaseCount);
+
+// A row's pieces: columns [from, to) of one kind.
+enum class CsvPiece {
+  kFixed,  // alike on every row, written once
+  kOwn,    // the components' own fields, written before (ComponentsCsv)
+  kEach,   // written on each row
+};
+struct CsvSpan {
+  CsvPiece kind;
+  int from, to;
+  std::size_t text_to;  // kFixed: the end of its text in the record's fixed text
+};
+
+// The rows of a record whose pieces are all copied (none kEach), written in
+// place at the end of `out`: row i's pieces joined by commas, then its LF.
+void CopiedRows(const CsvSpan* spans, int count, std::string_view fixed, const ComponentsCsv* own,
+                std::size_t rows, std::string& out) {
+  std::size_t row_size = static_cast<std::size_t>(count);  // the commas and the LF
+  bool has_own = false;
+  std::size_t fixed_from = 0;
+  for (int k = 0; k < count; ++k) {
+    if (spans[k].kind != CsvPiece::kFixed) {
+      has_own = true;
+      continue;
+    }
+    row_size += spans[k].text_to - fixed_from;
+    fixed_from = spans[k].text_to;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + rows * row_size + (has_own ? own->text.size() : 0));
+  char* to = out.data() + at;
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) *to++ = ',';
+      std::string_view piece;
+      if (spans[k].kind == CsvPiece::kFixed) {
+        piece = fixed.substr(fixed_start, spans[k].text_to - fixed_start);
+        fixed_start = spans[k].text_to;
+      } else {
+        piece = std::string_view(own->text).substr(own_start, own->ends[i] - own_start);
+        own_start = own->ends[i];
+      }
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    }
+    *to++ = '\n';
+  }
 }
 
 }  // namespace
@@ -562,6 +622,21 @@ void ListPatternMembers(const ExportRecord& r, std::string& out) {
 
 void ListRungeMember(const ExportRecord& r, std::string& out) {
   MembersText(r, out, RungeMember);
+}
+
+void ListComponentsCsv(const ExportRecord& r, ComponentsCsv& out) {
+  out.text.clear();
+  out.ends.clear();
+  out.ends.reserve(r.components.size());
+  CsvSource s{r, {}, {}};
+  for (const ZeemanComponent& c : r.components) {
+    s.c = &c;
+    {
+      CsvRow run(out.text);  // its text is in out.text once it is gone
+      CsvPutColumns(s, kCsvOwnFrom, kCsvOwnTo, run);
+    }
+    out.ends.push_back(out.text.size());
+  }
 }
 
 const char* const kCsvHeader = kCsvHeaderText.data();
@@ -657,30 +732,70 @@ void AppendCsv(const ExportRecord& r, std::string& out) {
     row.End();
     return;
   }
-  // The fields that are not per component are alike on every row: each run
-  // of them is written once, then copied into the rows.
+  // The fields that are alike on every row are written once, then copied
+  // into the rows: those not per component, and those per component of the
+  // columns after the components' own (the field's), which are empty where
+  // the record has no field or no wavelength.  Adjacent runs of them are one
+  // piece.  The components' own fields come from the memo's text where they
+  // were written before; anything else is written on each row.
+  const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
+  const bool field_empty = !r.list || !r.list->has_field || !r.list->wavelength_A;
+  std::array<CsvSpan, kCsvColumnCount> spans;
+  int count = 0;
   std::string fixed;
-  std::array<std::size_t, kCsvColumnCount + 1> run_end{};  // by the run's first column
+  fixed.reserve(1024);
+  s.c = &r.components.front();  // where a run per component is fixed, it is empty
   for (int from = 0, to; from < end; from = to) {
     to = CsvRunEnd(from, end);
-    if (kCsvColumns[from].needs == CsvNeeds::kComponent) continue;
+    CsvPiece kind = CsvPiece::kFixed;
+    if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
+      if (from == kCsvOwnFrom) {
+        kind = own != nullptr ? CsvPiece::kOwn : CsvPiece::kEach;
+      } else if (!field_empty) {
+        kind = CsvPiece::kEach;
+      }
+    }
+    if (kind != CsvPiece::kFixed) {
+      spans[count++] = {kind, from, to, 0};
+      continue;
+    }
+    const bool join = count > 0 && spans[count - 1].kind == CsvPiece::kFixed;
+    if (join) fixed += ',';
     {
       CsvRow run(fixed);  // its text is in `fixed` once it is gone
       CsvPutColumns(s, from, to, run);
     }
-    run_end[from] = fixed.size();
+    if (join) {
+      spans[count - 1].to = to;
+      spans[count - 1].text_to = fixed.size();
+    } else {
+      spans[count++] = {kind, from, to, fixed.size()};
+    }
   }
-  for (const ZeemanComponent& c : r.components) {
-    s.c = &c;
+  bool copied = true;  // every piece is copied: the rows are written in place
+  for (int k = 0; k < count; ++k) copied = copied && spans[k].kind != CsvPiece::kEach;
+  if (copied) return CopiedRows(spans.data(), count, fixed, own, r.components.size(), out);
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < r.components.size(); ++i) {
+    s.c = &r.components[i];
     CsvRow row(out);
-    std::size_t run_start = 0;
-    for (int from = 0, to; from < end; from = to) {
-      to = CsvRunEnd(from, end);
-      if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
-        CsvPutColumns(s, from, to, row);
-      } else {
-        row.Written(std::string_view(fixed).substr(run_start, run_end[from] - run_start), to - from);
-        run_start = run_end[from];
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      const CsvSpan& span = spans[k];
+      switch (span.kind) {
+        case CsvPiece::kFixed:
+          row.Written(std::string_view(fixed).substr(fixed_start, span.text_to - fixed_start),
+                      span.to - span.from);
+          fixed_start = span.text_to;
+          break;
+        case CsvPiece::kOwn:
+          row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
+                      span.to - span.from);
+          own_start = own->ends[i];
+          break;
+        case CsvPiece::kEach:
+          CsvPutColumns(s, span.from, span.to, row);
+          break;
       }
     }
     row.End();

@@ -60,6 +60,15 @@ struct ExportLevel {
   const LevelJson* json = nullptr;
 };
 
+// The CSV fields of a record's components that depend on the component
+// alone (the columns from "dM" to "strength_value"), one run per component
+// in the order of the record's components: run i is text[ends[i - 1],
+// ends[i]) (from 0 for the first), its fields joined by commas.
+struct ComponentsCsv {
+  std::string text;
+  std::vector<std::size_t> ends;
+};
+
 // What a line list adds to a record (ListRecordToExport fills it).
 struct ListPart {
   const char* format = nullptr;  // FormatName
@@ -84,6 +93,11 @@ struct ListPart {
   // set, the record's components are not read.
   const std::string* pattern_json = nullptr;
   const std::string* runge_json = nullptr;
+  // The fields of the record's components that depend on them alone,
+  // written before (a memo's text, see run/list_record.h): when set, it
+  // holds a run for each of the record's components, and AppendCsv puts
+  // them as they stand.
+  const ComponentsCsv* components_csv = nullptr;
 };
 
 struct ExportRecord {
@@ -119,6 +133,10 @@ void ListLevelMembers(const ExportLevel& l, LevelJson& out);
 // --field: the components then depend on the levels alone).
 void ListPatternMembers(const ExportRecord& r, std::string& out);
 void ListRungeMember(const ExportRecord& r, std::string& out);
+
+// The CSV fields of the record's components that depend on them alone, as
+// ListPart::components_csv takes them.
+void ListComponentsCsv(const ExportRecord& r, ComponentsCsv& out);
 
 // The CSV header line (with its LF), and the rows of one record (with
 // theirs): one per component, or one with the component columns empty.

@@ -137,22 +137,23 @@ Parity Unmarked(const ListRecord& in, bool upper) {
   return in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper) : Parity::kEven;
 }
 
-// The memo's key of a level, built in the memo's buffer: the format and the
-// unmarked parity (a byte each), gs (its two integers' bytes), then the
-// designation's texts, each ended by a NUL.
+// The memo's key of a level, built in the memo's buffer: the format, the
+// unmarked parity and the use (a byte each), gs (its two integers' bytes),
+// then the designation's texts, each ended by a NUL.
 const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
-                            PatternMemo& memo) {
+                            MemoUse use, PatternMemo& memo) {
   const bool gfall = in.format == ListFormat::kGfall;
   const std::string_view texts[] = {gfall ? level.label : level.coupling,
                                     gfall ? std::string_view() : level.configuration,
                                     gfall ? std::string_view() : level.term, level.j};
-  std::size_t size = 2 + sizeof gs.num + sizeof gs.den;
+  std::size_t size = 3 + sizeof gs.num + sizeof gs.den;
   for (std::string_view t : texts) size += t.size() + 1;
   std::string& key = memo.key_buffer();
   key.resize(size);
   char* to = key.data();
   *to++ = static_cast<char>('0' + static_cast<int>(in.format));
   *to++ = static_cast<char>('0' + static_cast<int>(unmarked));
+  *to++ = static_cast<char>('0' + static_cast<int>(use));
   std::memcpy(to, &gs.num, sizeof gs.num);
   to += sizeof gs.num;
   std::memcpy(to, &gs.den, sizeof gs.den);
@@ -168,11 +169,16 @@ const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity
 // The level read from its designation, through the memo: the memo's entry,
 // valid until its next BeginRecord.
 const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
-                               PatternMemo& memo) {
+                               MemoUse use, PatternMemo& memo) {
   const Parity unmarked = Unmarked(in, upper);
-  const std::string& key = LevelKey(in, level, unmarked, gs, memo);
+  const std::string& key = LevelKey(in, level, unmarked, gs, use, memo);
   if (const ReadLevel* got = memo.FindLevel(key)) return *got;
   ReadLevel read = ParseListLevel(in, level, unmarked, gs);
+  if (use == MemoUse::kCsv) {
+    read.level = std::make_unique<ExportLevel>();
+    FillDesignated(level, read, in.format == ListFormat::kGfall, *read.level);
+    return memo.KeepLevel(key, std::move(read));
+  }
   ExportLevel filled;
   FillDesignated(level, read, in.format == ListFormat::kGfall, filled);
   ListLevelMembers(filled, read.json);
@@ -198,13 +204,20 @@ void FillTermLevel(const DesignatedLevel& d, std::string_view written, ExportLev
 
 // The levels of a record of the long format or gfall, and the kind of its
 // line where both are read: through the memo, or read afresh.
-void MemoLevels(const ListRecord& in, const ListOptions& options, PatternMemo& memo,
+void MemoLevels(const ListRecord& in, const ListOptions& options, MemoUse use, PatternMemo& memo,
                 ExportRecord& r) {
-  const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, memo);
-  const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, memo);
-  FillMemoLevel(in.lower, lo, options, memo, r.lower);
-  FillMemoLevel(in.upper, up, options, memo, r.upper);
-  r.list->wavelength_unit_json = memo.TextJson(in.wavelength_unit);
+  const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, use, memo);
+  const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, use, memo);
+  if (use == MemoUse::kCsv) {
+    r.lower = *lo.level;
+    r.upper = *up.level;
+    FillListed(in.lower, options, r.lower);
+    FillListed(in.upper, options, r.upper);
+  } else {
+    FillMemoLevel(in.lower, lo, options, memo, r.lower);
+    FillMemoLevel(in.upper, up, options, memo, r.upper);
+    r.list->wavelength_unit_json = memo.TextJson(in.wavelength_unit);
+  }
   if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
 }
 
@@ -304,6 +317,33 @@ void MemoPattern(ExportRecord& r, const ListOptions& options, PatternMemo& memo)
   FromMemo(memo.Keep(key, std::move(e)), r);
 }
 
+// The CSV's pattern of the record through the memo: its components,
+// factors and the components' fields, by the levels' J and g.
+void CsvMemoPattern(ExportRecord& r, PatternMemo& memo) {
+  PatternMemo::Key key = MemoKey(r, false);
+  key[8] = 2;  // apart from the JSON's entries
+  if (const PatternMemo::Entry* e = memo.Find(key)) {
+    r.g_eff = e->g_eff;
+    r.G = e->G;
+    r.has_factors = e->has_factors;
+    r.list->has_G = e->has_G;
+    r.components = e->components;
+    if (!e->error.empty()) NoPattern(r, e->error);
+    r.list->components_csv = &e->csv;
+    return;
+  }
+  Compute(r);
+  PatternMemo::Entry e;
+  e.g_eff = r.g_eff;
+  e.G = r.G;
+  e.has_factors = r.has_factors;
+  e.has_G = r.list->has_G;
+  e.error = r.list->error;
+  e.components = r.components;
+  ListComponentsCsv(r, e.csv);
+  r.list->components_csv = &memo.Keep(key, std::move(e)).csv;
+}
+
 }  // namespace
 
 const PatternMemo::Entry* PatternMemo::Find(const Key& key) const {
@@ -364,7 +404,7 @@ bool ListedRat(double g, Rat& out) {
 }
 
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
-                    PatternMemo* memo) {
+                    PatternMemo* memo, MemoUse use) {
   if (memo != nullptr) memo->BeginRecord();
   r.line = in.line;
   r.text = in.text;
@@ -414,7 +454,7 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
     }
     default:
       if (memo != nullptr) {
-        MemoLevels(in, options, *memo, r);
+        MemoLevels(in, options, use, *memo, r);
       } else {
         ReadLevels(in, options, r);
       }
@@ -424,7 +464,9 @@ void RecordFromList(const ListRecord& in, const ListOptions& options, ExportReco
     const bool lo_ok = r.lower.has_j && r.lower.g_source != nullptr;
     const bool up_ok = r.upper.has_j && r.upper.g_source != nullptr;
     if (lo_ok && up_ok) {
-      if (memo != nullptr && !options.field_G) {
+      if (memo != nullptr && use == MemoUse::kCsv) {
+        CsvMemoPattern(r, *memo);
+      } else if (memo != nullptr && !options.field_G) {
         MemoPattern(r, options, *memo);
       } else {
         ComputePattern(r, options);

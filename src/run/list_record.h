@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,12 @@ struct ListOptions {
   std::optional<double> field_G;  // --field, in gauss
 };
 
+// What a record made through the memo is for (RecordFromList).
+enum class MemoUse {
+  kJson,  // AppendJson only
+  kCsv,   // AppendCsv
+};
+
 // The JSON of the patterns already computed, by the levels' J and g (and L
 // and S where the report's pattern is given): a line list repeats its level
 // pairs, and the pattern's text (components, g_eff, G, runge) depends on
@@ -51,7 +58,10 @@ struct ListOptions {
 // at most two levels, one pattern and three texts: BeginRecord empties a
 // table that is full, so the memory does not grow with the file, and what
 // the memo gives stays where it is until the next BeginRecord (RecordFromList
-// calls it first).  A memo is used by one thread at a time.
+// calls it first).  A memo is used by one thread at a time.  For the CSV
+// (MemoUse::kCsv) it keeps, under keys of their own, the exported levels
+// and the patterns' components, factors and components' CSV fields by the
+// levels' J and g alone, whether a field is given or not.
 class PatternMemo {
  public:
   static constexpr std::size_t kMaxEntries = 4096;
@@ -67,6 +77,9 @@ class PatternMemo {
     const char* g_source = nullptr;
     std::string reason;
     LevelJson json;
+    // kCsv: the exported level its designation gives, all but what the
+    // list gives of it (the fields above from `exact` on are then unset).
+    std::unique_ptr<ExportLevel> level;
   };
   // Empties each table that holds kMaxEntries or more.
   void BeginRecord();
@@ -81,7 +94,11 @@ class PatternMemo {
   struct Entry {
     Rat g_eff;
     bool has_factors = false, has_G = false;
-    std::string error, pattern, runge;
+    std::string error, pattern, runge;  // pattern and runge: kJson
+    // kCsv: G, the components and their CSV fields.
+    Rat G;
+    std::vector<ZeemanComponent> components;
+    ComponentsCsv csv;
   };
   // The JSON string of a text (a unit: a list repeats a few of them).
   const std::string& TextJson(const std::string& text);
@@ -100,14 +117,18 @@ class PatternMemo {
   std::string key_;
 };
 
-// The record of `in`.  With a memo the record is for AppendJson only: the
-// levels' texts are the memo's JSON (ExportLevel::json), their own left
-// empty; and without a field the pattern's JSON is taken from it or
-// computed once and kept there (ListPart::pattern_json), the components left
-// empty.  What the record points at is valid until the next record made
-// with the memo.
+// The record of `in`.  With a memo and MemoUse::kJson the record is for
+// AppendJson only: the levels' texts are the memo's JSON
+// (ExportLevel::json), their own left empty; and without a field the
+// pattern's JSON is taken from it or computed once and kept there
+// (ListPart::pattern_json), the components left empty.  With a memo and
+// MemoUse::kCsv the record is the one made without the memo but for the
+// report's merged pattern, which is not computed (has_runge false), and
+// ListPart::components_csv, the memo's CSV fields of its components (with
+// a field too).  What the record points at is valid until the next record
+// made with the memo.
 void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
-                    PatternMemo* memo = nullptr);
+                    PatternMemo* memo = nullptr, MemoUse use = MemoUse::kJson);
 
 // A listed factor (a decimal of at most 6 places, as lists write them) as
 // an exact value; false for one that is not such a decimal.

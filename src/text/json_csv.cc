@@ -10,6 +10,24 @@ namespace zeeman {
 
 namespace {
 
+// The bytes that stand for themselves in a CSV field, in one table: ASCII
+// but for the comma, the quote and the line ends.
+struct CsvPlainTable {
+  bool plain[256];
+  constexpr CsvPlainTable() : plain() {
+    for (int b = 0; b < 0x80; ++b) plain[b] = b != ',' && b != '"' && b != '\r' && b != '\n';
+  }
+};
+constexpr CsvPlainTable kCsvPlain;
+
+// A field written as it stands: every byte stands for itself.
+bool CsvPlain(std::string_view bytes) {
+  for (char c : bytes) {
+    if (!kCsvPlain.plain[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
 // A byte that stands for itself inside a JSON string.
 bool JsonPlain(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; }
 
@@ -270,6 +288,11 @@ JsonWriter& JsonWriter::Text(std::string_view bytes) {
 }
 
 void CsvRow::Text(std::string_view bytes) {
+  if (CsvPlain(bytes)) {
+    Separate();
+    Put(bytes);
+    return;
+  }
   bool ascii = true;
   for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii || !IsUtf8(bytes)) return Field(bytes);
@@ -305,6 +328,10 @@ void CsvRow::Put(std::string_view bytes) {
 
 void CsvRow::Field(std::string_view bytes) {
   Separate();
+  if (CsvPlain(bytes)) {
+    Put(bytes);
+    return;
+  }
   bool ascii = true, quote = false;
   for (char c : bytes) {
     ascii = ascii && static_cast<unsigned char>(c) < 0x80;

@@ -155,5 +155,54 @@ TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   }
 }
 
+// The CSV's records through the memo: the same rows as records made
+// afresh, for term pairs and for long-format and gfall levels, each set
+// with more distinct entries than the memo holds, with and without a field
+// (whose columns are per record, beside the memo's component fields).
+TEST(PatternMemo, SameCsvAsWithoutAcrossItsEmptying) {
+  ListOptions listed, field, long_gs, all;
+  listed.listed_g = true;
+  field.field_G = 3000;
+  long_gs.gs = Rat{50057982609, 25000000000};
+  all = long_gs;
+  all.listed_g = true;
+  all.field_G = 3000;
+  for (const std::vector<ListRecord>& records : {ManyPairs(), ManyLevels()}) {
+    for (const ListOptions& options : {ListOptions{}, listed, field, long_gs, all}) {
+      PatternMemo memo;
+      std::string with, without;
+      for (const ListRecord& lr : records) {
+        ExportRecord a, b;
+        RecordFromList(lr, options, a, &memo, MemoUse::kCsv);
+        AppendCsv(a, with);
+        RecordFromList(lr, options, b);
+        AppendCsv(b, without);
+        ASSERT_EQ(with, without) << "line " << lr.line;
+        with.clear();
+        without.clear();
+      }
+    }
+  }
+}
+
+// One memo for both uses: a record for the JSON after one for the CSV of
+// the same levels (and the other way round) is still the record of its use.
+TEST(PatternMemo, JsonAndCsvOfOneMemoApart) {
+  const std::vector<ListRecord> records = ManyLevels();
+  PatternMemo memo;
+  for (const ListRecord& lr : records) {
+    ExportRecord csv, json, fresh;
+    RecordFromList(lr, ListOptions{}, csv, &memo, MemoUse::kCsv);
+    std::string got, want;
+    AppendCsv(csv, got);
+    RecordFromList(lr, ListOptions{}, json, &memo, MemoUse::kJson);
+    AppendJson(json, got);
+    RecordFromList(lr, ListOptions{}, fresh);
+    AppendCsv(fresh, want);
+    AppendJson(fresh, want);
+    ASSERT_EQ(got, want) << "line " << lr.line;
+  }
+}
+
 }  // namespace
 }  // namespace zeeman
