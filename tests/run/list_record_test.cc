@@ -133,6 +133,22 @@ std::vector<ListRecord> ManyLevels() {
   return out;
 }
 
+// Every record made through one memo for `use` writes, with `append`, what
+// the record made afresh writes.
+void ExpectSameThroughMemo(const std::vector<ListRecord>& records, const ListOptions& options,
+                           MemoUse use, void (*append)(const ExportRecord&, std::string&)) {
+  PatternMemo memo;
+  for (const ListRecord& lr : records) {
+    ExportRecord a, b;
+    RecordFromList(lr, options, a, &memo, use);
+    RecordFromList(lr, options, b);
+    std::string with, without;
+    append(a, with);
+    append(b, without);
+    ASSERT_EQ(with, without) << "line " << lr.line;
+  }
+}
+
 TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   const std::vector<ListRecord> records = ManyLevels();
   ListOptions listed, field, long_gs;
@@ -140,18 +156,7 @@ TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   field.field_G = 3000;
   long_gs.gs = Rat{50057982609, 25000000000};
   for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
-    PatternMemo memo;
-    std::string with, without;
-    for (const ListRecord& lr : records) {
-      ExportRecord a, b;
-      RecordFromList(lr, options, a, &memo);
-      AppendJson(a, with);
-      RecordFromList(lr, options, b);
-      AppendJson(b, without);
-      ASSERT_EQ(with, without) << "line " << lr.line;
-      with.clear();
-      without.clear();
-    }
+    ExpectSameThroughMemo(records, options, MemoUse::kJson, AppendJson);
   }
 }
 
@@ -169,18 +174,7 @@ TEST(PatternMemo, SameCsvAsWithoutAcrossItsEmptying) {
   all.field_G = 3000;
   for (const std::vector<ListRecord>& records : {ManyPairs(), ManyLevels()}) {
     for (const ListOptions& options : {ListOptions{}, listed, field, long_gs, all}) {
-      PatternMemo memo;
-      std::string with, without;
-      for (const ListRecord& lr : records) {
-        ExportRecord a, b;
-        RecordFromList(lr, options, a, &memo, MemoUse::kCsv);
-        AppendCsv(a, with);
-        RecordFromList(lr, options, b);
-        AppendCsv(b, without);
-        ASSERT_EQ(with, without) << "line " << lr.line;
-        with.clear();
-        without.clear();
-      }
+      ExpectSameThroughMemo(records, options, MemoUse::kCsv, AppendCsv);
     }
   }
 }
