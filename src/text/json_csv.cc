@@ -195,53 +195,51 @@ void AppendCsvField(std::string_view bytes, std::string& out) {
   row.Field(bytes);
 }
 
-void JsonWriter::Put(std::string_view bytes) {
-  if (bytes.size() > kHold) {
+void HeldText::Put(std::string_view bytes) {
+  if (bytes.size() > kSize) {
     Flush();
-    out_ += bytes;
+    out += bytes;
     return;
   }
   if (bytes.empty()) return;  // an empty view may have no data to copy from
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-  fill_ += bytes.size();
+  fill += bytes.size();
 }
 
 void JsonWriter::PutLongKey(std::string_view name, std::string_view suffix) {
-  Put("\"");
-  Put(name);
-  Put(suffix);
-  Put("\":");
+  held_.Put("\"");
+  held_.Put(name);
+  held_.Put(suffix);
+  held_.Put("\":");
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t v) {
   Separate();
-  fill_ = static_cast<std::size_t>(IntChars(v, Room(kIntRoom)) - hold_);
+  held_.Done(IntChars(v, held_.Room(kIntRoom)));
   return Completed();
 }
 
 JsonWriter& JsonWriter::Number(double v) {
   Separate();
-  fill_ = static_cast<std::size_t>(ShortestChars(v, Room(kDoubleRoom)) - hold_);
+  held_.Done(ShortestChars(v, held_.Room(kDoubleRoom)));
   return Completed();
 }
 
 JsonWriter& JsonWriter::String(std::string_view bytes) {
   if (Plain(bytes)) return Completed();
   Separate();
-  *Room(1) = '"';
-  ++fill_;
+  held_.Byte('"');
   for (char ch : bytes) {
-    char* to = Room(6);
+    char* to = held_.Room(6);
     const unsigned char b = static_cast<unsigned char>(ch);
     if (JsonPlain(b)) {
       *to++ = ch;
     } else {
       to = JsonEscape(b, to);
     }
-    fill_ = static_cast<std::size_t>(to - hold_);
+    held_.Done(to);
   }
-  *Room(1) = '"';
-  ++fill_;
+  held_.Byte('"');
   return Completed();
 }
 
@@ -249,14 +247,14 @@ bool JsonWriter::Plain(std::string_view bytes) {
   for (char c : bytes) {
     if (!JsonPlain(static_cast<unsigned char>(c))) return false;
   }
-  if (bytes.size() + 2 > kHold) return false;
+  if (bytes.size() + 2 > HeldText::kSize) return false;
   Separate();
-  char* to = Room(bytes.size() + 2);
+  char* to = held_.Room(bytes.size() + 2);
   *to++ = '"';
   if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
   to += bytes.size();
   *to++ = '"';
-  fill_ = static_cast<std::size_t>(to - hold_);
+  held_.Done(to);
   return true;
 }
 
@@ -264,10 +262,9 @@ JsonWriter& JsonWriter::Text(std::string_view bytes) {
   if (Plain(bytes)) return Completed();
   if (!IsUtf8(bytes)) return String(bytes);
   Separate();
-  *Room(1) = '"';
-  ++fill_;
+  held_.Byte('"');
   for (std::size_t i = 0; i < bytes.size();) {
-    char* to = Room(12);
+    char* to = held_.Room(12);
     const char32_t c = Utf8At(bytes, i);
     if (c < 0x80 && JsonPlain(static_cast<unsigned char>(c))) {
       *to++ = static_cast<char>(c);
@@ -280,17 +277,16 @@ JsonWriter& JsonWriter::Text(std::string_view bytes) {
       to = HexEscape(0xD800 + ((c - 0x10000) >> 10), to);
       to = HexEscape(0xDC00 + ((c - 0x10000) & 0x3FF), to);
     }
-    fill_ = static_cast<std::size_t>(to - hold_);
+    held_.Done(to);
   }
-  *Room(1) = '"';
-  ++fill_;
+  held_.Byte('"');
   return Completed();
 }
 
 void CsvRow::Text(std::string_view bytes) {
   if (CsvPlain(bytes)) {
     Separate();
-    Put(bytes);
+    held_.Put(bytes);
     return;
   }
   bool ascii = true;
@@ -300,36 +296,23 @@ void CsvRow::Text(std::string_view bytes) {
   bool quote = false;
   for (char c : bytes) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
   if (quote) {
-    *Room(1) = '"';
-    ++fill_;
+    held_.Byte('"');
   }
   for (char c : bytes) {
-    char* to = Room(2);
+    char* to = held_.Room(2);
     if (c == '"') *to++ = '"';
     *to++ = c;
-    fill_ = static_cast<std::size_t>(to - hold_);
+    held_.Done(to);
   }
   if (quote) {
-    *Room(1) = '"';
-    ++fill_;
+    held_.Byte('"');
   }
-}
-
-void CsvRow::Put(std::string_view bytes) {
-  if (bytes.size() > kHold) {
-    Flush();
-    out_ += bytes;
-    return;
-  }
-  if (bytes.empty()) return;  // an empty view may have no data to copy from
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-  fill_ += bytes.size();
 }
 
 void CsvRow::Field(std::string_view bytes) {
   Separate();
   if (CsvPlain(bytes)) {
-    Put(bytes);
+    held_.Put(bytes);
     return;
   }
   bool ascii = true, quote = false;
@@ -338,33 +321,31 @@ void CsvRow::Field(std::string_view bytes) {
     quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
   }
   if (ascii && !quote) {
-    Put(bytes);
+    held_.Put(bytes);
     return;
   }
   if (quote) {
-    *Room(1) = '"';
-    ++fill_;
+    held_.Byte('"');
   }
   for (char c : bytes) {
-    char* to = Room(4);
+    char* to = held_.Room(4);
     if (c == '"') *to++ = '"';  // a quote inside is doubled
     to = Utf8(Cp866CodePoint(static_cast<unsigned char>(c)), to);
-    fill_ = static_cast<std::size_t>(to - hold_);
+    held_.Done(to);
   }
   if (quote) {
-    *Room(1) = '"';
-    ++fill_;
+    held_.Byte('"');
   }
 }
 
 void CsvRow::Int(std::int64_t v) {
   Separate();
-  fill_ = static_cast<std::size_t>(IntChars(v, Room(kIntRoom)) - hold_);
+  held_.Done(IntChars(v, held_.Room(kIntRoom)));
 }
 
 void CsvRow::Number(double v) {
   Separate();
-  fill_ = static_cast<std::size_t>(ShortestChars(v, Room(kDoubleRoom)) - hold_);
+  held_.Done(ShortestChars(v, held_.Room(kDoubleRoom)));
 }
 
 }  // namespace zeeman

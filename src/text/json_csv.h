@@ -48,6 +48,38 @@ class JsonName {
   std::string_view text_;
 };
 
+// The buffer in front of a writer's string: bytes gather in `buf` and go
+// into `out` when it has no room for what comes next and at Flush, so most
+// pieces a writer puts are one small copy.
+struct HeldText {
+  static constexpr std::size_t kSize = 1024;
+
+  explicit HeldText(std::string& to) : out(to) {}
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+
+  void Flush() {
+    out.append(buf, fill);
+    fill = 0;
+  }
+  // Where the next n bytes (n <= kSize) go; Done(end) keeps those written
+  // up to `end`.
+  char* Room(std::size_t n) {
+    if (kSize - fill < n) Flush();
+    return buf + fill;
+  }
+  void Done(const char* end) { fill = static_cast<std::size_t>(end - buf); }
+  void Byte(char ch) {
+    *Room(1) = ch;
+    ++fill;
+  }
+  void Put(std::string_view bytes);
+
+  std::string& out;
+  std::size_t fill = 0;
+  char buf[kSize];
+};
+
 // One JSON value, written token by token: objects and arrays are opened and
 // closed, an object's members are a Key followed by one value.  The commas
 // between members and elements come by themselves.  The writer gathers its
@@ -61,18 +93,17 @@ class JsonWriter {
  public:
   static constexpr int kMaxDepth = 64;
 
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  explicit JsonWriter(std::string& out) : held_(out) {}
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
-  ~JsonWriter() { Flush(); }
+  ~JsonWriter() { held_.Flush(); }
 
   JsonWriter& BeginObject() { return Open('{', false); }
   JsonWriter& BeginArray() { return Open('[', true); }
   // Closes the innermost open object or array.
   JsonWriter& End() {
     --depth_;
-    *Room(1) = (arrays_ >> depth_ & 1) != 0 ? ']' : '}';
-    ++fill_;
+    held_.Byte((arrays_ >> depth_ & 1) != 0 ? ']' : '}');
     return Completed();
   }
 
@@ -94,14 +125,14 @@ class JsonWriter {
   // its Key, or an element).
   JsonWriter& Value(std::string_view json) {
     Separate();
-    Put(json);
+    held_.Put(json);
     return Completed();
   }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
   // the next members of the object open here.
   JsonWriter& Members(std::string_view text) {
     Separate();
-    Put(text);
+    held_.Put(text);
     return Completed();
   }
 
@@ -109,37 +140,21 @@ class JsonWriter {
   int depth() const { return depth_; }
 
  private:
-  static constexpr std::size_t kHold = 1024;
-
-  void Flush() {
-    out_.append(hold_, fill_);
-    fill_ = 0;
-  }
-  // Where the next n bytes (n <= kHold) go; fill_ is advanced by the caller.
-  char* Room(std::size_t n) {
-    if (kHold - fill_ < n) Flush();
-    return hold_ + fill_;
-  }
   // The comma before a member or element that is not the first.
   void Separate() {
-    if (comma_) {
-      *Room(1) = ',';
-      ++fill_;
-    }
+    if (comma_) held_.Byte(',');
   }
-  void Put(std::string_view bytes);
   // A string whose bytes all stand for themselves, quoted and written in one
   // copy (not Completed); false, with nothing written, for any other.
   bool Plain(std::string_view bytes);
   JsonWriter& Completed() {
     comma_ = true;
-    if (depth_ == 0) Flush();
+    if (depth_ == 0) held_.Flush();
     return *this;
   }
   JsonWriter& Open(char bracket, bool array) {
     Separate();
-    *Room(1) = bracket;
-    ++fill_;
+    held_.Byte(bracket);
     const std::uint64_t bit = std::uint64_t{1} << depth_;
     arrays_ = array ? arrays_ | bit : arrays_ & ~bit;
     ++depth_;
@@ -150,10 +165,10 @@ class JsonWriter {
   [[gnu::always_inline]] JsonWriter& WriteKey(std::string_view name, std::string_view suffix) {
     Separate();
     const std::size_t size = name.size() + suffix.size() + 3;
-    if (size > kHold) {  // a name longer than the buffer
+    if (size > HeldText::kSize) {  // a name longer than the buffer
       PutLongKey(name, suffix);
     } else {
-      char* to = Room(size);
+      char* to = held_.Room(size);
       *to++ = '"';
       std::memcpy(to, name.data(), name.size());
       to += name.size();
@@ -161,7 +176,7 @@ class JsonWriter {
       to += suffix.size();
       *to++ = '"';
       *to++ = ':';
-      fill_ += size;
+      held_.fill += size;
     }
     comma_ = false;
     return *this;
@@ -169,16 +184,14 @@ class JsonWriter {
   void PutLongKey(std::string_view name, std::string_view suffix);
   JsonWriter& Literal(std::string_view word) {
     Separate();
-    Put(word);
+    held_.Put(word);
     return Completed();
   }
 
-  std::string& out_;
   std::uint64_t arrays_ = 0;  // bit d: the container at depth d is an array
   int depth_ = 0;
   bool comma_ = false;  // the next member or element follows another
-  std::size_t fill_ = 0;
-  char hold_[kHold];
+  HeldText held_;
 };
 
 // One CSV row, field by field, with the commas between them; End writes
@@ -187,10 +200,10 @@ class JsonWriter {
 // it is in `out` after End, and at the latest when the row is destroyed.
 class CsvRow {
  public:
-  explicit CsvRow(std::string& out) : out_(out) {}
+  explicit CsvRow(std::string& out) : held_(out) {}
   CsvRow(const CsvRow&) = delete;
   CsvRow& operator=(const CsvRow&) = delete;
-  ~CsvRow() { Flush(); }
+  ~CsvRow() { held_.Flush(); }
 
   // A text field (code page 866), quoted where needed.
   void Field(std::string_view bytes);
@@ -204,43 +217,25 @@ class CsvRow {
   // them included), as this row's next `count` fields (count >= 1).
   void Written(std::string_view fields, int count) {
     Separate();
-    Put(fields);
+    held_.Put(fields);
     fields_ += count - 1;
   }
   void End() {
-    *Room(1) = '\n';
-    ++fill_;
-    Flush();
+    held_.Byte('\n');
+    held_.Flush();
   }
 
   // Fields written so far.
   int fields() const { return fields_; }
 
  private:
-  static constexpr std::size_t kHold = 1024;
-
-  void Flush() {
-    out_.append(hold_, fill_);
-    fill_ = 0;
-  }
-  // Where the next n bytes (n <= kHold) go; fill_ is advanced by the caller.
-  char* Room(std::size_t n) {
-    if (kHold - fill_ < n) Flush();
-    return hold_ + fill_;
-  }
   void Separate() {
-    if (fields_ > 0) {
-      *Room(1) = ',';
-      ++fill_;
-    }
+    if (fields_ > 0) held_.Byte(',');
     ++fields_;
   }
-  void Put(std::string_view bytes);
 
-  std::string& out_;
   int fields_ = 0;
-  std::size_t fill_ = 0;
-  char hold_[kHold];
+  HeldText held_;
 };
 
 }  // namespace zeeman
