@@ -330,7 +330,6 @@ ExactLevel ExactOf(const PyLevel& l) {
 
 // Same words as the export's record of a transition whose exact values do
 // not fit.
-constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
 
 // The record of two parsed levels at gs.  Two LS levels at gs = 2 give the
 // export's record (RecordFromLevels, with the report's Runge pattern); any
@@ -363,14 +362,7 @@ PyRecord TransitionOf(const PyLevel& lo, const PyLevel& up,
     } else {
       r.error = TransitionProblem(r.lower.exact, r.upper.exact);
     }
-    if (r.error == nullptr &&
-        (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components) ||
-         !EffectiveG(r.lower.exact, r.upper.exact, r.g_eff) ||
-         !SecondOrderG(r.lower.exact, r.upper.exact, r.G))) {
-      r.components.clear();
-      r.error = kTooLarge;
-    }
-    r.has_factors = r.error == nullptr;
+    PatternOfLevels(r);
     p = Compact(std::move(r));
   }
   p.json_ok = ls;

@@ -652,6 +652,11 @@ void RecordFromLevels(const Transition& t, ExportRecord& r) {
     return;
   }
   r.error = TransitionProblem(r.lower.exact, r.upper.exact);
+  PatternOfLevels(r);
+  r.has_runge = ReportRunge(t, r.runge);
+}
+
+void PatternOfLevels(ExportRecord& r) {
   if (r.error == nullptr &&
       (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components) ||
        !EffectiveG(r.lower.exact, r.upper.exact, r.g_eff) ||
@@ -660,7 +665,6 @@ void RecordFromLevels(const Transition& t, ExportRecord& r) {
     r.error = kTooLarge;
   }
   r.has_factors = r.error == nullptr;
-  r.has_runge = ReportRunge(t, r.runge);
 }
 
 void RecordFromLine(long line, std::string_view text, ExportRecord& r) {

@@ -117,6 +117,11 @@ struct ExportRecord {
 // The record of a transition from its quantum numbers.
 void RecordFromLevels(const Transition& t, ExportRecord& r);
 
+// The components, g_eff and G of the record's two exact levels, unless
+// r.error already says why there are none; a value that leaves the 64-bit
+// range leaves no components and says so in r.error.  Sets has_factors.
+void PatternOfLevels(ExportRecord& r);
+
 // The record of one line of a file: its designations parsed by ParseLevel,
 // or the reason why they do not parse.
 void RecordFromLine(long line, std::string_view text, ExportRecord& r);
