@@ -41,6 +41,7 @@
 #include "pattern/transition.h"
 #include "lists/lists.h"
 #include "run/export_record.h"
+#include "run/figure_out.h"
 #include "run/list_record.h"
 #include "run/record_source.h"
 
@@ -431,30 +432,20 @@ py::object JsonOf(const PyRecord& p) {
   return py::str(out);
 }
 
-// The figure's input from the record, as FigureInputOf makes it from the
-// export's: the levels as they were given, the factors, the Runge notation
-// where the report has one, the components or the reason why there are none.
+// The figure's input from the record, as the export's records give it
+// (run/figure_out.h): the levels as they were given, or "line N" for a
+// record of a file.
 FigureInput FigureInputOfRecord(const PyRecord& p) {
   ExportRecord r;
   Expand(p, r);
-  FigureInput in;
-  in.lower = p.levels ? p.levels->first.text : r.lower.term;
-  in.upper = p.levels ? p.levels->second.text : r.upper.term;
-  if (!p.levels) in.source = "line " + std::to_string(p.line);
-  if (r.parse_error != nullptr) {
-    in.problem = r.parse_error;
-    return in;
+  FigureSource src;
+  if (p.levels) {
+    src.lower = p.levels->first.text;
+    src.upper = p.levels->second.text;
+  } else {
+    src.source = "line " + std::to_string(p.line);
   }
-  if (r.lower.exact.problem == nullptr) in.g_lower = r.lower.exact.g;
-  if (r.upper.exact.problem == nullptr) in.g_upper = r.upper.exact.g;
-  if (r.has_factors) {
-    in.g_eff = r.g_eff;
-    in.G = r.G;
-  }
-  if (r.has_runge) in.runge = RungeNotation(r.runge);
-  in.components = r.components;
-  if (in.components.empty()) in.problem = r.error != nullptr ? r.error : "no components";
-  return in;
+  return FigureInputOfRecord(r, src);
 }
 
 // svg(field_gauss, wavelength_aa) -> the figure as an SVG document; with
