@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pattern/coupling.h"
+#include "pattern/term.h"
 
 namespace zeeman {
 
@@ -254,6 +255,19 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
 
 std::string UsageErrorLine(const Error& e) {
   return "zeeman: " + ErrorText(e) + " (" + kUsageLine + ")\n";
+}
+
+Error ParseLinePairs(const std::vector<std::string>& lines, std::vector<Transition>* pairs) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TermLevel lo, up;
+    Error error = ParseTermPair(lines[i], lo, up);
+    if (!error.ok()) {
+      error.file = "--line " + std::to_string(i + 1);
+      return error;
+    }
+    if (pairs != nullptr) pairs->push_back({lo.J, lo.L, lo.S, up.J, up.L, up.S});
+  }
+  return {};
 }
 
 }  // namespace zeeman

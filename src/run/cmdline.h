@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "lists/lists.h"
 #include "pattern/rational.h"
+#include "pattern/transition.h"
 
 namespace zeeman {
 
@@ -66,6 +67,12 @@ extern const char kVersionText[];
 // does not read, --format with --line, and --format, --gs, --g or --field
 // without --json, --csv, --view or --svg.
 Error ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+// The --line texts as term pairs, in order, appended to `pairs` where it is
+// given; the error of the first that does not parse, with "--line N" as its
+// file (nothing is appended after it).
+Error ParseLinePairs(const std::vector<std::string>& lines,
+                     std::vector<Transition>* pairs = nullptr);
 
 // The line of a usage error on standard error: ErrorLine's words followed
 // by the usage, "zeeman: <reason> (usage: ...)" and a line end.

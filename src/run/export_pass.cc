@@ -58,30 +58,6 @@ bool Emit(Writer& out, std::string_view text, bool flush) {
   return !WriteFailed(out);
 }
 
-// The --line texts as level pairs; false (after the message) at the first
-// that does not parse.
-bool ParseLines(const std::vector<std::string>& lines, std::vector<Transition>& pairs) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    TermLevel lo, up;
-    Error error = ParseTermPair(lines[i], lo, up);
-    if (!error.ok()) {
-      error.file = "--line " + std::to_string(i + 1);
-      Say(ErrorText(error));
-      return false;
-    }
-    pairs.push_back({lo.J, lo.L, lo.S, up.J, up.L, up.S});
-  }
-  return true;
-}
-
-ListOptions OptionsOf(const CommandLine& cmd) {
-  ListOptions o;
-  o.gs = cmd.gs;
-  o.listed_g = cmd.listed_g;
-  o.field_G = cmd.field_G;
-  return o;
-}
-
 // A --line text as a term pair of a line list (its record carries the
 // list's fields): read by the list's own parser, one line at a time.
 void PairRecord(const std::string& line, long n, const ListOptions& options, ExportRecord& r) {
@@ -103,7 +79,7 @@ int ExportPairs(const CommandLine& cmd, const std::vector<Transition>& pairs, Wr
   std::string text;
   const bool as_list = cmd.list_options();
   if (cmd.mode == RunMode::kCsv) text = as_list ? kCsvListHeader : kCsvHeader;
-  const ListOptions options = OptionsOf(cmd);
+  const ListOptions options = ListOptionsOf(cmd);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     ExportRecord r;
     r.line = static_cast<long>(i + 1);
@@ -309,7 +285,7 @@ int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& ou
     FixedExport ex(name, cmd.mode);
     return ExportWith(ex, in, head, name, out, flush_each);
   }
-  ListExport ex(format, name, cmd.mode, OptionsOf(cmd));
+  ListExport ex(format, name, cmd.mode, ListOptionsOf(cmd));
   if (!flush_each) {
     // Under an address-space limit, the helpers' stacks and heaps must
     // leave the main thread room for its own.
@@ -338,7 +314,10 @@ int RunCommand(const CommandLine& cmd) {
   }
   if (!cmd.lines.empty()) {
     std::vector<Transition> pairs;
-    if (!ParseLines(cmd.lines, pairs)) return kExitUsage;
+    if (const Error e = ParseLinePairs(cmd.lines, &pairs); !e.ok()) {
+      Say(ErrorText(e));
+      return kExitUsage;
+    }
     return cmd.mode == RunMode::kLineText ? ShowPairs(cmd, pairs, out)
                                           : ExportPairs(cmd, pairs, out);
   }

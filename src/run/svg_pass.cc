@@ -13,7 +13,6 @@
 #include "files/reader.h"
 #include "os/writeall.h"
 #include "lists/lists.h"
-#include "pattern/term.h"
 #include "run/list_head.h"
 #include "run/list_record.h"
 #include "run/view_pass.h"
@@ -59,14 +58,9 @@ std::string InDirectory(const std::string& dir, long line) {
 }
 
 int SvgPairs(const CommandLine& cmd) {
-  for (std::size_t i = 0; i < cmd.lines.size(); ++i) {
-    TermLevel lo, up;
-    Error error = ParseTermPair(cmd.lines[i], lo, up);
-    if (!error.ok()) {
-      error.file = "--line " + std::to_string(i + 1);
-      WriteStderr("zeeman: " + ErrorText(error) + "\n");
-      return kExitUsage;
-    }
+  if (const Error e = ParseLinePairs(cmd.lines); !e.ok()) {
+    WriteStderr("zeeman: " + ErrorText(e) + "\n");
+    return kExitUsage;
   }
   const bool one = cmd.lines.size() == 1;
   if (!one) {

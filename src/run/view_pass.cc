@@ -330,14 +330,9 @@ int RunView(const CommandLine& cmd) {
                 " (--svg writes the figures to files)\n");
     return kExitUsage;
   }
-  for (std::size_t i = 0; i < cmd.lines.size(); ++i) {
-    TermLevel lo, up;
-    Error error = ParseTermPair(cmd.lines[i], lo, up);
-    if (!error.ok()) {
-      error.file = "--line " + std::to_string(i + 1);
-      WriteStderr("zeeman: " + ErrorText(error) + "\n");
-      return kExitUsage;
-    }
+  if (const Error e = ParseLinePairs(cmd.lines); !e.ok()) {
+    WriteStderr("zeeman: " + ErrorText(e) + "\n");
+    return kExitUsage;
   }
   Reader in;
   ViewInput input;

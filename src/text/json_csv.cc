@@ -109,6 +109,19 @@ char* Utf8(char32_t c, char* to) {
   return to;
 }
 
+// The \u escape of a code point of the BMP at `to` (room for 6); returns
+// its end.
+char* HexEscape(char32_t c, char* to) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  to[0] = '\\';
+  to[1] = 'u';
+  to[2] = kHex[c >> 12 & 0xF];
+  to[3] = kHex[c >> 8 & 0xF];
+  to[4] = kHex[c >> 4 & 0xF];
+  to[5] = kHex[c & 0xF];
+  return to + 6;
+}
+
 // The escape of a byte that is not JsonPlain, at `to` (room for 6);
 // returns its end.
 char* JsonEscape(unsigned char b, char* to) {
@@ -117,15 +130,7 @@ char* JsonEscape(unsigned char b, char* to) {
     to[1] = static_cast<char>(b);
     return to + 2;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  const char32_t c = Cp866CodePoint(b);  // code page 866 lies in the BMP
-  to[0] = '\\';
-  to[1] = 'u';
-  to[2] = kHex[c >> 12 & 0xF];
-  to[3] = kHex[c >> 8 & 0xF];
-  to[4] = kHex[c >> 4 & 0xF];
-  to[5] = kHex[c & 0xF];
-  return to + 6;
+  return HexEscape(Cp866CodePoint(b), to);  // code page 866 lies in the BMP
 }
 
 // The code point of the UTF-8 sequence at bytes[i] (valid by IsUtf8), and
@@ -137,17 +142,6 @@ char32_t Utf8At(std::string_view bytes, std::size_t& i) {
   char32_t c = b & (0x3F >> more);
   for (int k = 0; k < more; ++k) c = c << 6 | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
   return c;
-}
-
-char* HexEscape(char32_t c, char* to) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  to[0] = '\\';
-  to[1] = 'u';
-  to[2] = kHex[c >> 12 & 0xF];
-  to[3] = kHex[c >> 8 & 0xF];
-  to[4] = kHex[c >> 4 & 0xF];
-  to[5] = kHex[c & 0xF];
-  return to + 6;
 }
 
 }  // namespace
