@@ -38,8 +38,9 @@ std::vector<std::string_view> ListWords(std::string_view s);
 std::string_view ElementSymbol(int z);
 
 // True when `line`, trimmed, is the column headings of a VALD file: they
-// begin with the columns of the species and its ion, headed "Elm Ion" in
-// some extractions and "Spec Ion" (species) in others.
+// begin with the columns of the species and its ion, which the file heads
+// "Elm Ion" in some extractions and "Spec Ion" (its abbreviation of
+// "species") in others; the words are matched as the file writes them.
 bool IsValdColumnLine(std::string_view line);
 
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
