@@ -37,13 +37,14 @@ ListBatch& ListPipeline::Fill() {
 
 bool ListPipeline::Submit() {
   Slot& slot = slots_[static_cast<std::size_t>(filled_) % slots_.size()];
+  bool going;
   {
     std::lock_guard<std::mutex> lock(mu_);
     slot.seq = filled_++;
+    going = !failed_;
   }
   work_.notify_one();
-  std::lock_guard<std::mutex> lock(mu_);
-  return !failed_;
+  return going;
 }
 
 bool ListPipeline::Finish() {
