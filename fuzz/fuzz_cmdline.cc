@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "check.h"
-#include "pattern/term.h"
-#include "run/cmdline.h"
+#include "core/term.h"
+#include "cli/cmdline.h"
 
 namespace zeeman {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "check.h"
-#include "pattern/coupling.h"
-#include "pattern/designation.h"
-#include "pattern/term.h"
+#include "core/coupling.h"
+#include "core/designation.h"
+#include "core/term.h"
 
 namespace zeeman {
 namespace {

@@ -23,9 +23,9 @@
 #include "check.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "pattern/coupling.h"
-#include "run/export_pass.h"
-#include "run/export_record.h"
+#include "core/coupling.h"
+#include "cli/export_pass.h"
+#include "line/line_record.h"
 
 namespace zeeman {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "bytes.h"
 #include "check.h"
-#include "display/figure.h"
-#include "encode/svg.h"
-#include "run/figure_out.h"
+#include "figure/figure.h"
+#include "figure/svg.h"
+#include "figure/figure_out.h"
 
 namespace zeeman {
 namespace {

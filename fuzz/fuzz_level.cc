@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "check.h"
-#include "pattern/lande.h"
-#include "pattern/level.h"
+#include "core/lande.h"
+#include "core/level.h"
 #include "pattern_checks.h"
 
 namespace zeeman {

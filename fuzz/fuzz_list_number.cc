@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "lists/list_fields.h"
+#include "sources/list_fields.h"
 
 namespace zeeman {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "check.h"
-#include "lists/lists.h"
+#include "sources/lists.h"
 
 namespace zeeman {
 namespace {

@@ -18,11 +18,11 @@
 
 #include "bytes.h"
 #include "check.h"
-#include "pattern/irunge.h"
-#include "pattern/lande.h"
-#include "pattern/runge.h"
+#include "core/irunge.h"
+#include "core/lande.h"
+#include "core/runge.h"
 #include "pattern_checks.h"
-#include "pattern/notes.h"
+#include "core/notes.h"
 
 namespace zeeman {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "check.h"
 #include "graph/graph_term.h"
-#include "console/term_reply.h"
+#include "terminal/term_reply.h"
 
 namespace zeeman {
 namespace {

@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "check.h"
-#include "pattern/lande.h"
-#include "pattern/level.h"
+#include "core/lande.h"
+#include "core/level.h"
 #include "pattern_checks.h"
-#include "console/memory_console.h"
+#include "terminal/memory_console.h"
 #include "text/cp866.h"
 #include "files/fileio.h"
 #include "files/reader.h"
-#include "run/report_pass.h"
+#include "batch/report_pass.h"
 
 namespace zeeman {
 namespace {

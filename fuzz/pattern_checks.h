@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pattern/pattern.h"
+#include "core/pattern.h"
 
 namespace zeeman::checks {
 

@@ -5,5 +5,5 @@ import pathlib
 root = pathlib.Path(__file__).resolve().parents[1]
 for path in sorted((root / "src").rglob("*.cc")):
     rel = path.relative_to(root).as_posix()
-    if rel != "src/run/main.cc":
+    if rel != "src/cli/main.cc":
         print(rel)

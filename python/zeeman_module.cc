@@ -30,20 +30,20 @@
 #include <vector>
 
 #include "base/error.h"
-#include "display/figure.h"
-#include "encode/svg.h"
+#include "figure/figure.h"
+#include "figure/svg.h"
 #include "files/reader.h"
-#include "pattern/components.h"
-#include "pattern/coupling.h"
-#include "pattern/designation.h"
-#include "pattern/rational.h"
-#include "pattern/term.h"
-#include "pattern/transition.h"
-#include "lists/lists.h"
-#include "run/export_record.h"
-#include "run/figure_out.h"
-#include "run/list_record.h"
-#include "run/record_source.h"
+#include "core/components.h"
+#include "core/coupling.h"
+#include "core/designation.h"
+#include "core/rational.h"
+#include "core/term.h"
+#include "core/transition.h"
+#include "sources/lists.h"
+#include "line/line_record.h"
+#include "figure/figure_out.h"
+#include "sources/list_record.h"
+#include "sources/record_source.h"
 
 namespace py = pybind11;
 
@@ -433,7 +433,7 @@ py::object JsonOf(const PyRecord& p) {
 }
 
 // The figure's input from the record, as the export's records give it
-// (run/figure_out.h): the levels as they were given, or "line N" for a
+// (figure/figure_out.h): the levels as they were given, or "line N" for a
 // record of a file.
 FigureInput FigureInputOfRecord(const PyRecord& p) {
   ExportRecord r;

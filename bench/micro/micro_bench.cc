@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pattern/irunge.h"
-#include "pattern/lande.h"
-#include "pattern/level.h"
-#include "pattern/runge.h"
+#include "core/irunge.h"
+#include "core/lande.h"
+#include "core/level.h"
+#include "core/runge.h"
 #include "text/numfmt.h"
 
 namespace zeeman {

@@ -7,7 +7,7 @@
 // The notes are made from the pattern by the display layer and handed to the
 // device whole (AnnotateGraph, graph/graph.h); they never pass through
 // Line, so the lines of a picture stay exactly what the plot draws.  Where
-// the ticks stand and what they say is the display's (display/geometry.h):
+// the ticks stand and what they say is the display's (batch/geometry.h):
 // a device draws the ticks it is given.
 //
 // Texts are in the terminal's charset (UTF-8, or plain ASCII otherwise); one

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "encode/graph_image.h"
+#include "graph/graph_image.h"
 
 // term.h defines macros named after every capability (lines, columns, ...);
 // it comes last and the names below avoid them.
 #include <term.h>
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "os/writeall.h"
 
 namespace zeeman {

@@ -9,7 +9,7 @@
 // description is used instead, with one warning line on standard error.
 //
 // What the screen is made of is chosen once per run, at the first Open: the
-// terminal is asked (console/term_reply.h; about 0.2 s at most when it does
+// terminal is asked (terminal/term_reply.h; about 0.2 s at most when it does
 // not answer) and a kitty graphics answer gives kitty images, a device
 // attribute 4 sixel images, anything else character cells: braille cells of
 // 2 x 4 pixels in a UTF-8 locale, one pixel per cell otherwise.
@@ -55,7 +55,7 @@
 #include "graph/graph_device.h"
 #include "graph/graph_canvas.h"
 #include "graph/graph_notes.h"
-#include "console/term_reply.h"
+#include "terminal/term_reply.h"
 
 namespace zeeman {
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 
-#include "os/terminal.h"
 #include "os/writeall.h"
 
 namespace zeeman {
@@ -18,6 +17,7 @@ namespace {
 
 // Process-wide: the handlers of the end signals run the hooks from here.
 std::atomic<const ExitHook*> exit_slot{nullptr};
+std::atomic<const ExitHook*> final_slot{nullptr};
 static_assert(std::atomic<const ExitHook*>::is_always_lock_free,
               "the hook slot is read from signal handlers");
 
@@ -99,6 +99,8 @@ std::atomic<int> breakable_calls{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
+void SetFinalExitHook(const ExitHook* hook) { final_slot.store(hook); }
+
 void BeginBreakableCall() { breakable_calls.fetch_add(1); }
 void EndBreakableCall() { breakable_calls.fetch_sub(1); }
 bool InBreakableCall() { return breakable_calls.load() != 0; }
@@ -112,7 +114,9 @@ void RunExitHooks() {
     if (hook == nullptr) break;
     if (hook->run != nullptr) hook->run(hook->context);
   }
-  TerminalRestore();
+  if (const ExitHook* last = final_slot.load(); last != nullptr && last->run != nullptr) {
+    last->run(last->context);
+  }
   errno = saved_errno;
 }
 

@@ -8,8 +8,8 @@
 // The slot itself is the process's: the signal handlers that end the program
 // have nothing else to start from.  EndProgram empties the slot and runs the hook it held, again and
 // again until the slot stays empty, so the hooks run last registered first and
-// each at most once.  After the hooks the terminal's saved modes are restored
-// (os/terminal.h) and the process exits.
+// each at most once.  After the hooks the final hook runs (the one that puts
+// back the terminal's saved modes, terminal/terminal.h) and the process exits.
 //
 // Hooks may run from a signal handler (SIGTERM, SIGHUP, SIGQUIT): they must
 // use only async-signal-safe calls and must not allocate.
@@ -31,6 +31,12 @@ const ExitHook* ExitProc();
 // while it is there.
 void SetExitProc(const ExitHook* hook);
 
+// The hook that runs after the chain at every end, once the chain is empty:
+// the terminal's owner puts its restore there when it first changes the
+// terminal.  Unlike the chain it stays in place (its run must be safe to
+// repeat).  nullptr removes it.
+void SetFinalExitHook(const ExitHook* hook);
+
 // Start-up of the process, before anything else is opened: makes sure the
 // descriptors 0, 1 and 2 are open (/dev/null stands in for a closed one, so
 // that no file the program opens lands on them), ignores SIGPIPE (a write to
@@ -41,7 +47,7 @@ void SetExitProc(const ExitHook* hook);
 // Called by TerminalConsole::Start; calling it again does no harm.
 void ProgramStart();
 
-// Runs the hooks (last registered first), restores the terminal, flushes
+// Runs the hooks (last registered first), then the final hook, flushes
 // nothing else, and exits the process with `code`.
 [[noreturn]] void EndProgram(int code);
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/graphics.h"
+#include "graph/graphics.h"
 #include "graph/graph_canvas.h"
-#include "view/figure_surface.h"
+#include "figure/figure_surface.h"
 #include "view/view_keys.h"
 
 namespace zeeman {

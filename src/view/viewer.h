@@ -11,7 +11,7 @@
 // keeps the items (not the figures): going back or to a line already seen
 // reads nothing again, and a list of a million lines starts at once.
 //
-// The loop owns its GraphicsScreen (display/graphics.h): it enters graphics
+// The loop owns its GraphicsScreen (graph/graphics.h): it enters graphics
 // mode once, draws the figure with the status (its source or line, its place
 // and the count, "+" while the end is not known yet) and the keys' footer, and waits for a key; the console
 // flushes the screen before the wait and the screen hook draws the same
@@ -27,8 +27,8 @@
 #include <string>
 
 #include "base/error.h"
-#include "console/console.h"
-#include "display/figure.h"
+#include "terminal/console.h"
+#include "figure/figure.h"
 #include "graph/graph_device.h"
 
 namespace zeeman {

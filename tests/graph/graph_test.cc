@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph_canvas.h"
-#include "encode/graph_image.h"
+#include "graph/graph_image.h"
 #include "graph/graph_stream.h"
 #include "graph/graph_term.h"
 #include "support/recording_device.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "pattern/lande.h"
-#include "pattern/pattern.h"
+#include "core/lande.h"
+#include "core/pattern.h"
 
 namespace zeeman {
 

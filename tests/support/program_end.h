@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/memory_console.h"
+#include "terminal/memory_console.h"
 #include "os/progend.h"
 #include "support/testing.h"
 

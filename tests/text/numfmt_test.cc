@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern/irunge.h"
-#include "pattern/lande.h"
+#include "core/irunge.h"
+#include "core/lande.h"
 #include "support/levels.h"
 
 namespace zeeman {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "files/reader.h"
-#include "run/view_pass.h"
+#include "cli/view_pass.h"
 
 namespace zeeman {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/memory_console.h"
+#include "terminal/memory_console.h"
 #include "os/progend.h"
 #include "support/recording_device.h"
 

@@ -1,0 +1,144 @@
+#include "batch/display_pass.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "batch/annotate.h"
+#include "graph/graphics.h"
+#include "batch/plot.h"
+#include "core/lande.h"
+#include "core/level.h"
+#include "core/runge.h"
+#include "files/reader.h"
+#include "text/cp866.h"
+#include "text/translit.h"
+#include "batch/note_text.h"
+#include "batch/reading.h"
+#include "batch/report_text.h"
+#include "batch/textio.h"
+#include "os/progend.h"
+#include "batch/warnings.h"
+
+namespace zeeman {
+
+namespace {
+
+// How the pass meets its reader.  Frames that do not go to a terminal (the
+// output is a file or a pipe) have nobody in front of them to press a key:
+// the pass runs through without waiting, also at its fatal message.
+struct Pass {
+  Console& console;
+  bool through = false;
+};
+
+// Ends the run with the line, " - " and the words for `failure` (run/
+// report_text.h), cut to 255 characters; standard error gets the English
+// line for line `number` of `input_name` (batch/warnings.h).
+[[noreturn]] void LineFatal(const Pass& pass, const TextLine& line, Failure failure,
+                            const char* input_name, int number) {
+  Console& console = pass.console;
+  char text[kMaxLine];
+  std::size_t len = std::min(line.len, kMaxLine);
+  std::memcpy(text, line.text, len);
+  if (console.AsciiOnly()) MaskNonAscii(text, len);  // the input's own bytes
+  auto add = [&](std::string_view part) {
+    std::size_t more = std::min(part.size(), kMaxLine - len);
+    std::memcpy(text + len, part.data(), more);
+    len += more;
+  };
+  add(" - ");
+  add(FailureText(failure));
+  const std::string english = DisplayFailureLine(input_name, number, line, failure);
+  if (!pass.through) FatalMessage(console, std::string_view(text, len), english);
+  console.SetTextAttr(kFatalAttr);
+  console.WriteLine(std::string_view(text, len));
+  WriteStderr(english);
+  EndProgram(1);
+}
+
+// The number of the input's last line that is shown, for the caption's
+// "line i of N"; 0 when the input is not a regular file (a FIFO is not read
+// a third time).
+int LastShownLine(Console& console, const char* input_name) {
+  struct stat st{};
+  if (stat(input_name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  Reader input;
+  if (!input.Open(input_name).ok()) return 0;
+  TextLine line;
+  Reading reading;
+  long last = 0;
+  while (NextTransition(console, input, line, reading)) last = reading.line;
+  input.Close();
+  return static_cast<int>(last);
+}
+
+// The picture on the screen, for drawing it again when the screen changes.
+struct Shown {
+  const TRunge& pattern;
+  const PatternCaption& caption;
+  GraphicsScreen& screen;
+};
+
+void Draw(const TRunge& pattern, const PatternCaption& caption, const Surface& surface) {
+  PlotPattern(pattern, surface);
+  AnnotatePattern(pattern, caption, surface);
+}
+
+// The console's screen hook while `context` (a Shown) is on the screen.
+void Redraw(void* context) {
+  const Shown& shown = *static_cast<const Shown*>(context);
+  if (RefreshGraphics(shown.screen)) Draw(shown.pattern, shown.caption, shown.screen.surface);
+}
+
+// Shows the pattern of one line on `screen` until a key is pressed, or ends
+// the run; `pattern` is room for it.
+void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const TextLine& line,
+              const char* input_name, int number, int count) {
+  Console& console = pass.console;
+  Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
+  if (!ParseLevel(LowerDesignation(line.view()), JL, LL, SL) ||
+      !ParseLevel(UpperDesignation(line.view()), JU, LU, SU)) {
+    LineFatal(pass, line, Failure::kFormat, input_name, number);
+  }
+  Real GL = 0, GU = 0;
+  if (!LandeG(GL, JL, LL, SL)) LineFatal(pass, line, Failure::kLowerFactor, input_name, number);
+  if (!LandeG(GU, JU, LU, SU)) LineFatal(pass, line, Failure::kUpperFactor, input_name, number);
+  PatternNotes notes;
+  const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
+  ShowNotes(console, notes);
+  if (!shown) LineFatal(pass, line, Failure::kRunge, input_name, number);
+  PatternCaption caption{LowerDesignation(line.view()), UpperDesignation(line.view()), number};
+  caption.line_count = count;
+  LandeFrac(caption.GL, JL, LL, SL);
+  LandeFrac(caption.GU, JU, LU, SU);
+  Draw(pattern, caption, OpenGraphics(console, screen));
+  Shown picture{pattern, caption, screen};
+  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  if (!pass.through) WaitKey(console);
+  console.SetScreenHook(ConsoleHook{});
+  CloseGraphics(console, screen);
+}
+
+}  // namespace
+
+void DisplayPass(Console& console, const char* input_name, GraphDevice* device) {
+  // The screen of the whole pass: its devices keep what they chose at the
+  // first pattern; graphics mode itself is entered and left per pattern.
+  GraphicsScreen screen(device);
+  const Pass pass{console, device == nullptr && !console.IsTerminal()};
+  const int count = LastShownLine(console, input_name);
+  TRunge pattern;  // one line at a time
+  Reader input;
+  OpenTextFile(console, input, input_name);
+  TextLine line;
+  Reading reading;  // the report pass has said what stops it
+  while (NextTransition(console, input, line, reading)) {
+    ShowLine(pass, screen, pattern, line, input_name, static_cast<int>(reading.line), count);
+  }
+  EndIfFileError(input.Close());
+}
+
+}  // namespace zeeman

@@ -1,0 +1,83 @@
+#include "batch/line_text.h"
+
+#include "batch/plot.h"
+#include "core/lande.h"
+#include "line/line_record.h"
+#include "text/cp866.h"
+#include "graph/graph_device.h"
+#include "graph/graph_canvas.h"
+#include "graph/graph_stream.h"
+#include "files/writer.h"
+#include "batch/report_text.h"
+
+namespace zeeman {
+
+namespace {
+
+// A graphics device that only draws into its canvas.
+class CanvasDevice : public GraphDevice {
+ public:
+  int Open(std::string_view) override {
+    ResetCanvas(canvas_, LocaleIsUtf8() ? PixelMode::kBraille : PixelMode::kPlain,
+                kStreamCols, kStreamRows);
+    return kGrOk;
+  }
+  int MaxX() const override { return CanvasMaxX(canvas_); }
+  int MaxY() const override { return CanvasMaxY(canvas_); }
+  void Line(int x1, int y1, int x2, int y2) override { DrawLine(canvas_, x1, y1, x2, y2); }
+  void Flush() override {}
+  void Close() override {}
+  const Canvas& canvas() const { return canvas_; }
+
+ private:
+  Canvas canvas_;
+};
+
+}  // namespace
+
+std::string FrameText(const TRunge& pattern, const PatternCaption* caption) {
+  CanvasDevice device;
+  device.Open("");
+  const Surface surface = SurfaceOfSize(&device, device.MaxX(), device.MaxY());
+  PlotPattern(pattern, surface);
+  if (caption == nullptr) {
+    std::string frame(kStreamFrameBytes, '\0');
+    frame.resize(RenderFrame(device.canvas(), frame.data(), frame.size()));
+    return frame;
+  }
+  GraphNotes notes = PictureNotes(pattern, *caption, surface, LocaleIsUtf8());
+  notes.footer.clear();
+  const FrameNotes frame_notes = MakeFrameNotes(notes, device.canvas(), false);
+  std::string frame(kStreamFrameBytes + frame_notes.head.size() + frame_notes.tail.size(), '\0');
+  frame.resize(RenderFrame(device.canvas(), frame.data(), frame.size(), &frame_notes));
+  return frame;
+}
+
+std::string LineText(std::string_view text, const Transition& t, const char* codeset,
+                     int number, int count) {
+  static char buf[kTextBufSize];  // far more than one block needs
+  Writer block;
+  OpenTextMemory(block, buf);
+  WriteBlock(block, text, [&t](Writer& f) { WriteReportLines(f, t); });
+  std::string out = Cp866ToCharset(TextHeld(block), codeset);
+  static TRunge pattern;  // large; one transition at a time
+  if (DisplayRunge(t, pattern)) {
+    ExportRecord r;
+    RecordFromLevels(t, r);
+    PatternCaption caption{r.lower.term, r.upper.term, number};
+    caption.line_count = count;
+    LandeFrac(caption.GL, t.JL, t.LL, t.SL);
+    LandeFrac(caption.GU, t.JU, t.LU, t.SU);
+    out += FrameText(pattern, &caption);
+  }
+  // A terminal or a pipe gets LF line ends (the report's CR LF are its own).
+  std::string lf;
+  lf.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    lf += out[i];
+  }
+  return lf;
+}
+
+}  // namespace zeeman

@@ -1,0 +1,273 @@
+#include "cli/cmdline.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "core/coupling.h"
+#include "core/term.h"
+
+namespace zeeman {
+
+const char kUsageLine[] =
+    "usage: zeeman {--json | --csv | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
+    "[--json | --csv | --view | --svg FILE|DIR] [OPTIONS] --line 'LOWER UPPER'... | --help | --version";
+
+const char kHelpText[] =
+    "usage: zeeman                      report KAP.DAT from KAPTST.DAT, then show the patterns\n"
+    "       zeeman --json [OPTIONS] [FILE|-]   every transition as one JSON object per line\n"
+    "       zeeman --csv  [OPTIONS] [FILE|-]   one CSV row per Zeeman component, with a header\n"
+    "       zeeman [--json|--csv] [OPTIONS] --line 'LOWER UPPER' ...\n"
+    "                                   transitions as term symbols (repeatable; not with FILE)\n"
+    "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
+    "       zeeman --svg FILE|DIR [OPTIONS] [FILE|-]  the figures as SVG: one FILE for one --line,\n"
+    "                                   else DIR/line-N.svg per transition with a pattern\n"
+    "       zeeman --help | --version\n"
+    "\n"
+    "OPTIONS (with --json, --csv, --view or --svg):\n"
+    "  --format NAME   vald-long, vald-short, gfall, term-pairs or fixed (default: told\n"
+    "                  from the file's content; not with --line)\n"
+    "  --gs VALUE      the electron's spin factor as an exact decimal (default 2)\n"
+    "  --g listed      each level's factor from the list where it gives one\n"
+    "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
+    "                  figures of a line with a wavelength get an mA scale and table\n"
+    "\n"
+    "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
+    "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input).  A term\n"
+    "symbol is multiplicity, letter and J: '2S1/2 2P3/2', '3P2-3D3'.  With --line\n"
+    "alone each transition is shown as its report block and a text picture of its\n"
+    "pattern.  Exit codes: 0 done, 1 a record could not be read or FILE cannot be\n"
+    "opened, 2 usage (a --line that does not parse too), 9 standard output closed,\n"
+    "otherwise the error number of a failed read or write.\n";
+
+const char kVersionText[] = "zeeman 1.1\n";
+
+namespace {
+
+enum OptionId {
+  kOptJson = 1000,
+  kOptCsv,
+  kOptLine,
+  kOptVersion,
+  kOptFormat,
+  kOptGs,
+  kOptG,
+  kOptField,
+  kOptView,
+  kOptSvg
+};
+
+const option kOptions[] = {
+    {"json", optional_argument, nullptr, kOptJson},
+    {"csv", optional_argument, nullptr, kOptCsv},
+    {"line", required_argument, nullptr, kOptLine},
+    {"format", required_argument, nullptr, kOptFormat},
+    {"gs", required_argument, nullptr, kOptGs},
+    {"g", required_argument, nullptr, kOptG},
+    {"field", required_argument, nullptr, kOptField},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kOptVersion},
+    {"view", optional_argument, nullptr, kOptView},
+    {"svg", required_argument, nullptr, kOptSvg},
+    {nullptr, 0, nullptr, 0},
+};
+
+struct Seen {
+  bool json = false, csv = false, help = false, version = false, view = false, svg = false;
+  bool list_option = false;  // --format, --gs, --g or --field
+  int files = 0;
+};
+
+// An argument as a usage error shows it: control characters as '?', so
+// that the message stays one line.
+std::string Shown(const char* arg) {
+  std::string s(arg);
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+  }
+  return s;
+}
+
+void TakeFile(const char* name, CommandLine& out, Seen& seen) {
+  out.file = name;
+  ++seen.files;
+}
+
+// The value of one of the list options, or a usage error.
+Error TakeListOption(int c, const char* value, CommandLine& out) {
+  const std::string shown = Shown(value);
+  switch (c) {
+    case kOptFormat:
+      out.format = ParseFormatName(value);
+      if (!out.format) {
+        return ParseError("--format '" + shown +
+                          "' is not one of vald-long vald-short gfall term-pairs fixed");
+      }
+      return {};
+    case kOptGs:
+      if (Error e = ParseGs(value, out.gs); !e.ok()) {
+        return ParseError("--gs '" + shown + "': " + e.reason);
+      }
+      out.gs_given = true;
+      return {};
+    case kOptG:
+      if (std::string_view(value) == "listed") {
+        out.listed_g = true;
+      } else if (std::string_view(value) != "coupling") {
+        return ParseError("--g '" + shown + "' is not 'listed' or 'coupling'");
+      }
+      return {};
+    default: {
+      double gauss = 0;
+      if (Error e = ParseField(value, gauss); !e.ok()) {
+        return ParseError("--field '" + shown + "': " + e.reason);
+      }
+      out.field_G = gauss;
+      return {};
+    }
+  }
+}
+
+}  // namespace
+
+Error ParseField(std::string_view text, double& gauss) {
+  std::size_t digits = 0;
+  while (digits < text.size() &&
+         ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.')) {
+    ++digits;
+  }
+  const std::string_view number = text.substr(0, digits);
+  if (number.empty() || number.find('.') != number.rfind('.') || number == ".") {
+    return ParseError("the field needs a number first, such as 3kG");
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size()) {
+    return ParseError("the field needs a number first, such as 3kG");
+  }
+  std::string_view unit = text.substr(digits);
+  while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t')) unit.remove_prefix(1);
+  double scale;
+  if (unit == "G") {
+    scale = 1;
+  } else if (unit == "kG") {
+    scale = 1e3;
+  } else if (unit == "mT") {
+    scale = 10;
+  } else if (unit == "T") {
+    scale = 1e4;
+  } else {
+    return ParseError("the field's unit is not one of G kG mT T");
+  }
+  const double g = value * scale;
+  if (!std::isfinite(g) || g > 1e12) return ParseError("the field is too large");
+  gauss = g;
+  return {};
+}
+
+Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
+  out = CommandLine{};
+  Seen seen;
+  optind = 0;  // start afresh (GNU): the parser may run more than once
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":h", kOptions, nullptr);
+    if (c == -1) break;
+    const char* arg = argv[optind - 1];
+    switch (c) {
+      case kOptJson:
+      case kOptCsv:
+        (c == kOptJson ? seen.json : seen.csv) = true;
+        if (optarg != nullptr) TakeFile(optarg, out, seen);
+        break;
+      case kOptView:
+        seen.view = true;
+        if (optarg != nullptr) TakeFile(optarg, out, seen);
+        break;
+      case kOptSvg:
+        seen.svg = true;
+        out.svg = optarg;
+        break;
+      case kOptLine:
+        out.lines.emplace_back(optarg);
+        break;
+      case kOptFormat:
+      case kOptGs:
+      case kOptG:
+      case kOptField:
+        seen.list_option = true;
+        if (Error e = TakeListOption(c, optarg, out); !e.ok()) return e;
+        break;
+      case 'h':
+        seen.help = true;
+        break;
+      case kOptVersion:
+        seen.version = true;
+        break;
+      case ':':
+        return ParseError("option '" + Shown(arg) + "' needs an argument");
+      default:
+        // An unknown letter (also inside a cluster such as -xh, whose word
+        // optind has not passed yet); 0 for an unknown long option.
+        if (optopt != 0 && optopt < 256) {
+          const char letter[2] = {static_cast<char>(optopt), '\0'};
+          return ParseError("unknown option '-" + Shown(letter) + "'");
+        }
+        return ParseError("unknown option '" + Shown(arg) + "'");
+    }
+  }
+  for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
+  if (seen.json && seen.csv) return ParseError("--json and --csv exclude each other");
+  if (seen.json + seen.csv + seen.view + seen.svg > 1) {
+    return ParseError("--json, --csv, --view and --svg exclude each other");
+  }
+  if (seen.svg && out.svg.empty()) return ParseError("--svg needs a FILE or DIR");
+  if (seen.files > 1) return ParseError("more than one FILE");
+  if (seen.files > 0 && !out.lines.empty()) return ParseError("FILE and --line exclude each other");
+  if (seen.files > 0 && !seen.json && !seen.csv && !seen.view && !seen.svg) {
+    return ParseError("FILE needs --json, --csv, --view or --svg");
+  }
+  if (out.format && !out.lines.empty()) return ParseError("--format is for FILE, not --line");
+  if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.help &&
+      !seen.version) {
+    return ParseError("--format, --gs, --g and --field need --json, --csv, --view or --svg");
+  }
+  if (seen.help) {
+    out.mode = RunMode::kHelp;
+  } else if (seen.version) {
+    out.mode = RunMode::kVersion;
+  } else if (seen.json) {
+    out.mode = RunMode::kJson;
+  } else if (seen.csv) {
+    out.mode = RunMode::kCsv;
+  } else if (seen.view) {
+    out.mode = RunMode::kView;
+  } else if (seen.svg) {
+    out.mode = RunMode::kSvg;
+  } else if (!out.lines.empty()) {
+    out.mode = RunMode::kLineText;
+  } else {
+    return ParseError("nothing to do");
+  }
+  return {};
+}
+
+std::string UsageErrorLine(const Error& e) {
+  return "zeeman: " + ErrorText(e) + " (" + kUsageLine + ")\n";
+}
+
+Error ParseLinePairs(const std::vector<std::string>& lines, std::vector<Transition>* pairs) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TermLevel lo, up;
+    Error error = ParseTermPair(lines[i], lo, up);
+    if (!error.ok()) {
+      error.file = "--line " + std::to_string(i + 1);
+      return error;
+    }
+    if (pairs != nullptr) pairs->push_back({lo.J, lo.L, lo.S, up.J, up.L, up.S});
+  }
+  return {};
+}
+
+}  // namespace zeeman

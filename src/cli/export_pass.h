@@ -1,0 +1,44 @@
+// The runs of the command line: the export of a file or of --line
+// transitions as JSON Lines or CSV, and the --line report blocks.
+#pragma once
+
+#include "files/reader.h"
+#include "files/writer.h"
+#include "cli/cmdline.h"
+
+namespace zeeman {
+
+// Runs the command line and returns the exit code.  Messages go to standard
+// error: "zeeman: FILE:N: reason" for a line that does not parse (the run
+// goes on; exit code 1 at the end), "zeeman: FILE: <error>" when FILE cannot
+// be opened (1) or read (its errno), "zeeman: --line N: reason" for a
+// --line that does not parse (2, before any output), "zeeman: write:
+// <error>" when the output fails (its errno).  A reader that went away (a
+// closed pipe) ends the run at once, quietly, with exit code 0.
+int RunCommand(const CommandLine& cmd);
+
+// The export of one input, read by the export's line rules (files/reader.h):
+// every line (empty lines and lines beginning with '#' skipped) becomes a
+// record in `out`, with the CSV header first.  `name` names the input in
+// messages.  With `flush_each`, the output is flushed
+// after every record (an interactive reader sees them as they come).
+// Returns the exit code as RunCommand.
+int ExportLines(Reader& in, const char* name, RunMode mode, Writer& out,
+                bool flush_each);
+
+// The export of one input in the format that cmd.format names, or that
+// DetectFormat tells from its first lines (up to 64 lines or 8 KB of a
+// regular file or memory; of any other input the first line with text, so
+// that a FIFO's records come as they are read).  The fixed columns go as
+// ExportLines; a line list through its ListParser (sources/lists.h) and
+// RecordFromList with the command line's --gs, --g and --field: a record
+// that cannot be read is an error record and "zeeman: FILE:N: reason" on
+// standard error (exit code 1 at the end), the short format's notice is
+// said once on standard error before the first record.  Without
+// `flush_each`, a line list's records are formatted and written by
+// `helpers` threads (-1: one fewer than the processors, at most
+// kMaxListHelpers of cli/list_pipeline.h; 0: none), with the same output.
+int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& out,
+                bool flush_each, int helpers = -1);
+
+}  // namespace zeeman

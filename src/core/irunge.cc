@@ -1,0 +1,267 @@
+// The integer Runge pattern: the pattern of one transition as numerators over
+// a common position denominator (the Runge fraction) and a common intensity
+// denominator, computed exactly from the factors as fractions.
+#include "core/irunge.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "core/lande.h"
+#include "core/shape.h"
+
+namespace zeeman {
+
+namespace {
+
+constexpr Real kNormTolerance = 1E-4;
+
+// Both factors over one denominator D, and the scale k that makes every
+// magnetic quantum number whole (positions are then over k*D).
+struct Scaled {
+  std::int64_t nL, nU, D;
+  std::int64_t k, KL, KU;
+};
+
+bool Mul(std::int64_t a, std::int64_t b, std::int64_t& r) {
+  return !__builtin_mul_overflow(a, b, &r);
+}
+
+bool Abs(std::int64_t a, std::int64_t& r) {
+  if (a == INT64_MIN) return false;
+  r = a < 0 ? -a : a;
+  return true;
+}
+
+// Brings the factors to their common denominator.  False when a position
+// numerator of the transition could leave the 64-bit range (factors with
+// members far beyond any level's).
+bool ScaleFactors(Real JL, Real JU, TFrac lower, TFrac upper, Scaled& s) {
+  if (lower.Num == INT64_MIN || lower.Den == INT64_MIN ||
+      upper.Num == INT64_MIN || upper.Den == INT64_MIN) {
+    return false;
+  }
+  const std::int64_t g0 = GCD(lower.Den, upper.Den);  // not 0: Den never is
+  const std::int64_t uq = upper.Den / g0;
+  const std::int64_t lq = lower.Den / g0;
+  if (!Mul(uq, lower.Num, s.nL) || !Mul(lq, upper.Num, s.nU) ||
+      !Mul(uq, lower.Den, s.D)) {
+    return false;
+  }
+  const Real jmin = JU < JL ? JU : JL;
+  s.k = jmin - std::trunc(jmin) == 0 ? 1 : 2;
+  s.KL = std::llround(static_cast<Real>(s.k) * JL);
+  s.KU = std::llround(static_cast<Real>(s.k) * JU);
+  // Every scaled magnetic quantum number lies within k * (max J + 1); a
+  // position numerator is at most (|nL| + |nU|) times that.
+  std::int64_t aL, aU, sum, bound, den;
+  const std::int64_t kmax = (s.KL > s.KU ? s.KL : s.KU) + s.k;
+  // The reduction takes the magnitude of a divisor of these values, so none
+  // may be the smallest 64-bit integer.
+  return Abs(s.nL, aL) && Abs(s.nU, aU) &&
+         !__builtin_add_overflow(aL, aU, &sum) && Mul(sum, kmax, bound) &&
+         Mul(s.k, s.D, den) && den != INT64_MIN;
+}
+
+// The loops below run over the scaled magnetic quantum numbers k*M, which
+// are whole: ShapeFits has made both J non-negative and either both whole
+// or both half-whole, so KL = k*JL and KU = k*JU exactly and stepping M by 1
+// steps k*M by k.
+
+// One pi entry per M >= 0 that both levels have: M from Jmin - trunc(Jmin)
+// (0 or 1/2) up to Jmin.
+void FillPi(TIRunge& p, int dJ, const Scaled& s) {
+  p.NPI = 0;
+  p.NCOMP = 0;
+  const std::int64_t kmin = s.KU < s.KL ? s.KU : s.KL;
+  const std::int64_t step = s.nL - s.nU < 0 ? s.nU - s.nL : s.nL - s.nU;
+  for (std::int64_t m = kmin % s.k; m <= kmin; m += s.k) {
+    const int i = p.NPI;
+    p.NPI = p.NPI + 1;
+    p.NCOMP = p.NPI;
+    p.Shift[i] = step * m;
+    std::int64_t inten;
+    if (dJ < 0) {
+      inten = 4 * (s.KL + m) * (s.KL - m);
+    } else if (dJ == 0) {
+      inten = 4 * m * m;
+    } else {
+      inten = 4 * (s.KU + m) * (s.KU - m);
+    }
+    if (s.nU == s.nL && m != 0) inten = inten * 2;
+    p.Inten[i] = inten;
+    if (inten == 0) {
+      p.NPI = p.NPI - 1;
+      p.NCOMP = p.NPI;
+    }
+  }
+}
+
+// One sigma entry per ML from JL downward, for MU = ML - 1 down to -JU;
+// a = k*ML, b = k*MU.
+void FillSigma(TIRunge& p, int dJ, const Scaled& s) {
+  const std::int64_t k = s.k;
+  const std::int64_t KL = s.KL;
+  for (std::int64_t a = KL, b = KL - k; b >= -s.KU; a -= k, b -= k) {
+    const int i = p.NCOMP;
+    p.NCOMP = p.NCOMP + 1;
+    p.Shift[i] = s.nL * a - s.nU * b;
+    if (dJ < 0) {
+      p.Inten[i] = (KL + a) * (KL + a - k);
+    } else if (dJ == 0) {
+      p.Inten[i] = (KL + a) * (KL - a + k);
+    } else {
+      p.Inten[i] = (KL - a + k) * (KL - a + 2 * k);
+    }
+  }
+}
+
+void Merge(TIRunge& p) {
+  auto equal = [](std::int64_t a, std::int64_t b) { return a == b; };
+  const int npi = MergeNeighbours(p.Shift, p.Inten, 0, p.NPI, 0, equal);
+  p.NCOMP = MergeNeighbours(p.Shift, p.Inten, p.NPI, p.NCOMP, npi, equal);
+  p.NPI = npi;
+}
+
+std::uint64_t Magnitude(std::int64_t v) {
+  const auto u = static_cast<std::uint64_t>(v);
+  return v < 0 ? 0 - u : u;
+}
+
+// Euclid's algorithm on magnitudes, not both 0.
+std::uint64_t MagnitudeGcd(std::uint64_t a, std::uint64_t b) {
+  while (b != 0) {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+// A divisor d > 0 prepared for tests of divisibility and exact divisions
+// without a division: d = 2^twos * odd, and `inverse` is the inverse of odd
+// modulo 2^64.  A multiple of odd times the inverse is its exact quotient;
+// any other number gives a product above UINT64_MAX / odd.
+struct ExactDivisor {
+  int twos;
+  std::uint64_t inverse;
+  std::uint64_t max_quotient;
+};
+
+ExactDivisor DivisorOf(std::uint64_t d) {
+  const int twos = std::countr_zero(d);
+  const std::uint64_t odd = d >> twos;
+  // Newton's step doubles the correct low bits; odd * odd = 1 mod 8 gives 3.
+  std::uint64_t x = odd;
+  for (int i = 0; i < 5; ++i) x *= 2 - odd * x;
+  return {twos, x, UINT64_MAX / odd};
+}
+
+bool Divides(const ExactDivisor& d, std::uint64_t m) {
+  const std::uint64_t low = (std::uint64_t{1} << d.twos) - 1;
+  return (m & low) == 0 && (m >> d.twos) * d.inverse <= d.max_quotient;
+}
+
+std::int64_t DivideExact(std::int64_t v, const ExactDivisor& d) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(v >> d.twos) *
+                                   d.inverse);
+}
+
+// Divides the denominator and all numerators by their greatest common
+// divisor.  GCD, from the denominator through the entries, would give that
+// divisor or its negative (its remainders truncate); only the magnitude is
+// divided by, so the magnitudes are taken at once.  A numerator that the
+// divisor so far divides leaves it as it is, which is tested by a product;
+// once it is 1 there is nothing to divide.
+void Reduce(std::int64_t* num, int n, std::int64_t& den) {
+  std::uint64_t g = Magnitude(den);  // not 0
+  ExactDivisor d = DivisorOf(g);
+  for (int i = 0; i < n && g != 1; ++i) {
+    const std::uint64_t m = Magnitude(num[i]);
+    if (Divides(d, m)) continue;
+    g = MagnitudeGcd(g, m);
+    d = DivisorOf(g);
+  }
+  if (g == 1) return;
+  den = DivideExact(den, d);
+  for (int i = 0; i < n; ++i) num[i] = DivideExact(num[i], d);
+}
+
+}  // namespace
+
+bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+               PatternNotes& notes) {
+  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
+    notes.Add(NoteKind::kIRungeBadJ, JL, JU);
+    return false;
+  }
+  // LandeFrac never makes a zero denominator; a fraction that has one is no
+  // factor at all.
+  if (lower.Den == 0 || upper.Den == 0) return false;
+  const Real GU = static_cast<Real>(upper.Num) / static_cast<Real>(upper.Den);
+  const Real GL = static_cast<Real>(lower.Num) / static_cast<Real>(lower.Den);
+  if (!FactorsInRange(GL, GU)) {
+    notes.Add(NoteKind::kIRungeBadFactors, GL, GU);
+    return false;
+  }
+  int dJ = 0;
+  if (!ShapeFits(JL, JU, dJ)) return false;
+  Scaled s;
+  if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
+
+  pattern.ShiftDen = s.k * s.D;
+  FillPi(pattern, dJ, s);
+  FillSigma(pattern, dJ, s);
+  Merge(pattern);
+
+  // The pi entry at 0 stands for one line, every other entry for two.
+  std::int64_t P = 0;
+  for (int i = 0; i < pattern.NPI; ++i) {
+    P = P + (pattern.Shift[i] == 0 ? pattern.Inten[i] / 2 : pattern.Inten[i]);
+  }
+  std::int64_t Q = 0;
+  for (int i = pattern.NPI; i < pattern.NCOMP; ++i) Q = Q + pattern.Inten[i];
+  const Real ratio = static_cast<Real>(P) / static_cast<Real>(Q);
+  if (std::fabs(ratio - 1.0) > kNormTolerance) {
+    notes.Add(NoteKind::kIRungeNorm, (ratio - 1.0) * 100.0);
+  }
+  pattern.IntenDen = 2 * (P + Q);
+
+  Reduce(pattern.Shift, pattern.NCOMP, pattern.ShiftDen);
+  Reduce(pattern.Inten, pattern.NCOMP, pattern.IntenDen);
+  return true;
+}
+
+void OrderSigma(TIRunge& pattern) {
+  int lo = pattern.NPI;
+  int hi = pattern.NCOMP - 1;
+  if (lo < 0 || hi >= kMaxEntries || lo >= hi) return;
+  if (pattern.Inten[lo] < pattern.Inten[hi]) {
+    for (; hi > lo; ++lo, --hi) {
+      std::int64_t t = pattern.Shift[lo];
+      pattern.Shift[lo] = pattern.Shift[hi];
+      pattern.Shift[hi] = t;
+      t = pattern.Inten[lo];
+      pattern.Inten[lo] = pattern.Inten[hi];
+      pattern.Inten[hi] = t;
+    }
+  }
+}
+
+void CalcGEff(const TIRunge& pattern, Real& G) {
+  G = 0;
+  // SetIRUNGE never leaves a denominator at 0; a record that has one has no
+  // effective g to give, and stays at 0.
+  if (pattern.ShiftDen == 0 || pattern.IntenDen == 0) return;
+  const EntryRange r = EntriesOf(pattern);
+  const Real shift_den = static_cast<Real>(pattern.ShiftDen);
+  const Real inten_den = static_cast<Real>(pattern.IntenDen);
+  for (int i = r.npi; i < r.ncomp; ++i) {
+    const Real q = static_cast<Real>(pattern.Inten[i]) / inten_den;
+    const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
+    G = p * q + G;
+  }
+  G = G * 4.0;
+}
+
+}  // namespace zeeman

@@ -1,0 +1,34 @@
+#include "core/transition.h"
+
+#include "core/irunge.h"
+#include "core/lande.h"
+#include "core/runge.h"
+
+namespace zeeman {
+
+LevelFactor FactorOf(Real J, Real L, Real S) {
+  LevelFactor f;
+  if (!LandeG(f.G, J, L, S)) return f;
+  LandeFrac(f.F, J, L, S);
+  f.ok = true;
+  return f;
+}
+
+void ComputeTransition(const Transition& t, TransitionRecord& out) {
+  out.lower = FactorOf(t.JL, t.LL, t.SL);
+  out.upper = FactorOf(t.JU, t.LU, t.SU);
+  out.runge = false;
+  out.exact_ok = false;
+  out.geff = 0;
+  out.notes.Clear();
+  // The real pattern decides only whether the exact one is computed.
+  out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
+  if (!out.runge) return;
+  // SetRUNGE fails for kNoFactor, so both fractions are set here.
+  out.exact_ok = SetIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, out.notes);
+  if (!out.exact_ok) return;
+  OrderSigma(out.exact);
+  CalcGEff(out.exact, out.geff);
+}
+
+}  // namespace zeeman

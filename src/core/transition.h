@@ -1,0 +1,47 @@
+// Everything the report says about one transition, computed without output.
+//
+// ComputeTransition runs the routines of one line in the report's order:
+// the Lande factor of each level (as a Real and as a fraction), the real
+// pattern, and only after it the exact pattern, its sigma order and the
+// effective g.  The result is a plain record with the notes beside it; the
+// report's text is made from it in batch/report_text.h.
+#pragma once
+
+#include "core/notes.h"
+#include "core/pattern.h"
+
+namespace zeeman {
+
+// The quantum numbers of one line.
+struct Transition {
+  Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
+};
+
+// Stands for a factor that cannot be computed: outside the range the
+// pattern routines accept, so such a transition has no pattern.
+inline constexpr Real kNoFactor = 10.0;
+
+// The factor of one level.  `ok` false: the level does not exist in LS
+// coupling, G is kNoFactor and F is not set.
+struct LevelFactor {
+  bool ok = false;
+  Real G = kNoFactor;
+  TFrac F{0, 1};
+};
+
+struct TransitionRecord {
+  LevelFactor lower, upper;
+  bool runge = false;   // SetRUNGE succeeded
+  bool exact_ok = false;  // then SetIRUNGE succeeded too
+  TIRunge exact;        // ordered by OrderSigma; meaningful when exact_ok
+  Real geff = 0;        // meaningful when exact_ok
+  PatternNotes notes;   // SetRUNGE's, then SetIRUNGE's
+};
+
+// Fills `out` (every field is set) for the transition `t`.
+void ComputeTransition(const Transition& t, TransitionRecord& out);
+
+// The factor of one level: LandeG, then LandeFrac when it succeeded.
+LevelFactor FactorOf(Real J, Real L, Real S);
+
+}  // namespace zeeman

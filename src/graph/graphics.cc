@@ -1,0 +1,78 @@
+#include "graph/graphics.h"
+
+#include <string>
+#include <string_view>
+
+namespace zeeman {
+
+namespace {
+
+constexpr std::string_view kErrorPrefix = "Graphics error: ";
+constexpr std::string_view kPrompt =
+    "Enter full path to BGI driver or type <Ctrl-Break> to quit:";
+
+GraphicsScreen& ScreenOf(void* context) { return *static_cast<GraphicsScreen*>(context); }
+
+// Runs at the program's end while graphics mode may be active.  Only
+// async-signal-safe work: it can run from a signal handler.
+void LeaveAtEnd(void* context) {
+  GraphicsScreen& screen = ScreenOf(context);
+  SetTerminalLeaveHook(nullptr);
+  SetExitProc(screen.saved_exit);
+  CloseGraph(screen.surface);
+}
+
+// Runs from the stop handler; async-signal-safe.
+void LeaveForStop(void* context) { SuspendGraph(ScreenOf(context).surface); }
+
+void FlushBeforeKeyWait(void* context) { FlushGraph(ScreenOf(context).surface); }
+
+void InstallExitHook(GraphicsScreen& screen) {
+  if (ExitProc() == &screen.exit_hook) return;
+  screen.exit_hook = ExitHook{&LeaveAtEnd, &screen};
+  screen.saved_exit = ExitProc();
+  SetExitProc(&screen.exit_hook);
+}
+
+}  // namespace
+
+const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
+  // Console text has one output path here, so there is no switch of the
+  // console's output to make before graphics mode.
+  InstallExitHook(screen);
+  // The directory the user types lives only for this entry.
+  char dir[256] = "";
+  std::size_t dir_len = 0;
+  screen.kernel.terminal.SetConsole(&console);
+  for (;;) {
+    int driver = kDetect;
+    int mode = 0;
+    InitGraph(screen.kernel, screen.surface, driver, mode, std::string_view(dir, dir_len));
+    int code = GraphResult(screen.kernel);
+    if (code == kGrOk) break;
+    std::string line(kErrorPrefix);
+    line += GraphErrorMsg(code);
+    console.WriteLine(line);
+    if (code != kGrFileNotFound) EndProgram(1);
+    console.WriteLine(kPrompt);
+    dir_len = console.ReadLine(dir, sizeof dir);
+    console.WriteLine("");
+  }
+  screen.leave_hook = TerminalHook{&LeaveForStop, &screen};
+  SetTerminalLeaveHook(&screen.leave_hook);
+  console.SetKeyWaitHook(ConsoleHook{&FlushBeforeKeyWait, &screen});
+  return screen.surface;
+}
+
+bool RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surface); }
+
+// The screen is left before the hooks go: a signal in between finds the
+// termination hook still there, and its close does nothing more.
+void CloseGraphics(Console& console, GraphicsScreen& screen) {
+  console.SetKeyWaitHook(ConsoleHook{});
+  if (TerminalLeaveHook() == &screen.leave_hook) SetTerminalLeaveHook(nullptr);
+  CloseGraph(screen.surface);
+  if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
+}
+
+}  // namespace zeeman

@@ -1,3 +1,0 @@
-#include "run/entry.h"
-
-int main(int argc, char** argv) { return zeeman::RunProgram(argc, argv); }

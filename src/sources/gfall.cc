@@ -1,0 +1,165 @@
+// Kurucz's 160-column line lists: the fixed columns, the species from the
+// element code, the Landé factors of the even and the odd level, and the
+// medium of the wavelength, which the file itself does not name.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "sources/list_fields.h"
+#include "sources/lists.h"
+
+namespace zeeman {
+
+namespace {
+
+// Columns of the 160-character line, 0-based, end exclusive.
+struct Field {
+  int begin, end;
+};
+constexpr Field kWavelength{0, 11}, kLogGf{11, 18}, kCode{18, 24}, kEnergy1{24, 36}, kJ1{36, 41},
+    kLabel1{42, 52}, kEnergy2{52, 64}, kJ2{64, 69}, kLabel2{70, 80}, kGEven{144, 149},
+    kGOdd{149, 154};
+
+// The field at `f` shifted by `shift`; empty where the line ends before
+// the field does, so that a cut field is no field rather than a wrong one.
+std::string_view Column(std::string_view line, Field f, int shift) {
+  const long begin = std::max(0L, static_cast<long>(f.begin + shift));
+  const long end = f.end + shift;
+  if (end > static_cast<long>(line.size())) return {};
+  return line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+// A label's parity from the letter before its term, as the multiplet
+// tables name terms: a, b, c ... for even terms, z, y, x ... for odd ones
+// ("b2G", "z6F").  +1 even, -1 odd, 0 where the label does not say.
+int LabelParity(std::string_view label) {
+  const std::vector<std::string_view> words = ListWords(label);
+  if (words.empty()) return 0;
+  const std::string_view t = words.back();
+  if (t.size() < 3 || t[0] < 'a' || t[0] > 'z') return 0;
+  std::size_t i = 1;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == 1 || i + 1 != t.size() || t[i] < 'A' || t[i] > 'Z') return 0;
+  if (t[0] <= 'k') return 1;
+  if (t[0] >= 's') return -1;
+  return 0;
+}
+
+// The refractive index of standard air at the vacuum wavelength
+// `vacuum_nm` (above 200 nm), by the formula the IAU adopted.
+double AirIndex(double vacuum_nm) {
+  const double s2 = (1e3 / vacuum_nm) * (1e3 / vacuum_nm);
+  return 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+}
+
+// Whether `nm` is the wavelength of the two energies in air (1), in
+// vacuum (-1), or the energies cannot tell (0): too close together for
+// their precision, predicted, or of another line.
+int MediumFromEnergies(double nm, double e1, double e2) {
+  const double de = std::fabs(std::fabs(e2) - std::fabs(e1));
+  if (de < 100 || nm < 200) return 0;
+  const double vacuum = 1e7 / de;
+  const double air = vacuum / AirIndex(vacuum);
+  const double off_vacuum = std::fabs(nm - vacuum) / nm, off_air = std::fabs(nm - air) / nm;
+  if (off_vacuum < 5e-5 && off_air > 1.5e-4) return -1;
+  if (off_air < 5e-5 && off_vacuum > 1.5e-4) return 1;
+  return 0;
+}
+
+}  // namespace
+
+void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListRecord>& out) {
+  if (IsBlankText(line)) {
+    ++frame_lines_;
+    return;
+  }
+  // Every line that is not blank is one record, read or not.
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
+  r.lines = 1;
+  const auto fail = [&](const std::string& reason) { r.error = ParseError(reason, {}, number); };
+  // The wavelength has four decimals and ends in column 11; a line with a
+  // blank more or less in front is shifted by one.
+  const std::size_t dot = line.find('.');
+  const long shift =
+      dot == std::string_view::npos ? 99 : static_cast<long>(dot) + 5 - kWavelength.end;
+  if (shift < -1 || shift > 1) {
+    return fail("the wavelength does not end in column 11 (a number with four decimals, in nm)");
+  }
+  const int s = static_cast<int>(shift);
+  if (static_cast<long>(line.size()) < kJ2.end + s) {
+    return fail("the line ends at column " + std::to_string(line.size()) +
+                ", before the second level's J (columns 65-69)");
+  }
+  const struct {
+    Field field;
+    const char* name;
+    std::optional<double>* to;
+  } kNumbers[] = {{kWavelength, "wavelength", &r.wavelength},
+                  {kLogGf, "log gf", &r.log_gf},
+                  {kEnergy1, "first level's energy", &r.lower.energy},
+                  {kJ1, "first level's J", &r.lower.j_value},
+                  {kEnergy2, "second level's energy", &r.upper.energy},
+                  {kJ2, "second level's J", &r.upper.j_value}};
+  for (const auto& n : kNumbers) {
+    *n.to = ListNumber(Column(line, n.field, s));
+    if (!*n.to) {
+      return fail(std::string("the ") + n.name + " '" +
+                  std::string(TrimBlanks(Column(line, n.field, s))) + "' is not a number");
+    }
+  }
+  const std::string_view code_text = TrimBlanks(Column(line, kCode, s));
+  const std::optional<double> code = ListNumber(code_text);
+  const int z = code ? static_cast<int>(std::floor(*code + 1e-6)) : 0;
+  const int charge = code ? static_cast<int>(std::lround((*code - z) * 100)) : 0;
+  if (ElementSymbol(z).empty()) {
+    return fail("the element code '" + std::string(code_text) +
+                "' is not an element's number and charge (molecules are not read)");
+  }
+  r.species = std::string(ElementSymbol(z)) + " " + std::to_string(charge + 1);
+  r.lower.j = std::string(TrimBlanks(Column(line, kJ1, s)));
+  r.upper.j = std::string(TrimBlanks(Column(line, kJ2, s)));
+  r.lower.label = std::string(TrimBlanks(line.substr(
+      std::min<std::size_t>(line.size(), kLabel1.begin + s), kLabel1.end - kLabel1.begin)));
+  r.upper.label = std::string(TrimBlanks(line.substr(
+      std::min<std::size_t>(line.size(), kLabel2.begin + s), kLabel2.end - kLabel2.begin)));
+  for (ListLevel* level : {&r.lower, &r.upper}) {
+    const std::string_view label = level->label;
+    const std::size_t blank = label.find_last_of(' ');
+    level->term = std::string(blank == std::string_view::npos ? label : label.substr(blank + 1));
+    if (blank != std::string_view::npos)
+      level->configuration = std::string(TrimBlanks(label.substr(0, blank)));
+  }
+  for (const auto& [field, to] :
+       {std::pair{kGEven, &r.listed_g_even}, std::pair{kGOdd, &r.listed_g_odd}}) {
+    const std::string_view text = TrimBlanks(Column(line, field, s));
+    if (text.empty()) continue;
+    *to = ListNumber(text);
+    if (!*to) return fail("the Lande factor field '" + std::string(text) + "' is not a number");
+    **to /= 1000;
+  }
+
+  const int medium = MediumFromEnergies(*r.wavelength, *r.lower.energy, *r.upper.energy);
+  if (medium != 0) gfall_air_ = medium > 0;
+  r.wavelength_unit = *r.wavelength < 200 ? "nm vacuum" : gfall_air_ ? "nm air" : "nm vacuum";
+
+  // The lower level first; the parity of a level where a label tells.
+  if (std::fabs(*r.upper.energy) < std::fabs(*r.lower.energy)) std::swap(r.lower, r.upper);
+  const int lower = LabelParity(r.lower.label), upper = LabelParity(r.upper.label);
+  if (lower != 0 && upper != 0 && lower == upper) {
+    r.even_level = EvenLevel::kUnknown;
+  } else if (lower > 0 || upper < 0) {
+    r.even_level = EvenLevel::kLower;
+  } else if (lower < 0 || upper > 0) {
+    r.even_level = EvenLevel::kUpper;
+  }
+  if (r.even_level != EvenLevel::kUnknown) {
+    ListLevel& even = r.even_level == EvenLevel::kLower ? r.lower : r.upper;
+    ListLevel& odd = r.even_level == EvenLevel::kLower ? r.upper : r.lower;
+    even.listed_g = r.listed_g_even;
+    odd.listed_g = r.listed_g_odd;
+  }
+}
+
+}  // namespace zeeman

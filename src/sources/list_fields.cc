@@ -1,0 +1,174 @@
+#include "sources/list_fields.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace zeeman {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first byte of [p, end) that is not a blank.  Eight bytes at a time
+// while they are spaces; the first other byte of such a word is found from
+// the word (on little-endian machines, where the first byte is the lowest).
+const char* SkipBlanks(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      const std::uint64_t x = Load8(p) ^ kEightSpaces;
+      if (x == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(x) / 8;
+      if (!IsBlank(*p)) return p;
+      ++p;
+    }
+  }
+  while (p != end && IsBlank(*p)) ++p;
+  return p;
+}
+
+// The end of [begin, end) without its trailing blanks, the same way back.
+const char* SkipBlanksBack(const char* begin, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - begin >= 8) {
+      const std::uint64_t x = Load8(end - 8) ^ kEightSpaces;
+      if (x == 0) {
+        end -= 8;
+        continue;
+      }
+      end -= std::countl_zero(x) / 8;
+      if (!IsBlank(end[-1])) return end;
+      --end;
+    }
+  }
+  while (end != begin && IsBlank(end[-1])) --end;
+  return end;
+}
+
+// The powers of ten that are doubles exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The short cut for the numbers lists write: "[-]DIGITS[.DIGITS]" of at
+// most 19 digits in all, whose integer m is at most 2^53, with k <= 22 digits
+// after the point.  m and 10^k are both doubles exactly, so m / 10^k, one
+// correctly rounded division, is the double nearest to the decimal, which
+// is from_chars' value too.  False (v untouched) for any other text, which
+// is then from_chars' to read or refuse.
+bool ExactDecimal(std::string_view s, double& v) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t m = 0;
+  int digits = 0;  // at most 19, so that m cannot overflow
+  // The digits from p on, into m; how many.
+  const auto read_digits = [&] {
+    const char* const from = p;
+    const char* const stop = p + std::min<std::ptrdiff_t>(end - p, 19 - digits);
+    for (; p != stop && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      m = m * 10 + static_cast<unsigned char>(*p - '0');
+    digits += static_cast<int>(p - from);
+    return p - from;
+  };
+  if (read_digits() == 0) return false;
+  long places = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    places = read_digits();
+    if (places == 0) return false;
+  }
+  if (p != end || m > (std::uint64_t{1} << 53) || places > 22) return false;
+  const double d = static_cast<double>(m) / kExactPowers[places];
+  v = negative ? -d : d;
+  return true;
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+  const char* const end = s.data() + s.size();
+  const char* const begin = SkipBlanks(s.data(), end);
+  return {begin, static_cast<std::size_t>(SkipBlanksBack(begin, end) - begin)};
+}
+
+std::string_view TrimLeadingBlanks(std::string_view s) {
+  const char* const end = s.data() + s.size();
+  const char* const begin = SkipBlanks(s.data(), end);
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::string_view TrimTrailingBlanks(std::string_view s) {
+  return {s.data(), static_cast<std::size_t>(SkipBlanksBack(s.data(), s.data() + s.size()) - s.data())};
+}
+
+bool IsBlankText(std::string_view s) {
+  const char* const end = s.data() + s.size();
+  return SkipBlanks(s.data(), end) == end;
+}
+
+std::optional<double> TrimmedListNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  double v = 0;
+  if (ExactDecimal(s, v)) return v;
+  // "inf" and "nan", which from_chars takes, are not finite: refused below.
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ListNumber(std::string_view s) { return TrimmedListNumber(TrimBlanks(s)); }
+
+std::vector<std::string_view> ListWords(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string_view ElementSymbol(int z) {
+  static constexpr const char* kSymbols[] = {
+      "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+      "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
+      "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
+      "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
+      "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
+      "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
+      "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es"};
+  if (z < 1 || z > 99) return {};
+  return kSymbols[z - 1];
+}
+
+std::optional<double> ValdLande(std::optional<double> g) {
+  if (g && *g >= 98.9995) return std::nullopt;
+  return g;
+}
+
+bool IsValdColumnLine(std::string_view line) {
+  const std::string_view t = TrimBlanks(line);
+  return t.substr(0, 7) == "Elm Ion" || t.substr(0, 8) == "Spec Ion";
+}
+
+}  // namespace zeeman

@@ -1,0 +1,204 @@
+// The formats' names and their detection, the parser's dispatch and the
+// two simplest formats: term pairs written by hand and KAPTST.DAT's columns.
+#include "sources/lists.h"
+
+#include <cctype>
+#include <string>
+
+#include "sources/list_fields.h"
+
+namespace zeeman {
+
+namespace {
+
+constexpr struct {
+  ListFormat format;
+  const char* name;
+} kNames[] = {{ListFormat::kValdLong, "vald-long"},
+              {ListFormat::kValdShort, "vald-short"},
+              {ListFormat::kGfall, "gfall"},
+              {ListFormat::kTermPairs, "term-pairs"},
+              {ListFormat::kFixed, "fixed"}};
+
+// KAPTST.DAT's line: 20 characters or more, the orbital letters of both
+// levels in columns 5 and 17, multiplicities right-aligned before them.
+bool IsFixedLine(std::string_view line) {
+  if (line.size() < 20) return false;
+  const auto letter = [](char c) {
+    return c != '\0' && std::string_view("SPDFGHIKL").find(c) != std::string_view::npos;
+  };
+  const auto mult = [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '$';
+  };
+  return letter(line[4]) && letter(line[16]) && mult(line[2]) && mult(line[3]) && mult(line[14]) &&
+         mult(line[15]) && line[3] != ' ' && line[15] != ' ';
+}
+
+// A line of a gfall file: it reads in the columns.
+bool IsGfallLine(std::string_view line) {
+  ListParser p(ListFormat::kGfall);
+  std::vector<ListRecord> out;
+  p.Feed(line, 1, out);
+  return out.size() == 1 && out[0].error.ok();
+}
+
+}  // namespace
+
+const char* FormatName(ListFormat format) {
+  for (const auto& n : kNames) {
+    if (n.format == format) return n.name;
+  }
+  return "";
+}
+
+std::optional<ListFormat> ParseFormatName(std::string_view name) {
+  for (const auto& n : kNames) {
+    if (name == n.name) return n.format;
+  }
+  return std::nullopt;
+}
+
+ListFormat DetectFormat(std::string_view bytes) {
+  // Whole lines only: the last one may be cut where the sample ends.
+  const std::size_t last_lf = bytes.rfind('\n');
+  if (last_lf != std::string_view::npos) bytes = bytes.substr(0, last_lf);
+  bool vald_header = false;
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    std::string_view line = bytes.substr(0, lf);
+    bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view t = TrimBlanks(line);
+    if (t.empty() || t[0] == '#') continue;
+    if (IsValdColumnLine(t)) {
+      return t.find("Excit") != std::string_view::npos ? ListFormat::kValdShort
+                                                       : ListFormat::kValdLong;
+    }
+    if (line[0] == '\'' && line.find("',") != std::string_view::npos) {
+      // A record line: the short format's ends with its quoted references.
+      const std::size_t close = line.find('\'', 1);
+      return line.find('\'', close + 1) != std::string_view::npos ? ListFormat::kValdShort
+                                                                  : ListFormat::kValdLong;
+    }
+    if (t.find("WARNING") == 0 || t.find("Wavelength region") != std::string_view::npos ||
+        t.find("Lande factor") != std::string_view::npos ||
+        t.find("Damping parameters") != std::string_view::npos) {
+      vald_header = true;
+      continue;
+    }
+    if (vald_header) return ListFormat::kValdLong;
+    if (IsGfallLine(line)) return ListFormat::kGfall;
+    if (IsFixedLine(line)) return ListFormat::kFixed;
+    return ListFormat::kTermPairs;
+  }
+  return vald_header ? ListFormat::kValdLong : ListFormat::kTermPairs;
+}
+
+ListParser::ListParser(ListFormat format) : format_(format) {
+  if (format == ListFormat::kValdShort) {
+    notice_ = "the VALD short format has no level designations; extract the long format";
+  }
+}
+
+// `r`, a record with nothing read, becomes the record of the line `number`:
+// the format and the header's units.
+void ListParser::StartRecord(ListRecord& r, long number) const {
+  r.format = format_;
+  r.line = number;
+  r.wavelength_unit = wavelength_unit_;
+  if (format_ == ListFormat::kGfall) {
+    r.lower.energy_unit.assign("cm⁻¹");
+  } else {
+    r.lower.energy_unit = energy_unit_;
+  }
+  r.upper.energy_unit = r.lower.energy_unit;
+}
+
+void ListParser::FailPending(std::string_view reason, std::vector<ListRecord>& out) {
+  if (pending_.error.ok()) pending_.error = ParseError(reason, {}, pending_.line);
+  pending_lines_ = 0;
+  out.push_back(std::move(pending_));
+}
+
+void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord>& out) {
+  switch (format_) {
+    case ListFormat::kValdLong:
+    case ListFormat::kValdShort:
+      return FeedVald(line, number, out);
+    case ListFormat::kGfall:
+      return FeedGfall(line, number, out);
+    case ListFormat::kTermPairs:
+      return FeedTermPair(line, number, out);
+    case ListFormat::kFixed:
+      return FeedFixed(line, number, out);
+  }
+}
+
+void ListParser::Finish(std::vector<ListRecord>& out) {
+  if (pending_lines_ > 0) {
+    FailPending("the file ends inside the record, after " + std::to_string(pending_lines_) +
+                    " of its four lines",
+                out);
+  }
+}
+
+// "LOWER UPPER [WAVELENGTH] [# comment]": the pair stays text for the
+// designation parser; a last word that is a number with a decimal point
+// or of three digits or more is the wavelength in Å (J is neither).
+void ListParser::FeedTermPair(std::string_view line, long number, std::vector<ListRecord>& out) {
+  const std::size_t hash = line.find('#');
+  const std::string_view body = TrimBlanks(line.substr(0, hash));
+  if (body.empty()) {
+    ++frame_lines_;
+    return;
+  }
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
+  r.lines = 1;
+  if (hash != std::string_view::npos) r.comment = std::string(TrimBlanks(line.substr(hash + 1)));
+  std::vector<std::string_view> words = ListWords(body);
+  std::string_view pair = body;
+  if (words.size() >= 3 || (words.size() == 2 && words[0].find('-', 1) != std::string_view::npos)) {
+    const std::string_view last = words.back();
+    const std::optional<double> wl = ListNumber(last);
+    const std::size_t digits = last.find_first_not_of("0123456789");
+    if (wl && *wl > 0 &&
+        (last.find('.') != std::string_view::npos || digits == std::string_view::npos) &&
+        (last.find('.') != std::string_view::npos || last.size() >= 3)) {
+      r.wavelength = wl;
+      r.wavelength_unit = "Å";
+      words.pop_back();
+      pair = TrimBlanks(body.substr(0, last.data() - body.data()));
+    }
+  }
+  r.text = std::string(pair);
+  const std::size_t dash = words.size() == 1 ? pair.find('-', 1) : std::string_view::npos;
+  if (words.size() == 2) {
+    r.lower.term = std::string(words[0]);
+    r.upper.term = std::string(words[1]);
+  } else if (dash != std::string_view::npos && pair.find('-', dash + 1) == std::string_view::npos) {
+    r.lower.term = std::string(pair.substr(0, dash));
+    r.upper.term = std::string(pair.substr(dash + 1));
+  } else if (words.size() < 2) {
+    r.error = ParseError("a transition needs two designations, the lower and the upper level", {},
+                         number);
+  }
+}
+
+// KAPTST.DAT: the two levels' columns 1-10 and 13-22 as text.
+void ListParser::FeedFixed(std::string_view line, long number, std::vector<ListRecord>& out) {
+  if (TrimBlanks(line).empty() || line[0] == '#') {
+    ++frame_lines_;
+    return;
+  }
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
+  r.lines = 1;
+  r.text = std::string(line);
+  r.lower.term = std::string(line.substr(0, 10));
+  if (line.size() > 12) r.upper.term = std::string(line.substr(12, 10));
+  if (line.size() < 20)
+    r.error = ParseError("the line is shorter than the 20 columns of two levels", {}, number);
+}
+
+}  // namespace zeeman

@@ -1,0 +1,122 @@
+// The command line: the forms that run (mode, file, --line texts) and the
+// usage errors with their words.
+#include "cli/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeeman {
+namespace {
+
+bool Parse(std::vector<std::string> args, CommandLine& cmd, std::string& error) {
+  args.insert(args.begin(), "zeeman");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const Error e = ParseCommandLine(static_cast<int>(args.size()), argv.data(), cmd);
+  error = e.reason;
+  return e.ok();
+}
+
+struct Good {
+  std::vector<std::string> args;
+  RunMode mode;
+  std::string file;
+  std::vector<std::string> lines;
+};
+
+TEST(CommandLine, FormsThatRun) {
+  const Good kCases[] = {
+      {{"--json"}, RunMode::kJson, "KAPTST.DAT", {}},
+      {{"--csv", "-"}, RunMode::kCsv, "-", {}},
+      {{"--json", "lines.dat"}, RunMode::kJson, "lines.dat", {}},
+      {{"--json=lines.dat"}, RunMode::kJson, "lines.dat", {}},
+      {{"lines.dat", "--csv"}, RunMode::kCsv, "lines.dat", {}},
+      {{"--json", "--", "--odd name"}, RunMode::kJson, "--odd name", {}},
+      {{"--line", "2S1/2 2P3/2"}, RunMode::kLineText, "KAPTST.DAT", {"2S1/2 2P3/2"}},
+      {{"--line=3P2-3D3", "--json", "--line", "x"}, RunMode::kJson, "KAPTST.DAT",
+       {"3P2-3D3", "x"}},
+      {{"--csv", "--line", "1S0 1P1"}, RunMode::kCsv, "KAPTST.DAT", {"1S0 1P1"}},
+      {{"-h"}, RunMode::kHelp, "KAPTST.DAT", {}},
+      {{"--json", "--help"}, RunMode::kHelp, "KAPTST.DAT", {}},
+      {{"--version"}, RunMode::kVersion, "KAPTST.DAT", {}},
+      {{"--view"}, RunMode::kView, "KAPTST.DAT", {}},
+      {{"--view", "lines.dat"}, RunMode::kView, "lines.dat", {}},
+      {{"--view=-"}, RunMode::kView, "-", {}},
+      {{"--view", "--line", "5P1 5D0"}, RunMode::kView, "KAPTST.DAT", {"5P1 5D0"}},
+      {{"--svg", "out", "lines.dat"}, RunMode::kSvg, "lines.dat", {}},
+      {{"--svg=fe.svg", "--line", "5P1 5D0"}, RunMode::kSvg, "KAPTST.DAT", {"5P1 5D0"}},
+      {{"--view", "--field", "3kG", "--gs", "2.0023", "a.vald"}, RunMode::kView, "a.vald", {}},
+      {{"--svg", "out", "--format", "gfall", "--g", "listed", "a"}, RunMode::kSvg, "a", {}},
+      {{"--view", "--field=3kG", "--line", "5P1 5D0"}, RunMode::kView, "KAPTST.DAT",
+       {"5P1 5D0"}},
+  };
+  for (const Good& c : kCases) {
+    CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, cmd, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(cmd.mode, c.mode) << c.args[0];
+    EXPECT_EQ(cmd.file, c.file) << c.args[0];
+    EXPECT_EQ(cmd.lines, c.lines) << c.args[0];
+    EXPECT_EQ(cmd.svg.empty(), c.mode != RunMode::kSvg) << c.args[0];
+  }
+}
+
+struct Bad {
+  std::vector<std::string> args;
+  std::string error;
+};
+
+TEST(CommandLine, UsageErrors) {
+  const Bad kCases[] = {
+      {{"--frob"}, "unknown option '--frob'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--json", "-q"}, "unknown option '-q'"},
+      {{"--json", "-xh"}, "unknown option '-x'"},  // inside a cluster
+      {{"--line"}, "option '--line' needs an argument"},
+      {{"--json", "--csv"}, "--json and --csv exclude each other"},
+      {{"--json", "a", "b"}, "more than one FILE"},
+      {{"--json=a", "b"}, "more than one FILE"},
+      {{"--json", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
+      {{"lines.dat"}, "FILE needs --json, --csv, --view or --svg"},
+      {{"--"}, "nothing to do"},
+      {{"--view", "--json"}, "--json, --csv, --view and --svg exclude each other"},
+      {{"--svg", "out", "--view"}, "--json, --csv, --view and --svg exclude each other"},
+      {{"--svg"}, "option '--svg' needs an argument"},
+      {{"--svg="}, "--svg needs a FILE or DIR"},
+      {{"--view", "a", "b"}, "more than one FILE"},
+      {{"--view", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
+      {{"--field", "3kG", "--line", "1S0 1P1"},
+       "--format, --gs, --g and --field need --json, --csv, --view or --svg"},
+      {{"--format", "gfall", "a"}, "FILE needs --json, --csv, --view or --svg"},
+      {{"--view", "--format", "gfall", "--line", "1S0 1P1"}, "--format is for FILE, not --line"},
+  };
+  for (const Bad& c : kCases) {
+    CommandLine cmd;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, cmd, error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
+}
+
+// The list options reach the viewer and the figures as they reach the export.
+TEST(CommandLine, ListOptionsWithViewAndSvg) {
+  for (const char* mode : {"--view", "--svg=out"}) {
+    CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(Parse({mode, "--field", "0.3 T", "--gs", "2.5", "--g", "listed", "--format",
+                       "vald-long", "a"},
+                      cmd, error))
+        << mode << ": " << error;
+    ASSERT_TRUE(cmd.field_G.has_value()) << mode;
+    EXPECT_DOUBLE_EQ(*cmd.field_G, 3000.0) << mode;
+    EXPECT_EQ(cmd.gs, (Rat{5, 2})) << mode;
+    EXPECT_TRUE(cmd.listed_g) << mode;
+    EXPECT_EQ(cmd.format, ListFormat::kValdLong) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace zeeman

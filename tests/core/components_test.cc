@@ -1,0 +1,366 @@
+// The exact export values: rationals and their nearest doubles, the check
+// values of g_eff and G, a sweep of both against their closed formulas and
+// the moments of the components, the strengths against 3j symbols from the
+// Racah formula, and the components merged like the report against its
+// integer Runge pattern for every LS transition up to multiplicity 10, L 8.
+#include "core/components.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/irunge.h"
+#include "core/lande.h"
+#include "core/rational.h"
+#include "core/runge.h"
+
+namespace zeeman {
+namespace {
+
+Rat R(std::int64_t n, std::int64_t d = 1) {
+  Rat r;
+  EXPECT_TRUE(MakeRat(n, d, r));
+  return r;
+}
+
+TEST(Rational, LowestTermsAndText) {
+  EXPECT_EQ(RatText(R(8, 6)), "4/3");
+  EXPECT_EQ(RatText(R(1, -2)), "-1/2");
+  EXPECT_EQ(RatText(R(-4, -2)), "2");
+  EXPECT_EQ(RatText(R(0, -5)), "0");
+  Rat r;
+  EXPECT_FALSE(MakeRat(1, 0, r));
+  EXPECT_FALSE(MakeRat(static_cast<__int128>(INT64_MAX) * 4, 3, r));
+  EXPECT_FALSE(RatDiv(R(1), R(0), r));
+}
+
+TEST(Rational, NearestDouble) {
+  // Below 2^53 both members are exact doubles and the division rounds once.
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t n = static_cast<std::int64_t>(rng() >> 11) - (1LL << 52);
+    const std::int64_t d = static_cast<std::int64_t>(rng() >> (11 + rng() % 50)) + 1;
+    const Rat r = R(n, d);
+    EXPECT_EQ(RatToDouble(r), static_cast<double>(r.num) / static_cast<double>(r.den))
+        << n << "/" << d;
+  }
+  // Beyond it: ties to even, and a remainder breaks a tie upward.
+  EXPECT_EQ(RatToDouble(R((1LL << 53) + 1)), 9007199254740992.0);
+  EXPECT_EQ(RatToDouble(R((1LL << 53) + 3)), 9007199254740996.0);
+  EXPECT_EQ(RatToDouble(R((1LL << 54) + 2 + 1, 2)), 9007199254740994.0);
+  EXPECT_EQ(RatToDouble(R(1, (1LL << 62) + 1)), std::ldexp(1.0, -62));
+  EXPECT_EQ(RatToDouble(R(-1, 3)), -1.0 / 3.0);
+  EXPECT_EQ(RatToDouble(R(INT64_MAX, 1)), 9223372036854775808.0);
+}
+
+ExactLevel Level(double J, double L, double S) {
+  ExactLevel l;
+  EXPECT_TRUE(MakeExactLevel(J, L, S, l));
+  return l;
+}
+
+struct CheckValue {
+  const char* name;
+  double JL, LL, SL, JU, LU, SU;
+  Rat g_eff, G;
+};
+
+TEST(EffectiveFactors, CheckValues) {
+  const CheckValue kCases[] = {
+      {"Na D1 2S1/2-2P1/2", 0.5, 0, 0.5, 0.5, 1, 0.5, {4, 3}, {4, 3}},
+      {"Na D2 2S1/2-2P3/2", 0.5, 0, 0.5, 1.5, 1, 0.5, {7, 6}, {4, 3}},
+      {"Ca II 8542 2D5/2-2P3/2", 2.5, 2, 0.5, 1.5, 1, 0.5, {11, 10}, {452, 375}},
+      {"Fe I 6302 5P1-5D0", 1, 1, 2, 0, 2, 2, {5, 2}, {25, 4}},
+  };
+  for (const CheckValue& c : kCases) {
+    const ExactLevel lo = Level(c.JL, c.LL, c.SL), up = Level(c.JU, c.LU, c.SU);
+    Rat g_eff, G;
+    ASSERT_TRUE(EffectiveG(lo, up, g_eff)) << c.name;
+    ASSERT_TRUE(SecondOrderG(lo, up, G)) << c.name;
+    EXPECT_EQ(RatText(g_eff), RatText(c.g_eff)) << c.name;
+    EXPECT_EQ(RatText(G), RatText(c.G)) << c.name;
+  }
+}
+
+// Every level up to multiplicity 10 and L = 8 (J, L, S).
+struct Q {
+  double J, L, S;
+};
+
+std::vector<Q> AllLevels() {
+  std::vector<Q> levels;
+  for (int mult = 1; mult <= 10; ++mult) {
+    const double S = (mult - 1) / 2.0;
+    for (int L = 0; L <= 8; ++L) {
+      for (double J = std::fabs(L - S); J <= L + S; J += 1) levels.push_back({J, double(L), S});
+    }
+  }
+  return levels;
+}
+
+bool LinePossible(const Q& a, const Q& b) {
+  const double d = b.J - a.J;
+  return (d == -1 || d == 0 || d == 1) && !(a.J == 0 && b.J == 0);
+}
+
+double LandeReal(const Q& q) {
+  if (q.J == 0) return 0;
+  return 1.5 + (q.S * (q.S + 1) - q.L * (q.L + 1)) / (2 * q.J * (q.J + 1));
+}
+
+Rat Sum(Rat a, Rat b) {
+  Rat r;
+  EXPECT_TRUE(RatAdd(a, b, r));
+  return r;
+}
+Rat Prod(Rat a, Rat b) {
+  Rat r;
+  EXPECT_TRUE(RatMul(a, b, r));
+  return r;
+}
+
+// g_eff is the mean shift of the dM = +1 group, G its mean squared shift less
+// that of the pi group; and both agree with the closed formulas evaluated
+// in floating point from the Lande formula.
+TEST(EffectiveFactors, SweepAgainstMomentsAndClosedFormulas) {
+  const std::vector<Q> levels = AllLevels();
+  int checked = 0;
+  for (const Q& a : levels) {
+    for (const Q& b : levels) {
+      if (!LinePossible(a, b)) continue;
+      const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
+      std::vector<ZeemanComponent> comps;
+      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
+      Rat g_eff, G;
+      ASSERT_TRUE(EffectiveG(lo, up, g_eff));
+      ASSERT_TRUE(SecondOrderG(lo, up, G));
+      Rat first{0, 1}, second_sigma{0, 1}, second_pi{0, 1}, group[3] = {{0, 1}, {0, 1}, {0, 1}};
+      for (const ZeemanComponent& c : comps) {
+        group[c.dM + 1] = Sum(group[c.dM + 1], c.strength);
+        const Rat s2 = Prod(c.strength, Prod(c.shift, c.shift));
+        if (c.dM == 1) {
+          first = Sum(first, Prod(c.strength, c.shift));
+          second_sigma = Sum(second_sigma, s2);
+        } else if (c.dM == 0) {
+          second_pi = Sum(second_pi, s2);
+        }
+      }
+      for (const Rat& g : group) ASSERT_EQ(RatText(g), "1");
+      Rat moment;
+      ASSERT_TRUE(RatSub(second_sigma, second_pi, moment));
+      ASSERT_EQ(RatText(g_eff), RatText(first)) << a.J << " " << b.J;
+      ASSERT_EQ(RatText(G), RatText(moment)) << a.J << " " << b.J;
+
+      const double gl = LandeReal(a), gu = LandeReal(b);
+      const double cl = a.J * (a.J + 1), cu = b.J * (b.J + 1);
+      const double geff_f = 0.5 * (gl + gu) + 0.25 * (gl - gu) * (cl - cu);
+      const double s = cu + cl, d = cu - cl;
+      const double G_f = geff_f * geff_f - (gu - gl) * (gu - gl) * (16 * s - 7 * d * d - 4) / 80;
+      EXPECT_NEAR(RatToDouble(g_eff), geff_f, 1e-12 * (1 + std::fabs(geff_f)));
+      EXPECT_NEAR(RatToDouble(G), G_f, 1e-9 * (1 + std::fabs(G_f)));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
+// The squared 3j symbol (j1 j2 j3; m1 m2 m3) by the Racah formula.
+long double ThreeJSquared(double j1, double j2, double j3, double m1, double m2, double m3) {
+  if (m1 + m2 + m3 != 0) return 0;
+  auto f = [](double x) { return std::tgamma(static_cast<long double>(x) + 1); };
+  const long double delta = f(j1 + j2 - j3) * f(j1 - j2 + j3) * f(-j1 + j2 + j3) / f(j1 + j2 + j3 + 1);
+  const long double outer =
+      f(j1 + m1) * f(j1 - m1) * f(j2 + m2) * f(j2 - m2) * f(j3 + m3) * f(j3 - m3);
+  long double sum = 0;
+  for (int k = 0; k <= 40; ++k) {
+    const double a[5] = {j3 - j2 + k + m1, j3 - j1 + k - m2, j1 + j2 - j3 - k, j1 - k - m1,
+                         j2 - k + m2};
+    bool ok = true;
+    for (double x : a) ok = ok && x >= 0;
+    if (!ok) continue;
+    long double den = f(k);
+    for (double x : a) den *= f(x);
+    sum += (k % 2 == 0 ? 1 : -1) / den;
+  }
+  return delta * outer * sum * sum;
+}
+
+TEST(ZeemanComponents, StrengthsAreNormalisedSquared3jSymbols) {
+  for (const Q& a : AllLevels()) {
+    for (const Q& b : AllLevels()) {
+      if (a.J > 4 || b.J > 4 || !LinePossible(a, b) || a.S != b.S || a.L != b.L) continue;
+      const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
+      std::vector<ZeemanComponent> comps;
+      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
+      long double total[3] = {0, 0, 0};
+      for (double ml = -a.J; ml <= a.J; ml += 1) {
+        for (int q = -1; q <= 1; ++q) {
+          if (std::fabs(ml + q) <= b.J) total[q + 1] += ThreeJSquared(a.J, 1, b.J, ml, q, -(ml + q));
+        }
+      }
+      int nonzero = 0;
+      for (double ml = -a.J; ml <= a.J; ml += 1) {
+        for (int q = -1; q <= 1; ++q) {
+          if (std::fabs(ml + q) > b.J) continue;
+          const long double w = ThreeJSquared(a.J, 1, b.J, ml, q, -(ml + q)) / total[q + 1];
+          if (w < 1e-15L) continue;
+          ++nonzero;
+          bool found = false;
+          for (const ZeemanComponent& c : comps) {
+            if (c.dM == q && RatToDouble(c.Ml) == ml) {
+              found = true;
+              EXPECT_NEAR(RatToDouble(c.strength), static_cast<double>(w), 1e-12);
+              EXPECT_EQ(RatToDouble(c.Mu), ml + q);
+            }
+          }
+          EXPECT_TRUE(found) << a.J << " " << b.J << " " << ml << " " << q;
+        }
+      }
+      EXPECT_EQ(static_cast<std::size_t>(nonzero), comps.size());
+    }
+  }
+}
+
+// One merged entry: position and intensity as exact values.
+struct Entry {
+  Rat shift, inten;
+};
+
+// The components merged as the report merges them: pi lines at +p and -p
+// into one entry at p >= 0 carrying half the group's share (a quarter for
+// the sigma group of dM = +1), in the report's order.
+void MergeLikeReport(const std::vector<ZeemanComponent>& comps, std::vector<Entry>& pi,
+                     std::vector<Entry>& sigma) {
+  std::vector<ZeemanComponent> sp, ss;
+  for (const ZeemanComponent& c : comps) {
+    if (c.dM == 0 && RatSign(c.shift) >= 0) sp.push_back(c);
+    if (c.dM == 1) ss.push_back(c);
+  }
+  // Pi: by shift (they come so); sigma: by Ml upward.
+  std::sort(ss.begin(), ss.end(), [](const ZeemanComponent& x, const ZeemanComponent& y) {
+    return RatLess(x.Ml, y.Ml);
+  });
+  auto merge = [](const std::vector<ZeemanComponent>& in, Rat share, std::vector<Entry>& out) {
+    for (const ZeemanComponent& c : in) {
+      const Rat part = Prod(c.strength, share);
+      if (!out.empty() && out.back().shift == c.shift) {
+        out.back().inten = Sum(out.back().inten, part);
+      } else {
+        out.push_back({c.shift, part});
+      }
+    }
+  };
+  merge(sp, Rat{1, 2}, pi);
+  merge(ss, Rat{1, 4}, sigma);
+  if (sigma.size() > 1 && RatLess(sigma.front().inten, sigma.back().inten)) {
+    std::reverse(sigma.begin(), sigma.end());
+  }
+}
+
+std::int64_t LcmOfDens(const std::vector<Entry>& a, const std::vector<Entry>& b, bool shifts) {
+  std::int64_t l = 1;
+  for (const auto* v : {&a, &b}) {
+    for (const Entry& e : *v) l = std::lcm(l, shifts ? e.shift.den : e.inten.den);
+  }
+  return l;
+}
+
+TEST(ZeemanComponents, MergedLikeTheReportGiveItsRungePattern) {
+  PatternNotes notes;
+  static TRunge real;
+  static TIRunge exact;
+  int compared = 0;
+  const std::vector<Q> levels = AllLevels();
+  for (const Q& a : levels) {
+    for (const Q& b : levels) {
+      if (!LinePossible(a, b)) continue;
+      Real GL, GU;
+      TFrac FL, FU;
+      ASSERT_TRUE(LandeG(GL, a.J, a.L, a.S) && LandeG(GU, b.J, b.L, b.S));
+      LandeFrac(FL, a.J, a.L, a.S);
+      LandeFrac(FU, b.J, b.L, b.S);
+      if (!SetRUNGE(real, a.J, GL, b.J, GU, notes)) continue;  // factors out of range
+      ASSERT_TRUE(SetIRUNGE(exact, a.J, b.J, FL, FU, notes));
+      OrderSigma(exact);
+      const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
+      std::vector<ZeemanComponent> comps;
+      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
+      std::vector<Entry> pi, sigma;
+      MergeLikeReport(comps, pi, sigma);
+      const std::string what = std::to_string(a.J) + "," + std::to_string(a.L) + "," +
+                               std::to_string(a.S) + " - " + std::to_string(b.J) + "," +
+                               std::to_string(b.L) + "," + std::to_string(b.S);
+      ASSERT_EQ(exact.NPI, static_cast<int>(pi.size())) << what;
+      ASSERT_EQ(exact.NCOMP, static_cast<int>(pi.size() + sigma.size())) << what;
+      EXPECT_EQ(std::llabs(exact.ShiftDen), LcmOfDens(pi, sigma, true)) << what;
+      EXPECT_EQ(exact.IntenDen, LcmOfDens(pi, sigma, false)) << what;
+      for (int i = 0; i < exact.NCOMP; ++i) {
+        const Entry& e = i < exact.NPI ? pi[i] : sigma[i - exact.NPI];
+        // A pi entry stands for the lines at + and - its position, and its
+        // numerator is never negative: over a negative denominator (7G1)
+        // the report's quotient is the negative one of the pair.
+        Rat shift = R(exact.Shift[i], exact.ShiftDen);
+        if (i < exact.NPI && exact.ShiftDen < 0) shift.num = -shift.num;
+        EXPECT_EQ(RatText(shift), RatText(e.shift)) << what << " #" << i;
+        EXPECT_EQ(RatText(R(exact.Inten[i], exact.IntenDen)), RatText(e.inten)) << what << " #" << i;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+TEST(ZeemanComponents, NoPatternWhereTheJForbidIt) {
+  struct Case {
+    Q lo, up;
+    const char* problem;
+  };
+  const Case kCases[] = {
+      {{0.5, 0, 0.5}, {2.5, 2, 0.5}, "J changes by more than 1"},
+      {{0, 1, 1}, {0, 1, 1}, "J = 0 to J = 0 has no line"},
+      {{1, 1, 1}, {0.5, 1, 0.5}, "one J is whole and the other half-whole"},
+      {{1, 1, 0.5}, {1, 1, 1}, "the lower level does not exist in LS coupling"},
+      {{1, 1, 1}, {4, 2, 1}, "the upper level does not exist in LS coupling"},
+      {{1, 1, 0.5}, {4, 2, 1}, "neither level exists in LS coupling"},
+  };
+  for (const Case& c : kCases) {
+    const ExactLevel lo = Level(c.lo.J, c.lo.L, c.lo.S), up = Level(c.up.J, c.up.L, c.up.S);
+    EXPECT_EQ(std::string(TransitionProblem(lo, up)), c.problem);
+    std::vector<ZeemanComponent> comps(3);
+    Rat g;
+    EXPECT_FALSE(ZeemanComponents(lo, up, comps));
+    EXPECT_TRUE(comps.empty());
+    EXPECT_FALSE(EffectiveG(lo, up, g));
+    EXPECT_FALSE(SecondOrderG(lo, up, g));
+  }
+}
+
+// The level check gives a reason exactly where CheckJLS refuses, and the
+// factor is the report's fraction.
+TEST(ExactLevel, ProblemExactlyWhereCheckJLSRefuses) {
+  for (int j2 = -3; j2 <= 25; ++j2) {
+    for (int l = 0; l <= 8; ++l) {
+      for (int s2 = -1; s2 <= 12; ++s2) {
+        const double J = j2 / 2.0, S = s2 / 2.0;
+        ExactLevel lvl = Level(J, l, S);
+        EXPECT_EQ(lvl.problem == nullptr, CheckJLS(J, l, S)) << J << " " << l << " " << S;
+        TFrac f;
+        if (lvl.problem == nullptr && LandeFrac(f, J, l, S)) {
+          EXPECT_EQ(RatText(lvl.g), RatText(R(f.Num, f.Den)));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(std::string(Level(0.5, 0, -0.5).problem), "the multiplicity is below 1");
+  EXPECT_EQ(std::string(Level(-0.5, 0, 0.5).problem), "J is negative");
+  EXPECT_EQ(std::string(Level(1, 1, 0.5).problem), "J and S are not both whole or both half-whole");
+  EXPECT_EQ(std::string(Level(2.5, 1, 0.5).problem), "J lies outside |L - S| ... L + S");
+}
+
+}  // namespace
+}  // namespace zeeman

@@ -1,0 +1,71 @@
+// One transition's record as the report is made from it: factors, whether
+// each pattern was computed, the ordered exact pattern, the effective g and
+// the notes, in the order the routines made them.
+#include "core/transition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pattern_testing.h"
+
+namespace zeeman {
+namespace {
+
+struct Case {
+  const char* name;
+  Transition t;
+  bool lower_ok, upper_ok, runge, exact;
+  std::vector<std::int64_t> shift;  // ordered numerators, when exact
+  std::int64_t shift_den;
+  double geff;
+  std::vector<NoteKind> notes;
+};
+
+const Case kCases[] = {
+    {"2S1/2-2P3/2 sodium D2", {0.5, 0, 0.5, 1.5, 1, 0.5}, true, true, true, true,
+     {1, 3, 5}, 3, 7.0 / 6, {}},
+    {"2S3/2 has no factor", {1.5, 0, 0.5, 1.5, 1, 0.5}, false, true, false, false,
+     {}, 0, 0, {NoteKind::kRungeBadFactors}},
+    {"2S1/2-2D5/2 |dJ| = 2", {0.5, 0, 0.5, 2.5, 2, 0.5}, true, true, false, false,
+     {}, 0, 0, {}},
+    {"3P0-3P0 J = 0 to 0", {0, 1, 1, 0, 1, 1}, true, true, false, false, {}, 0, 0, {}},
+    {"7G1 lower, factor -1/2 in range", {1, 4, 3, 2, 4, 3}, true, true, true, true,
+     {}, 0, 0, {}},
+};
+
+TEST(ComputeTransition, RecordsAndNotes) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TransitionRecord r;
+    r.notes.Add(NoteKind::kIRungeNorm, 1);  // left from an earlier line
+    ComputeTransition(c.t, r);
+    EXPECT_EQ(r.lower.ok, c.lower_ok);
+    EXPECT_EQ(r.upper.ok, c.upper_ok);
+    if (!r.lower.ok) {
+      EXPECT_EQ(r.lower.G, kNoFactor);
+    }
+    EXPECT_EQ(r.runge, c.runge);
+    EXPECT_EQ(r.exact_ok, c.exact);
+    ASSERT_EQ(r.notes.count, static_cast<int>(c.notes.size()));
+    for (int i = 0; i < r.notes.count; ++i) EXPECT_EQ(r.notes.note[i].kind, c.notes[i]);
+    if (!c.exact || c.shift.empty()) continue;
+    ASSERT_EQ(r.exact.NCOMP, static_cast<int>(c.shift.size()));
+    for (int i = 0; i < r.exact.NCOMP; ++i) EXPECT_EQ(r.exact.Shift[i], c.shift[i]);
+    EXPECT_EQ(r.exact.ShiftDen, c.shift_den);
+    EXPECT_NEAR(r.geff, c.geff, 1e-15);
+  }
+}
+
+// The range note carries the values SetRUNGE was given: 10 stands for the
+// factor that cannot be computed.
+TEST(ComputeTransition, NoteOfALevelWithoutFactor) {
+  TransitionRecord r;
+  ComputeTransition({1.5, 0, 0.5, 1.5, 1, 0.5}, r);
+  EXPECT_EQ(NoteLines(r.notes),
+            ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: 1.0000000000E+01 "
+                        "1.3333333333E+00"));
+}
+
+}  // namespace
+}  // namespace zeeman

@@ -1,0 +1,100 @@
+#include "figure/figure_surface.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graph/graph.h"
+#include "cli/view_pass.h"
+#include "support/recording_device.h"
+
+namespace zeeman {
+namespace {
+
+std::string Row(const std::vector<std::string>& cells, int cols, int row) {
+  std::string out;
+  for (int c = 0; c < cols; ++c) {
+    const std::string& s = cells[static_cast<std::size_t>(row) * cols + c];
+    out += s.empty() ? " " : s;
+  }
+  return out;
+}
+
+TEST(PlacedTexts, TheyMoveDownOrGiveWayToEarlierOnes) {
+  GraphNotes notes;
+  const NoteLayout layout{20, 4, 2, 4, true};  // 40 x 16 pixels
+  notes.texts = {
+      {0, 0, NoteAnchor::kStart, 0, "first"},
+      {4, 1, NoteAnchor::kStart, 1, "second"},   // row 0 is taken at column 2: row 1
+      {8, 2, NoteAnchor::kStart, 0, "dropped"},  // no slack
+      {39, 9, NoteAnchor::kEnd, 0, "end"},       // ends in the last column of row 2
+      {20, 9, NoteAnchor::kMiddle, 0, "mid"},    // columns 9-11 of row 2
+      {0, 9, NoteAnchor::kEnd, 0, "left"},       // moved in from the left edge
+      {0, 12, NoteAnchor::kStart, 0, "x"},       // the footer's row: the footer wins
+      {0, 99, NoteAnchor::kStart, 0, "below"},   // outside: left out
+  };
+  notes.footer = "foot";
+  const std::vector<std::string> cells = NoteCells(notes, layout);
+  EXPECT_EQ(Row(cells, 20, 0), "first               ");
+  EXPECT_EQ(Row(cells, 20, 1), "  second            ");
+  EXPECT_EQ(Row(cells, 20, 2), "left     mid     end");
+  EXPECT_EQ(Row(cells, 20, 3), "foot                ");
+}
+
+FigureInput Input(const char* pair) {
+  return PairEntry(ViewItem{1, pair}).input;
+}
+
+TEST(FigureOnASurface, CaptionAndFooterStandInTheCells) {
+  RecordingDevice device;
+  device.max_x = 159;  // 80 x 24 braille cells
+  device.max_y = 95;
+  Surface s = SurfaceOfSize(&device, device.max_x, device.max_y);
+  FigureScreen screen{"line 1 | 1 of 1", "keys", {}};
+  const Figure f = LayoutFigure(Input("2S1/2 2P3/2"));
+  DrawFigure(f, screen, s);
+  ASSERT_EQ(device.notes.size(), 1u);
+  const std::vector<std::string> cells = NoteCells(device.notes[0], {80, 24, 2, 4, true});
+  std::string all;
+  for (int r = 0; r < 24; ++r) all += Row(cells, 80, r) + "\n";
+  EXPECT_NE(all.find("gl = 2"), std::string::npos) << all;
+  EXPECT_NE(all.find("Runge notation (1) 3 5 / 3"), std::string::npos) << all;
+  EXPECT_NE(all.find("line 1 | 1 of 1\n"), std::string::npos) << all;
+  EXPECT_EQ(Row(cells, 80, 23).substr(0, 4), "keys");
+  // Every line inside the part of the surface above the footer; the dashed
+  // reference lines as dashes, so more lines than the figure has.
+  EXPECT_GT(device.lines.size(), f.lines.size());
+  for (const DrawnLine& l : device.lines) {
+    for (int x : {l.x1, l.x2}) EXPECT_TRUE(x >= 0 && x <= device.max_x) << l;
+    for (int y : {l.y1, l.y2}) EXPECT_TRUE(y >= 0 && y <= device.max_y * kFigureScreenPart + 1) << l;
+  }
+}
+
+TEST(FigureOnASurface, ATransitionWithoutAPatternShowsItsReason) {
+  RecordingDevice device;
+  Surface s = SurfaceOfSize(&device, 639, 479);
+  const FigureInput in = Input("2S3/2 2P3/2");
+  ASSERT_FALSE(in.problem.empty());
+  DrawFigure(LayoutFigure(in), FigureScreen{}, s);
+  ASSERT_EQ(device.notes.size(), 1u);
+  bool reason = false;
+  for (const NoteText& t : device.notes[0].texts) {
+    reason |= t.text == "the lower level does not exist in LS coupling";
+  }
+  EXPECT_TRUE(reason);
+}
+
+TEST(FigureOnASurface, TheOverlayReplacesTheFigure) {
+  RecordingDevice device;
+  Surface s = SurfaceOfSize(&device, 639, 479);
+  DrawFigure(LayoutFigure(Input("2S1/2 2P3/2")), FigureScreen{"", "f", {"one", "two"}}, s);
+  EXPECT_TRUE(device.lines.empty());
+  ASSERT_EQ(device.notes.size(), 1u);
+  ASSERT_EQ(device.notes[0].texts.size(), 2u);
+  EXPECT_EQ(device.notes[0].texts[0].text, "one");
+  EXPECT_LT(device.notes[0].texts[0].y, device.notes[0].texts[1].y);
+}
+
+}  // namespace
+}  // namespace zeeman

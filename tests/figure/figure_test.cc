@@ -1,0 +1,339 @@
+// The layout of a transition's figure: the x range fitted to the pattern,
+// coincident components summed, heights in proportion to the strongest,
+// labels as exact fractions where they fit and never on top of each other,
+// the wavelength scale and table, the reason of a transition without a
+// pattern, and nothing outside the box for any input.
+#include "figure/figure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/irunge.h"
+#include "core/term.h"
+#include "figure/figure_out.h"
+#include "core/report_runge.h"
+
+namespace zeeman {
+namespace {
+
+Transition Pair(const char* text) {
+  TermLevel lo, up;
+  EXPECT_TRUE(ParseTermPair(text, lo, up).ok()) << text;
+  return Transition{lo.J, lo.L, lo.S, up.J, up.L, up.S};
+}
+
+FigureInput Input(const char* pair, FigureSource src = {}) {
+  return FigureInputOf(Pair(pair), src);
+}
+
+std::vector<FigLine> Lines(const Figure& f, FigStyle style) {
+  std::vector<FigLine> out;
+  for (const FigLine& l : f.lines) {
+    if (l.style == style) out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<FigText> Texts(const Figure& f, FigRole role) {
+  std::vector<FigText> out;
+  for (const FigText& t : f.texts) {
+    if (t.role == role) out.push_back(t);
+  }
+  return out;
+}
+
+std::string AllText(const Figure& f) {
+  std::string s;
+  for (const FigText& t : f.texts) s += PlainText(t) + "\n";
+  return s;
+}
+
+double Shift(const Figure& f, double x) { return (x - f.scale.centre_x) / f.scale.per_unit; }
+
+// Every line's ends and every text's extent inside the box, and no two
+// texts on top of each other.
+void ExpectInsideAndApart(const Figure& f, const std::string& what) {
+  for (const FigLine& l : f.lines) {
+    for (double x : {l.x1, l.x2}) EXPECT_TRUE(x >= 0 && x <= f.width) << what << " x " << x;
+    for (double y : {l.y1, l.y2}) EXPECT_TRUE(y >= 0 && y <= f.height) << what << " y " << y;
+  }
+  std::vector<FigBox> boxes;
+  for (const FigText& t : f.texts) {
+    FigBox b = TextExtent(t);
+    EXPECT_TRUE(b.x0 >= 0 && b.x1 <= f.width && b.y0 >= 0 && b.y1 <= f.height)
+        << what << ": " << PlainText(t) << " at " << b.x0 << "," << b.y0 << " - " << b.x1 << ","
+        << b.y1;
+    boxes.push_back(b);
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+      const FigBox &a = boxes[i], &b = boxes[k];
+      bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      EXPECT_TRUE(apart) << what << ": \"" << PlainText(f.texts[i]) << "\" and \""
+                         << PlainText(f.texts[k]) << "\"";
+    }
+  }
+}
+
+TEST(LayoutFigure, RangeFittedToTheLargestShiftNeverInsideTheNormalTriplet) {
+  struct Case {
+    const char* pair;
+    double largest;  // |shift| of the outermost component, or 1
+  } cases[] = {
+      {"5P1 5D0", 2.5},        // Fe I 6302
+      {"2S1/2 2P1/2", 4.0 / 3},
+      {"3P0 3D1", 1},          // g of 3D1 is 1/2: all within the triplet
+      {"10L7/2 10S9/2", 9},
+  };
+  for (const Case& c : cases) {
+    Figure f = LayoutFigure(Input(c.pair));
+    EXPECT_NEAR(f.scale.half_range, 1.08 * c.largest, 1e-9) << c.pair;
+    std::vector<FigLine> axis = Lines(f, FigStyle::kAxis);
+    ASSERT_FALSE(axis.empty());
+    EXPECT_NEAR(Shift(f, axis[0].x1), -f.scale.half_range, 1e-9) << c.pair;
+    EXPECT_NEAR(Shift(f, axis[0].x2), f.scale.half_range, 1e-9) << c.pair;
+    std::vector<FigLine> refs = Lines(f, FigStyle::kReference);
+    ASSERT_EQ(refs.size(), 3u) << c.pair;  // +-1 and the legend's sample
+    EXPECT_NEAR(Shift(f, refs[0].x1), -1, 1e-9);
+    EXPECT_NEAR(Shift(f, refs[1].x1), 1, 1e-9);
+    std::vector<FigLine> centre = Lines(f, FigStyle::kCentre);
+    ASSERT_FALSE(centre.empty());
+    EXPECT_NEAR(Shift(f, centre[0].x1), 0, 1e-9);
+    // The scale's numbers stand at their shifts.
+    for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
+      std::string s = PlainText(t);
+      if (s.rfind("\u2212", 0) == 0) s = "-" + s.substr(3);
+      EXPECT_NEAR(Shift(f, t.x), std::stod(s), 1e-9) << c.pair << " " << s;
+    }
+  }
+}
+
+TEST(LayoutFigure, BarsSummedAtTheirShiftsAndScaledToTheStrongest) {
+  for (const char* pair : {"2S1/2 2P3/2", "1P1 1D2", "3P2 3D3", "2D5/2 2P3/2", "5P1 5D0"}) {
+    FigureInput in = Input(pair);
+    // The input's strengths summed by kind and shift, independently.
+    std::map<std::pair<bool, double>, double> sums;
+    for (const ZeemanComponent& c : in.components) {
+      sums[{c.dM == 0, RatToDouble(c.shift)}] += RatToDouble(c.strength);
+    }
+    double strongest = 0;
+    for (auto& [key, s] : sums) strongest = std::max(strongest, s);
+    Figure f = LayoutFigure(in);
+    std::map<std::pair<bool, double>, double> drawn;
+    for (FigStyle style : {FigStyle::kBarPi, FigStyle::kBarSigma}) {
+      for (const FigLine& l : Lines(f, style)) {
+        EXPECT_EQ(l.x1, l.x2);
+        EXPECT_EQ(l.y1, f.scale.axis_y);
+        bool pi = style == FigStyle::kBarPi;
+        EXPECT_EQ(l.y2 < l.y1, pi) << pair << ": pi up, sigma down";
+        double shift = std::round(Shift(f, l.x1) * 1e6) / 1e6;
+        auto [it, fresh] = drawn.insert({{pi, shift}, std::fabs(l.y2 - l.y1)});
+        EXPECT_TRUE(fresh) << pair << ": two bars at " << shift;
+      }
+    }
+    ASSERT_EQ(drawn.size(), sums.size()) << pair;
+    for (auto& [key, s] : sums) {
+      auto it = drawn.find({key.first, std::round(key.second * 1e6) / 1e6});
+      ASSERT_NE(it, drawn.end()) << pair << " " << key.second;
+      EXPECT_NEAR(it->second, std::max(kMinBar, kMaxBar * s / strongest), 1e-9) << pair;
+    }
+  }
+  // The normal triplet: every pi at 0 and every sigma at +-1 in one bar each.
+  Figure f = LayoutFigure(Input("1P1 1D2"));
+  EXPECT_EQ(Lines(f, FigStyle::kBarPi).size(), 1u);
+  EXPECT_EQ(Lines(f, FigStyle::kBarSigma).size(), 2u);
+}
+
+TEST(LayoutFigure, LabelsAreExactFractionsWhereThereIsRoom) {
+  Figure f = LayoutFigure(Input("2S1/2 2P3/2"));  // Na D2
+  std::multiset<std::string> shifts, strengths;
+  for (const FigText& t : Texts(f, FigRole::kLabelShift)) shifts.insert(PlainText(t));
+  for (const FigText& t : Texts(f, FigRole::kLabelStrength)) strengths.insert(PlainText(t));
+  EXPECT_EQ(shifts, (std::multiset<std::string>{"\u22125/3", "\u22121", "\u22121/3", "1/3", "1",
+                                                "5/3"}));
+  EXPECT_EQ(strengths, (std::multiset<std::string>{"1/4", "3/4", "1/2", "1/2", "3/4", "1/4"}));
+  // Each label above (pi) or below (sigma) its bar, at its x.
+  for (const FigText& t : Texts(f, FigRole::kLabelShift)) {
+    bool above = t.y < f.scale.axis_y;
+    bool pi = PlainText(t) == "\u22121/3" || PlainText(t) == "1/3";
+    EXPECT_EQ(above, pi) << PlainText(t);
+  }
+  std::string caption = AllText(f);
+  EXPECT_NE(caption.find("2S1/2 \u2013 2P3/2"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("g" "l = 2"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("g" "u = 4/3"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("g" "eff = 7/6"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("G = 4/3"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("Runge notation (1) 3 5 / 3"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("\u0394E / \u03bcBB (Lorentz units)"), std::string::npos) << caption;
+}
+
+TEST(LayoutFigure, CrowdedLabelsTurnDecimalThenStaggerThenAreCounted) {
+  // Components 1/4 apart: fractions; 1/97 apart: no room for them, at last
+  // not for all.
+  for (auto [n, den] : {std::pair{3, 4}, {12, 97}, {40, 97}}) {
+    FigureInput in;
+    in.lower = "A";
+    in.upper = "B";
+    for (int k = -n; k <= n; ++k) {
+      ZeemanComponent c;
+      c.dM = k % 2 == 0 ? 0 : 1;
+      ASSERT_TRUE(MakeRat(k, den, c.shift));
+      c.strength = RatInt(1);
+      in.components.push_back(c);
+    }
+    Figure f = LayoutFigure(in);
+    ExpectInsideAndApart(f, "crowded " + std::to_string(n));
+    std::size_t labels = Texts(f, FigRole::kLabelShift).size();
+    std::vector<FigText> notes = Texts(f, FigRole::kNote);
+    if (labels < in.components.size()) {
+      ASSERT_EQ(notes.size(), 1u) << n;
+      std::size_t out = in.components.size() - labels;
+      EXPECT_EQ(PlainText(notes[0]), std::to_string(out) + (out == 1 ? " label" : " labels") +
+                                         " left out for room");
+    } else {
+      EXPECT_TRUE(notes.empty());
+    }
+    for (const FigText& t : Texts(f, FigRole::kLabelShift)) {
+      bool fraction = PlainText(t).find('/') != std::string::npos;
+      if (n == 3) {
+        EXPECT_EQ(PlainText(t).find('.'), std::string::npos) << PlainText(t);
+      }
+      if (n == 40) {
+        EXPECT_FALSE(fraction) << PlainText(t);
+      }
+    }
+  }
+}
+
+TEST(LayoutFigure, WavelengthScaleAndTable) {
+  // e/(4 pi m_e c^2) from the Gaussian constants, in cm^-1 per gauss.
+  const double e = 4.80320471e-10, me = 9.1093837015e-28, c = 2.99792458e10;
+  EXPECT_NEAR(kLorentzWavenumber, e / (4 * M_PI * me * c * c), 1e-6 * kLorentzWavenumber);
+
+  struct Case {
+    double wavelength;
+    const char* unit;
+    double angstrom;  // 0: no scale
+    double field = 3000;
+  } cases[] = {
+      {6302.4936, "\u00c5 air", 6302.4936},
+      {630.24936, "nm air", 6302.4936},
+      {15866.877, "cm\u207b\u00b9", 1e8 / 15866.877},
+      {6302.4936, "furlongs", 0},
+      {6302.4936, "\u00c5", 0, 1e-9},   // a scale of 10^-3 mA across: none
+      {6302.4936, "\u00c5", 0, 1e12},   // of a thousand A: none
+  };
+  for (const Case& k : cases) {
+    FigureSource src;
+    src.wavelength = k.wavelength;
+    src.wavelength_unit = k.unit;
+    src.field_gauss = k.field;
+    Figure f = LayoutFigure(Input("5P1 5D0", src));
+    ExpectInsideAndApart(f, k.unit);
+    std::string all = AllText(f);
+    if (k.field == 3000) {
+      EXPECT_NE(all.find("B = 3000 G"), std::string::npos) << all;
+    }
+    std::vector<FigText> table = Texts(f, FigRole::kTable);
+    if (k.angstrom == 0) {
+      EXPECT_TRUE(table.empty()) << k.unit;
+      continue;
+    }
+    double a = 4.6686447783e-10 * k.angstrom * k.angstrom * 3000;  // mA per Lorentz unit
+    // The upper scale's numbers in mA at their shifts (red to the left).
+    int numbers = 0;
+    for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
+      if (t.y > f.scale.axis_y) continue;
+      std::string s = PlainText(t);
+      if (s.rfind("\u2212", 0) == 0) s = "-" + s.substr(3);
+      EXPECT_NEAR(Shift(f, t.x), -std::stod(s) / a, 1e-9) << s;
+      ++numbers;
+    }
+    EXPECT_GE(numbers, 3);
+    // The table: sigma at -5/2, pi at 0, sigma at 5/2.
+    std::vector<std::string> cells;
+    for (const FigText& t : table) cells.push_back(PlainText(t));
+    auto at = [&](const std::string& s) { return std::find(cells.begin(), cells.end(), s) != cells.end(); };
+    char dl[32], lam[32];
+    std::snprintf(dl, sizeof dl, "%.1f", 2.5 * a);
+    std::snprintf(lam, sizeof lam, "%.4f", k.angstrom + 2.5 * a / 1000);
+    EXPECT_TRUE(at("\u22125/2") && at(dl) && at(lam)) << dl << " " << lam << " " << k.unit;
+    EXPECT_TRUE(at("\u2212" + std::string(dl))) << dl;
+  }
+}
+
+TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
+  for (const char* pair : {"2S3/2 2P1/2", "3P0 3D0", "3P0 3F2"}) {
+    FigureInput in = Input(pair);
+    ASSERT_TRUE(in.components.empty());
+    Figure f = LayoutFigure(in);
+    EXPECT_TRUE(f.lines.empty()) << pair;
+    std::vector<FigText> msg = Texts(f, FigRole::kMessage);
+    ASSERT_GE(msg.size(), 2u) << pair;
+    EXPECT_EQ(PlainText(msg[0]), "No Zeeman pattern");
+    std::string reason;
+    for (std::size_t i = 1; i < msg.size(); ++i) reason += (i > 1 ? " " : "") + PlainText(msg[i]);
+    EXPECT_EQ(reason, in.problem) << pair;
+    ExpectInsideAndApart(f, pair);
+  }
+  std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
+  EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
+  EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
+}
+
+TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {
+  std::string long_text(255, 'W');
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "3d6.(3F2).4s ";
+  struct Case {
+    const char* pair;
+    std::string lower, upper;
+    double wavelength, field;
+  } cases[] = {
+      {"2S1/2 2P3/2", "", "", 0, 0},
+      {"10L7/2 10S9/2", "", "", 0, 0},
+      {"10L25/2 10K23/2", "", "", 5000, 1e4},
+      {"3P2 3D3", long_text, long_text, 1e-3, 1e9},
+      {"5P1 5D0", words, words, 1e7, 0.001},
+      {"2S3/2 2P1/2", long_text, words, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FigureSource src;
+    src.lower = c.lower;
+    src.upper = c.upper;
+    if (c.wavelength > 0) {
+      src.wavelength = c.wavelength;
+      src.wavelength_unit = "\u00c5";
+      src.field_gauss = c.field;
+    }
+    ExpectInsideAndApart(LayoutFigure(Input(c.pair, src)), c.pair);
+  }
+}
+
+TEST(RungeNotation, AsThePatternIsWritten) {
+  struct Case {
+    const char* pair;
+    const char* notation;
+  } cases[] = {
+      {"2S1/2 2P3/2", "(1) 3 5 / 3"},
+      {"2S1/2 2P1/2", "(2) 4 / 3"},
+      {"5P1 5D0", "(0) 5 / 2"},
+  };
+  for (const Case& c : cases) {
+    TIRunge p{};
+    ASSERT_TRUE(ReportRunge(Pair(c.pair), p)) << c.pair;
+    EXPECT_EQ(RungeNotation(p), c.notation) << c.pair;
+  }
+  TIRunge empty{};
+  EXPECT_EQ(RungeNotation(empty), "");
+}
+
+}  // namespace
+}  // namespace zeeman

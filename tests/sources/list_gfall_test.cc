@@ -1,0 +1,137 @@
+// Kurucz's 160-column lists: the fields, the species of the element code,
+// the Landé factors of the even and the odd level and which level is
+// which, lines a blank short or long and cut short, and the medium of the
+// wavelength, told by the energies.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sources/list_testing.h"
+
+namespace zeeman {
+namespace {
+
+// Nb I: the first level is the lower and even, the second odd.
+const std::string kNb = GfallLine(7232.3314, -7.251, 41.00, 19556.910, 4.5, "(3G)5s b2G", 20939.920,
+                                  5.5, "5s5F5p z6F", 1140, 1448);
+// P III: the first level is the upper and odd; the factors stay even, odd.
+const std::string kP = GfallLine(7232.3314, -7.156, 15.02, 173813.170, 2.5, "sp3P3d 4P", 172430.490,
+                                 1.5, "3s2 4d 2D", 800, 1598);
+
+TEST(Gfall, FieldsSpeciesAndParity) {
+  ASSERT_EQ(kNb.size(), 160u);
+  const Parsed p = ParseList(ListFormat::kGfall, kNb + "\n" + kP + "\n");
+  ASSERT_EQ(RecordLines(p), (std::vector<long>{1, 2}));
+  const ListRecord& nb = p.records[0];
+  EXPECT_EQ(nb.format, ListFormat::kGfall);
+  EXPECT_EQ(nb.species, "Nb 1");
+  EXPECT_EQ(nb.wavelength, 7232.3314);
+  EXPECT_EQ(nb.log_gf, -7.251);
+  EXPECT_EQ(nb.lower.energy, 19556.91);
+  EXPECT_EQ(nb.lower.energy_unit, "cm⁻¹");
+  EXPECT_EQ(nb.lower.j, "4.5");
+  EXPECT_EQ(nb.lower.j_value, 4.5);
+  EXPECT_EQ(nb.lower.label, "(3G)5s b2G");
+  EXPECT_EQ(nb.lower.configuration, "(3G)5s");
+  EXPECT_EQ(nb.lower.term, "b2G");
+  EXPECT_EQ(nb.upper.term, "z6F");
+  EXPECT_EQ(nb.listed_g_even, 1.14);
+  EXPECT_EQ(nb.listed_g_odd, 1.448);
+  EXPECT_EQ(nb.even_level, EvenLevel::kLower);
+  EXPECT_EQ(nb.lower.listed_g, 1.14);
+  EXPECT_EQ(nb.upper.listed_g, 1.448);
+
+  const ListRecord& phos = p.records[1];
+  EXPECT_EQ(phos.species, "P 3");
+  EXPECT_EQ(phos.lower.energy, 172430.49);  // ordered by energy
+  EXPECT_EQ(phos.lower.label, "3s2 4d 2D");
+  EXPECT_EQ(phos.upper.j, "2.5");
+  EXPECT_EQ(phos.listed_g_even, 0.8);
+  EXPECT_EQ(phos.listed_g_odd, 1.598);
+  // Neither label has a letter before its term: the caller decides.
+  EXPECT_EQ(phos.even_level, EvenLevel::kUnknown);
+  EXPECT_FALSE(phos.lower.listed_g);
+  EXPECT_FALSE(phos.upper.listed_g);
+}
+
+// The same line with a leading blank less or more, or its trailing blanks
+// gone, reads the same; a line cut inside a field has no such field.
+TEST(Gfall, ShiftedAndCutLines) {
+  const Parsed whole = ParseList(ListFormat::kGfall, kNb);
+  ASSERT_EQ(RecordLines(whole), (std::vector<long>{1}));
+  const auto same = [&](const std::string& line, const char* name) -> ListRecord {
+    SCOPED_TRACE(name);
+    const Parsed p = ParseList(ListFormat::kGfall, line);
+    EXPECT_EQ(p.records.size(), 1u);
+    if (p.records.size() != 1) return {};
+    EXPECT_TRUE(p.records[0].error.ok()) << p.records[0].error.reason;
+    EXPECT_EQ(p.records[0].wavelength, 7232.3314);
+    EXPECT_EQ(p.records[0].lower.label, "(3G)5s b2G");
+    EXPECT_EQ(p.records[0].upper.label, "5s5F5p z6F");
+    EXPECT_EQ(p.records[0].upper.j, "5.5");
+    return p.records[0];
+  };
+  EXPECT_EQ(same(kNb.substr(1), "one column short").listed_g_odd, 1.448);
+  EXPECT_EQ(same(" " + kNb, "one column more").listed_g_odd, 1.448);
+  const ListRecord cut_in_odd = same(kNb.substr(0, 152), "cut inside the odd factor");
+  EXPECT_EQ(cut_in_odd.listed_g_even, 1.14);
+  EXPECT_FALSE(cut_in_odd.listed_g_odd);
+  const ListRecord after_labels = same(kNb.substr(0, 80), "cut after the second label");
+  EXPECT_FALSE(after_labels.listed_g_even);
+  EXPECT_FALSE(after_labels.lower.listed_g);
+  same(kNb.substr(1, 79), "one column short and cut");
+
+  const Parsed before_j = ParseList(ListFormat::kGfall, kNb.substr(0, 66));
+  ASSERT_EQ(ErrorLines(before_j), (std::vector<long>{1}));
+  EXPECT_EQ(before_j.records[0].error.reason,
+            "the line ends at column 66, before the second level's J (columns 65-69)");
+}
+
+// The file does not say whether its wavelengths are in air or in vacuum
+// (both kinds exist); the energies of a line do, and a line whose energies
+// cannot tell takes the medium of the last one that could.  Below 200 nm
+// the wavelengths are in vacuum.
+TEST(Gfall, MediumFromTheEnergies) {
+  const std::string vacuum =
+      GfallLine(589.1583, 0.1, 11.00, 0, 0.5, "3s 2S", 16973.366, 1.5, "3p 2P", 2002, 1335);
+  const std::string air =
+      GfallLine(588.9951, 0.1, 11.00, 0, 0.5, "3s 2S", 16973.366, 1.5, "3p 2P", 2002, 1335);
+  const std::string undecided =
+      GfallLine(600.0000, 0.1, 11.00, -1000.0, 0.5, "3s 2S", 17000.0, 1.5, "3p 2P", 2002, 1335);
+  const std::string far_uv =
+      GfallLine(120.0000, 0.1, 11.00, 0, 0.5, "3s 2S", 17000.0, 1.5, "3p 2P", 2002, 1335);
+  const Parsed p = ParseList(ListFormat::kGfall, undecided + "\n" + air + "\n" + undecided + "\n" +
+                                                     far_uv + "\n" + vacuum + "\n" + undecided);
+  ASSERT_EQ(p.records.size(), 6u);
+  const char* const kUnits[] = {"nm vacuum", "nm air",    "nm air",
+                                "nm vacuum", "nm vacuum", "nm vacuum"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(p.records[i].wavelength_unit, kUnits[i]) << i;
+}
+
+TEST(Gfall, UnreadableLines) {
+  const struct {
+    std::string line;
+    const char* reason;
+  } kCases[] = {
+      {GfallLine(500.0, -1.0, 106.00, 0, 1, "X1Sg", 20000, 1, "A1Pu", 0, 0),
+       "the element code '106.00' is not an element's number and charge (molecules are not read)"},
+      {"     7232.0699 -0.826",
+       "the wavelength does not end in column 11 (a number with four decimals, in nm)"},
+      {"7232.06 99 -0.826",
+       "the wavelength does not end in column 11 (a number with four decimals, in nm)"},
+      {kNb.substr(0, 24) + "   19556.9x0" + kNb.substr(36),
+       "the first level's energy '19556.9x0' is not a number"},
+      {kNb.substr(0, 144) + " 11x0" + kNb.substr(149),
+       "the Lande factor field '11x0' is not a number"},
+  };
+  std::string text;
+  for (const auto& c : kCases) text += c.line + "\n\n";
+  const Parsed p = ParseList(ListFormat::kGfall, text);
+  ASSERT_EQ(ErrorLines(p), (std::vector<long>{1, 3, 5, 7, 9}));
+  for (std::size_t i = 0; i < p.records.size(); ++i)
+    EXPECT_EQ(p.records[i].error.reason, kCases[i].reason);
+  EXPECT_EQ(AccountedLines(p), p.lines);
+}
+
+}  // namespace
+}  // namespace zeeman

@@ -1,0 +1,202 @@
+// Line-list records: the listed factors as exact decimals, and the memo of
+// patterns and levels, whose records must be the same bytes as those
+// computed afresh, also across its emptying when full.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sources/lists.h"
+#include "line/line_record.h"
+#include "sources/list_record.h"
+
+namespace zeeman {
+namespace {
+
+TEST(ListedRat, DecimalsAsListsWriteThem) {
+  const struct {
+    double g;
+    bool ok;
+    Rat want;
+  } kCases[] = {{2.49, true, {249, 100}}, {0.5, true, {1, 2}},   {1.0, true, {1, 1}},
+                {-0.667, true, {-667, 1000}}, {1.448, true, {181, 125}}, {0.0, true, {0, 1}},
+                {1.0 / 3, false, {}},         {1e300, false, {}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.g);
+    Rat r;
+    ASSERT_EQ(ListedRat(c.g, r), c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(r == c.want);
+    }
+  }
+}
+
+// Term pairs of many J and multiplicities: more distinct level pairs than
+// the memo holds, each twice.
+std::vector<ListRecord> ManyPairs() {
+  ListParser parser(ListFormat::kTermPairs);
+  std::vector<ListRecord> out;
+  const char letters[] = "SPDFGHIK";
+  long n = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int mult = 1; mult <= 30; ++mult) {
+      for (int l = 0; l < 8; ++l) {
+        for (int twice_j = 0; twice_j <= 40; ++twice_j) {
+          if ((twice_j + mult + 1) % 2 != 0) continue;  // J and S of one kind
+          const std::string j = twice_j % 2 == 0 ? std::to_string(twice_j / 2)
+                                                 : std::to_string(twice_j) + "/2";
+          const std::string ju = twice_j % 2 == 0 ? std::to_string(twice_j / 2 + 1)
+                                                  : std::to_string(twice_j + 2) + "/2";
+          const std::string line = std::to_string(mult) + letters[l] + j + " " +
+                                   std::to_string(mult) + letters[(l + 1) % 8] + ju;
+          parser.Feed(line, ++n, out);
+        }
+      }
+    }
+  }
+  parser.Finish(out);
+  return out;
+}
+
+TEST(PatternMemo, SameJsonAsWithoutAcrossItsEmptying) {
+  const std::vector<ListRecord> records = ManyPairs();
+  ASSERT_GT(records.size(), 2 * PatternMemo::kMaxEntries);
+  PatternMemo memo;
+  ListOptions long_gs;
+  long_gs.gs = Rat{50057982609, 25000000000};
+  for (const ListOptions& options : {ListOptions{}, long_gs}) {
+    std::string with, without;
+    for (const ListRecord& lr : records) {
+      ExportRecord a, b;
+      RecordFromList(lr, options, a, &memo);
+      AppendJson(a, with);
+      RecordFromList(lr, options, b);
+      AppendJson(b, without);
+      ASSERT_EQ(with, without) << "line " << lr.line;
+      with.clear();
+      without.clear();
+    }
+  }
+}
+
+// Long-format and gfall records with more distinct levels than the memo
+// holds, each record twice in a row: LS levels with and without odd marks,
+// JK and JJ ones, designations that do not read or give no factor, listed
+// factors and energies given or not, and the units.  The long format's
+// levels are all distinct, after a first record whose two levels are one:
+// the memo then fills up while it keeps a record's upper level, after its
+// lower one.
+std::vector<ListRecord> ManyLevels() {
+  // Coupling, configuration (the number of the last shell is the record's),
+  // term and J.
+  const char* const kLevels[][4] = {
+      {"LS", "3d6.4s.", "a5D", "4.0"},       {"LS", "3d6.(5D).4s.", "z5F*", "3.0"},
+      {"LS", "3p.", "3P", "1.0"},            {"JK", "3p5.(2P*<3/2>).", "2[3/2]*", "2.0"},
+      {"JJ", "4f7.(8S<7/2>).", "(7/2,3/2)", "5.0"}, {"LS", "3d.", "?", "1.0"},
+      {"LS", "3d.", "", "2.0"},              {"LS", "3d6.4s.", "y7P*", "3.0"},
+      {"LS", "3p6.", "1S", "0.0"},           {"JK", "3p5.(2P*<1/2>).", "2[3/2]", "2.0"},
+      {"LS", "3d6.4s.", "a5D", "7.0"},       {"LS", "3d.", "9Q", "1.0"},
+      {"XX", "3d.", "e3D", "2.0"},           {"LS", "3d6.4s.", "a5D", "2"},
+      {"LS", "3d6.(5D).4s.", "z5D*", "3/2"}, {"LS", "2p6.", "2S", "0.5"},
+      {"LS", "2p6.", "2P*", "1.5"}};
+  const char* const kLabels[] = {"3d7 4s a5F", "4p 2P", "s2p2 3P", "(3F)4d f2F", "5D)4f 3[4]",
+                                 "3d6 4s2 a5D", "?"};
+  const double kListed[] = {1.5, 0.68, 99.0, -0.333, 2.0, 1.0 / 3};
+  std::vector<ListRecord> out;
+  for (int i = 0; i < 5500; ++i) {
+    ListRecord r;
+    r.format = i >= 4500 ? ListFormat::kGfall : ListFormat::kValdLong;
+    r.line = i + 1;
+    r.species = i % 3 == 0 ? "Fe 1" : "Ti 2";
+    if (i % 7 != 6) r.wavelength = 3000 + i * 0.01;
+    r.wavelength_unit = i % 2 == 0 ? "Å air" : "nm vacuum";
+    r.listed_g_eff = 1.25;
+    r.even_level = static_cast<EvenLevel>(i % 3);
+    for (int side = 0; side < 2; ++side) {
+      ListLevel& l = side == 0 ? r.lower : r.upper;
+      const char* const* lv = kLevels[(i + 5 * side) % std::size(kLevels)];
+      l.coupling = lv[0];
+      l.configuration = lv[1] + std::to_string(i) + "p";  // a level of its own
+      l.term = lv[2];
+      l.label = kLabels[(i + side) % 7];
+      l.j = lv[3];
+      if ((i + side) % 4 != 0) l.energy = 1000.5 * i + side;
+      l.energy_unit = i % 2 == 0 ? "cm⁻¹" : "eV";
+      const double g = kListed[(i + 3 * side) % 6];
+      if (g != 99.0) l.listed_g = g;
+    }
+    if (i == 0) r.upper = r.lower;
+    out.push_back(r);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Every record made through one memo for `use` writes, with `append`, what
+// the record made afresh writes.
+void ExpectSameThroughMemo(const std::vector<ListRecord>& records, const ListOptions& options,
+                           MemoUse use, void (*append)(const ExportRecord&, std::string&)) {
+  PatternMemo memo;
+  for (const ListRecord& lr : records) {
+    ExportRecord a, b;
+    RecordFromList(lr, options, a, &memo, use);
+    RecordFromList(lr, options, b);
+    std::string with, without;
+    append(a, with);
+    append(b, without);
+    ASSERT_EQ(with, without) << "line " << lr.line;
+  }
+}
+
+TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
+  const std::vector<ListRecord> records = ManyLevels();
+  ListOptions listed, field, long_gs;
+  listed.listed_g = true;
+  field.field_G = 3000;
+  long_gs.gs = Rat{50057982609, 25000000000};
+  for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
+    ExpectSameThroughMemo(records, options, MemoUse::kJson, AppendJson);
+  }
+}
+
+// The CSV's records through the memo: the same rows as records made
+// afresh, for term pairs and for long-format and gfall levels, each set
+// with more distinct entries than the memo holds, with and without a field
+// (whose columns are per record, beside the memo's component fields).
+TEST(PatternMemo, SameCsvAsWithoutAcrossItsEmptying) {
+  ListOptions listed, field, long_gs, all;
+  listed.listed_g = true;
+  field.field_G = 3000;
+  long_gs.gs = Rat{50057982609, 25000000000};
+  all = long_gs;
+  all.listed_g = true;
+  all.field_G = 3000;
+  for (const std::vector<ListRecord>& records : {ManyPairs(), ManyLevels()}) {
+    for (const ListOptions& options : {ListOptions{}, listed, field, long_gs, all}) {
+      ExpectSameThroughMemo(records, options, MemoUse::kCsv, AppendCsv);
+    }
+  }
+}
+
+// One memo for both uses: a record for the JSON after one for the CSV of
+// the same levels (and the other way round) is still the record of its use.
+TEST(PatternMemo, JsonAndCsvOfOneMemoApart) {
+  const std::vector<ListRecord> records = ManyLevels();
+  PatternMemo memo;
+  for (const ListRecord& lr : records) {
+    ExportRecord csv, json, fresh;
+    RecordFromList(lr, ListOptions{}, csv, &memo, MemoUse::kCsv);
+    std::string got, want;
+    AppendCsv(csv, got);
+    RecordFromList(lr, ListOptions{}, json, &memo, MemoUse::kJson);
+    AppendJson(json, got);
+    RecordFromList(lr, ListOptions{}, fresh);
+    AppendCsv(fresh, want);
+    AppendJson(fresh, want);
+    ASSERT_EQ(got, want) << "line " << lr.line;
+  }
+}
+
+}  // namespace
+}  // namespace zeeman
