@@ -5,11 +5,11 @@
 namespace zeeman {
 
 void VBar(const Surface& s, Real y1, Real y2, Real x) {
-  Line(s, PlotX(s, x), PlotY(s, y1), PlotX(s, x), PlotY(s, y2));
+  DrawLine(s, PlotX(s, x), PlotY(s, y1), PlotX(s, x), PlotY(s, y2));
 }
 
 void HLine(const Surface& s, Real x1, Real x2, Real y) {
-  Line(s, PlotX(s, x1), PlotY(s, y), PlotX(s, x2), PlotY(s, y));
+  DrawLine(s, PlotX(s, x1), PlotY(s, y), PlotX(s, x2), PlotY(s, y));
 }
 
 void PlotPattern(const TRunge& pattern, const Surface& s) {

@@ -62,13 +62,13 @@ void DrawFigLine(const FigLine& l, const Scaler& sc, const Surface& s) {
   }
   double len = std::hypot(l.x2 - l.x1, l.y2 - l.y1);
   if (l.style != FigStyle::kReference && l.style != FigStyle::kCentre) {
-    Line(s, sc.X(l.x1), sc.Y(l.y1), sc.X(l.x2), sc.Y(l.y2));
+    DrawLine(s, sc.X(l.x1), sc.Y(l.y1), sc.X(l.x2), sc.Y(l.y2));
     return;
   }
   double ux = (l.x2 - l.x1) / len, uy = (l.y2 - l.y1) / len;
   for (double t = 0; t < len; t += dash + gap) {
     double e = std::min(t + dash, len);
-    Line(s, sc.X(l.x1 + ux * t), sc.Y(l.y1 + uy * t), sc.X(l.x1 + ux * e),
+    DrawLine(s, sc.X(l.x1 + ux * t), sc.Y(l.y1 + uy * t), sc.X(l.x1 + ux * e),
          sc.Y(l.y1 + uy * e));
   }
 }

@@ -88,7 +88,7 @@ std::string_view GraphErrorMsg(int code) {
   }
 }
 
-void Line(const Surface& surface, int x1, int y1, int x2, int y2) {
+void DrawLine(const Surface& surface, int x1, int y1, int x2, int y2) {
   if (surface.device != nullptr) surface.device->Line(x1, y1, x2, y2);
 }
 

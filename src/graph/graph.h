@@ -75,7 +75,7 @@ std::string_view GraphErrorMsg(int code);
 
 // Draws a solid line one pixel wide in the drawing colour, clipped.  Does
 // nothing on a surface without a device.
-void Line(const Surface& surface, int x1, int y1, int x2, int y2);
+void DrawLine(const Surface& surface, int x1, int y1, int x2, int y2);
 
 // Hands the notes of the picture to the surface's device.
 void AnnotateGraph(const Surface& surface, const GraphNotes& notes);

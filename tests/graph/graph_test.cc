@@ -594,13 +594,13 @@ TEST_F(KernelTest, DrivesTheGivenDevice) {
   EXPECT_EQ(device.open_dirs, std::vector<std::string>{"some/dir"});
   EXPECT_EQ(surface_.MaxX, 639);
   EXPECT_EQ(surface_.MaxY, 479);
-  Line(surface_, 1, 2, 3, 4);
+  DrawLine(surface_, 1, 2, 3, 4);
   FlushGraph(surface_);
   EXPECT_EQ(device.flushes, 1);
   CloseGraph(surface_);
   CloseGraph(surface_);
   EXPECT_EQ(device.closes, 1);
-  Line(surface_, 5, 6, 7, 8);  // graphics mode is off
+  DrawLine(surface_, 5, 6, 7, 8);  // graphics mode is off
   FlushGraph(surface_);
   EXPECT_EQ(device.flushes, 1);
   EXPECT_EQ(device.screens, (std::vector<std::vector<DrawnLine>>{{{1, 2, 3, 4}}}));
@@ -620,8 +620,8 @@ TEST_F(KernelTest, SurfacesAreApart) {
   InitGraph(other, other_surface, driver, mode, "");
   EXPECT_EQ(surface_.MaxX, 639);
   EXPECT_EQ(other_surface.MaxX, 99);
-  Line(surface_, 1, 1, 2, 2);
-  Line(other_surface, 3, 3, 4, 4);
+  DrawLine(surface_, 1, 1, 2, 2);
+  DrawLine(other_surface, 3, 3, 4, 4);
   CloseGraph(other_surface);
   EXPECT_EQ(mine.lines, (std::vector<DrawnLine>{{1, 1, 2, 2}}));
   EXPECT_EQ(theirs.lines, (std::vector<DrawnLine>{{3, 3, 4, 4}}));
@@ -637,7 +637,7 @@ TEST_F(KernelTest, FailedOpenLeavesGraphicsModeOff) {
   InitGraph(kernel_, surface_, driver, mode, "");
   EXPECT_EQ(GraphResult(kernel_), kGrFileNotFound);
   EXPECT_EQ(surface_.device, nullptr);
-  Line(surface_, 1, 2, 3, 4);
+  DrawLine(surface_, 1, 2, 3, 4);
   EXPECT_TRUE(device.lines.empty());
   driver = 7;
   InitGraph(kernel_, surface_, driver, mode, "");
@@ -666,7 +666,7 @@ TEST_F(KernelTest, OutputThatIsNoTerminalGetsTheStreamDevice) {
     EXPECT_EQ(mode, kPlainMode);  // the tests run in the C locale
     EXPECT_EQ(surface_.MaxX, 79);
     EXPECT_EQ(surface_.MaxY, 23);
-    Line(surface_, 0, 0, 79, 0);
+    DrawLine(surface_, 0, 0, 79, 0);
     CloseGraph(surface_);
   });
   std::string text = out.Take();

@@ -76,7 +76,7 @@ TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
 
 TEST_F(OpenGraphicsTest, KeyWaitsFlushTheDrawingOnlyWhileGraphicsModeIsOn) {
   Open({});
-  Line(screen_, 1, 2, 3, 4);
+  DrawLine(screen_, 1, 2, 3, 4);
   char key;
   EXPECT_FALSE(console_.ReadKey(key));
   EXPECT_EQ(device_.flushed, (std::vector<std::vector<DrawnLine>>{{{1, 2, 3, 4}}}));
