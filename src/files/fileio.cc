@@ -24,11 +24,11 @@ bool Again(long rc) {
 
 void SetFileInterruptHook(InterruptHook hook) { interrupt_hook = hook; }
 
-int OpenRetrying(const char* name, int flags) {
+int OpenRetrying(const char* name, int flags, mode_t mode) {
   int fd;
   BreakableCall breakable(interrupt_hook);
   do {
-    fd = open(name, flags | O_CLOEXEC, 0666);
+    fd = open(name, flags | O_CLOEXEC, mode);
   } while (Again(fd));
   return fd;
 }

@@ -34,9 +34,9 @@ inline constexpr char kCtrlZ = '\x1A';  // ends the readable text
 // it is tried again.  nullptr (the start) for none.
 void SetFileInterruptHook(InterruptHook hook);
 
-// open(2) with O_CLOEXEC (and mode 0666 before the umask when creating),
+// open(2) with O_CLOEXEC (and `mode` before the umask when creating),
 // tried again after a signal.  Returns the descriptor, or -1 with errno set.
-int OpenRetrying(const char* name, int flags);
+int OpenRetrying(const char* name, int flags, mode_t mode = 0666);
 
 // read(2), tried again after a signal.  Returns read's result (errno set
 // when it is negative).

@@ -94,8 +94,8 @@ void Drain(Writer& w) {
 
 Writer::~Writer() { (void)Release(*this); }
 
-Error OpenWriter(Writer& w, const char* name, const Reader* apart_from) {
-  const int fd = OpenRetrying(name, O_WRONLY | O_CREAT);
+Error OpenWriter(Writer& w, const char* name, const Reader* apart_from, mode_t mode) {
+  const int fd = OpenRetrying(name, O_WRONLY | O_CREAT, mode);
   if (fd < 0) return SystemError(errno, "open", name);
   int err = 0;
   if (apart_from != nullptr && SameFile(fd, *apart_from)) {

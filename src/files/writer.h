@@ -41,14 +41,15 @@ struct Writer {
   Writer& operator=(const Writer&) = delete;
 };
 
-// Creates or truncates the file `name` for writing (mode 0666 before the
+// Creates or truncates the file `name` for writing (`mode` before the
 // umask); `w` must not be open.  The Error has op "open" and file `name`
 // (its errnum 21 for a directory).  When `apart_from` is an open reader and
 // `name` turns out to be its file (a symbolic or hard link to it: same
 // device and inode), fails with EBUSY (16) before anything is truncated:
 // the file is opened without truncating, compared, and only then cut to
 // length 0 (regular files only; a device or a FIFO has no length to cut).
-Error OpenWriter(Writer& w, const char* name, const Reader* apart_from = nullptr);
+Error OpenWriter(Writer& w, const char* name, const Reader* apart_from = nullptr,
+                 mode_t mode = 0666);
 
 // Output to the open descriptor `fd`, which stays the caller's; `name`
 // names it in errors ("" for none: "write: Broken pipe").
