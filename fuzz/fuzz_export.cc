@@ -25,7 +25,8 @@
 #include "files/writer.h"
 #include "core/coupling.h"
 #include "cli/export_pass.h"
-#include "line/line_record.h"
+#include "sinks/csv_sink.h"
+#include "sources/line_source.h"
 
 namespace zeeman {
 namespace {
@@ -115,11 +116,11 @@ int CsvFields(const std::string& row) {
 }
 
 std::string Export(std::string_view bytes, RunMode mode) {
-  Reader in;
-  in.OpenMemory(bytes);
+  FileSource in;
+  in.OpenMemory(bytes, "fuzz", ListFormat::kFixed, {});
   Writer out;
   OpenGrowingText(out);
-  const int code = ExportLines(in, "fuzz", mode, out, false);
+  const int code = ExportLines(in, mode, out, false);
   FUZZ_CHECK(code == 0 || code == 1);
   return std::string(GrownText(out));
 }
@@ -128,13 +129,13 @@ int Count(const std::string& header) { return CsvFields(header.substr(0, header.
 
 std::string ExportDetected(std::string_view bytes, RunMode mode, const CommandLine& options,
                            int helpers = 0, int* exit_code = nullptr) {
-  Reader in;
-  in.OpenMemory(bytes);
-  Writer out;
-  OpenGrowingText(out);
   CommandLine cmd = options;
   cmd.mode = mode;
-  const int code = ExportInput(in, "fuzz", cmd, out, false, helpers);
+  FileSource in;
+  in.OpenMemory(bytes, "fuzz", cmd.format, ListOptionsOf(cmd));
+  Writer out;
+  OpenGrowingText(out);
+  const int code = ExportInput(in, cmd, out, false, helpers);
   FUZZ_CHECK(code == 0 || code == 1);
   if (exit_code != nullptr) *exit_code = code;
   return std::string(GrownText(out));

@@ -1,7 +1,7 @@
 // Fuzz target: the figure of a transition and its SVG.
 //
 // The input chooses the two levels (2J, L and 2S+1, levels that cannot
-// exist included), a wavelength and a field as raw doubles (NaN, infinities,
+// exist included; the line made of them as --line makes it), a wavelength and a field as raw doubles (NaN, infinities,
 // huge and tiny ones) with one of the units the lists write, and the
 // designations and the source as raw bytes (not UTF-8, controls, markup).
 // The layout must keep every line and every text's extent inside its box;
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "figure/figure.h"
 #include "figure/svg.h"
 #include "figure/figure_out.h"
+#include "sources/line_builder.h"
 
 namespace zeeman {
 namespace {
@@ -58,20 +60,25 @@ void CheckCoordinates(const std::string& svg, double w, double h) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zeeman;
   ByteReader in(data, size);
-  auto level = [&](Real& J, Real& L, Real& S) {
-    J = in.Range(0, 30) / 2.0;
-    L = in.Range(0, 8);
-    S = (in.Range(1, 12) - 1) / 2.0;
+  // A term symbol: 2S+1, the letter of L, J.
+  auto level = [&]() {
+    const int twice_j = in.Range(0, 30);
+    const int l = in.Range(0, 8);
+    const int mult = in.Range(1, 12);
+    return std::to_string(mult) + "SPDFGHIKL"[l] +
+           (twice_j % 2 == 0 ? std::to_string(twice_j / 2) : std::to_string(twice_j) + "/2");
   };
-  Transition t;
-  level(t.JL, t.LL, t.SL);
-  level(t.JU, t.LU, t.SU);
+  const std::string lower = level();
+  const std::string pair = lower + " " + level();
+  Line line;
+  LineFromPair(1, pair, line);
+  FUZZ_CHECK(line.read);
   const std::uint8_t flags = in.Byte();
-  FigureSource src;
-  if (flags & 1) src.wavelength = in.RawDouble();
-  if (flags & 2) src.field_gauss = in.RawDouble();
-  src.wavelength_unit = kUnits[(flags >> 2) % (sizeof kUnits / sizeof kUnits[0])];
-  std::string* texts[] = {&src.lower, &src.upper, &src.source};
+  FigureNames names;
+  std::optional<double> wavelength, field;
+  if (flags & 1) wavelength = in.RawDouble();
+  if (flags & 2) field = in.RawDouble();
+  std::string* texts[] = {&names.lower, &names.upper, &names.source};
   int which = 0;
   for (std::uint8_t b = in.Byte(); which < 3; b = in.Byte()) {
     if (b == 0) {
@@ -81,7 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     texts[which]->push_back(static_cast<char>(b));
   }
 
-  Figure f = LayoutFigure(FigureInputOf(t, src));
+  FigureInput input = FigureInputOfLine(line, names);
+  input.wavelength = wavelength;
+  input.field_gauss = field;
+  input.wavelength_unit = kUnits[(flags >> 2) % (sizeof kUnits / sizeof kUnits[0])];
+  Figure f = LayoutFigure(input);
   for (const FigLine& l : f.lines) {
     FUZZ_CHECK(l.x1 >= 0 && l.x1 <= f.width && l.x2 >= 0 && l.x2 <= f.width);
     FUZZ_CHECK(l.y1 >= 0 && l.y1 <= f.height && l.y2 >= 0 && l.y2 <= f.height);

@@ -3,12 +3,13 @@
 // Everything physical is the program's own code: the term symbols of --line
 // (ParseTermPair, LevelOfTerm), the designations of line lists in every
 // coupling (ParseDesignation, LevelG), the spin factor (ParseGs), the files
-// the export reads in every format (RecordSource: the fixed columns and the
-// line lists), the
-// records of a transition (RecordFromLevels, ZeemanComponents), their JSON
-// (AppendJson) and the published-style figure (LayoutFigure, FigureSvg).  This file only moves their results into Python objects:
-// exact values as (numerator, denominator) pairs, which the package's
-// Python glue turns into fractions.Fraction, floats as NumPy arrays.
+// the program reads in every format (FileSource of sources/line_source.h:
+// the fixed columns and the line lists), the lines they give (line/line.h:
+// its levels, pattern, factors and error), their JSON (AppendJson) and the
+// published-style figure (FigureInputOfLine, LayoutFigure, FigureSvg).  This
+// file only moves their results into Python objects: exact values as
+// (numerator, denominator) pairs, which the package's Python glue turns
+// into fractions.Fraction, floats as NumPy arrays.
 //
 // Nothing here raises for bad input: a designation that does not parse comes
 // back as its reason, a line of a file as a record with `parse_error` set, a
@@ -30,74 +31,71 @@
 #include <vector>
 
 #include "base/error.h"
-#include "figure/figure.h"
-#include "figure/svg.h"
-#include "files/reader.h"
 #include "core/components.h"
+#include "core/constants.h"
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/rational.h"
 #include "core/term.h"
 #include "core/transition.h"
-#include "sources/lists.h"
-#include "line/line_record.h"
+#include "figure/figure.h"
 #include "figure/figure_out.h"
-#include "sources/list_record.h"
-#include "sources/record_source.h"
+#include "figure/svg.h"
+#include "line/line.h"
+#include "sinks/json_sink.h"
+#include "sources/line_builder.h"
+#include "sources/line_source.h"
+#include "sources/lists.h"
 
 namespace py = pybind11;
 
 namespace zeeman {
 namespace {
 
-// Delta lambda = -K * lambda^2 * B * shift, with lambda in angstrom, B in
-// gauss and the result in milliangstrom: K = e / (4 pi m_e c) (46.686 per
-// metre and tesla), times 1e-20 (A^2 to m^2), 1e-4 (G to T), 1e10 (m to A)
-// and 1e3 (A to mA).  CODATA 2018: e and c exact, m_e = 9.1093837015e-31 kg.
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kLorentzSi = 1.602176634e-19 / (4 * kPi * 9.1093837015e-31 * 299792458.0);
-constexpr double kLorentzMilliAngstrom = kLorentzSi * 1e-20 * 1e-4 * 1e10 * 1e3;
+// The words of a level without a factor whose line gives no reason.
+constexpr char kNoFactorWords[] = "the level has no Lande factor";
 
 // One level as the module shows it: the text it was made from, the level in
 // its scheme (DesignatedLevel: J, L and S where the scheme has them, the
 // factor at the gs it was read with, or the core's reason why it has none)
-// and, for an LS level, the export's exact values at gs = 2, as --json
-// writes them.
+// and, for an LS level, the line's level at gs = 2, as --json writes it.
 struct PyLevel {
   std::string text;
   DesignatedLevel d;
   bool has_export = false;  // an LS level: `level` is set
-  ExportLevel level;
-  bool listed = false;  // a line list's level: `level`'s list block is set
+  LineLevel level;
+  bool listed = false;  // a line list's level: `level`'s list data is set
 };
 
 // A level read from a line list: its block of the export's level is set.
 bool IsListLevel(const PyLevel& l) { return l.listed; }
 
-// The level of an export record (a line of a file): LS at gs = 2 for the
-// fixed columns; a list's level in its own scheme, at the list's gs.
-PyLevel LevelOfExport(const ExportLevel& e, bool listed) {
+// The level of a line of a file: LS at gs = 2 for the fixed columns; a
+// list's level in its own scheme, at the list's gs.
+PyLevel LevelOfLine(const LineLevel& e, bool listed) {
+  const LevelDesignation& d = DesignationOf(e);
   PyLevel p;
   p.listed = listed;
-  p.text = e.term;
+  p.text = d.term;
   p.has_export = true;
   p.level = e;
-  p.d.term = e.term;
-  p.d.J = e.exact.J;
-  p.d.L = e.exact.L;
-  p.d.S = e.exact.S;
-  p.d.momenta.J = e.exact.J;
-  p.d.momenta.L1 = e.exact.L;
-  p.d.momenta.S1 = e.exact.S;
-  if (e.exact.problem == nullptr) {
-    p.d.g = e.exact.g;
+  p.d.term = d.term;
+  p.d.J = d.J.value_or(Rat{0, 1});
+  p.d.L = d.L.value_or(Rat{0, 1});
+  p.d.S = d.S.value_or(Rat{0, 1});
+  p.d.momenta.J = p.d.J;
+  p.d.momenta.L1 = *p.d.L;
+  p.d.momenta.S1 = *p.d.S;
+  if (const std::optional<Rat> g = ShownFactor(e)) {
+    p.d.g = *g;
   } else {
-    p.d.reason = e.reason.empty() ? e.exact.problem : e.reason;
+    const std::string& why = NoFactorReason(e);
+    p.d.reason = why.empty() ? kNoFactorWords : why;
   }
   if (listed) {
-    p.text = e.configuration.empty() ? e.designation : e.configuration + " " + e.designation;
-    p.d.configuration = e.configuration;
-    if (!e.has_ls) {
+    p.text = d.configuration.empty() ? d.designation : d.configuration + " " + d.designation;
+    p.d.configuration = d.configuration;
+    if (!(d.L && d.S)) {
       p.d.L.reset();
       p.d.S.reset();
     }
@@ -121,101 +119,25 @@ PyLevel AtGs(const PyLevel& l, Rat gs) {
   return p;
 }
 
-// The merged pattern of the report, kept at its size (TIRunge holds room
-// for the largest pattern: 4.8 kB).
-struct CompactRunge {
-  int npi = 0;
-  std::vector<std::int64_t> shift, inten;
-  std::int64_t shift_den = 1, inten_den = 1;
-};
-
-// One transition: the export's record without its fixed-size arrays.
+// One transition: a line of the model, and the levels it was made from at
+// its gs (none for a line of a file).
 struct PyRecord {
-  long line = 0;
-  std::string text;
-  const char* parse_error = nullptr;
-  ExportLevel lower, upper;
-  std::vector<ZeemanComponent> components;
-  bool has_factors = false;
-  Rat g_eff, G;
-  bool has_runge = false;
-  CompactRunge runge;
-  const char* error = nullptr;
-  std::optional<ListPart> list;  // a record of a line list (without a memo's text)
-  // The levels a transition was made from, at its gs (null for a line of a
-  // file); `error` and the levels' `problem` may point into them.
+  Line line;
   std::shared_ptr<const std::pair<PyLevel, PyLevel>> levels;
   bool json_ok = true;  // both levels LS: the record is what --json writes
 };
 
-PyRecord Compact(ExportRecord&& r) {
-  PyRecord p;
-  p.line = r.line;
-  p.text = std::move(r.text);
-  p.parse_error = r.parse_error;
-  p.lower = std::move(r.lower);
-  p.upper = std::move(r.upper);
-  p.components = std::move(r.components);
-  p.has_factors = r.has_factors;
-  p.g_eff = r.g_eff;
-  p.G = r.G;
-  p.has_runge = r.has_runge;
-  if (r.has_runge) {
-    const EntryRange e = EntriesOf(r.runge);
-    p.runge.npi = e.npi;
-    p.runge.shift.assign(r.runge.Shift, r.runge.Shift + e.ncomp);
-    p.runge.inten.assign(r.runge.Inten, r.runge.Inten + e.ncomp);
-    p.runge.shift_den = r.runge.ShiftDen;
-    p.runge.inten_den = r.runge.IntenDen;
-  }
-  p.error = r.error;
-  p.list = std::move(r.list);
-  return p;
-}
-
-// The export's record again, for its JSON.
-void Expand(const PyRecord& p, ExportRecord& r) {
-  r.line = p.line;
-  r.text = p.text;
-  r.parse_error = p.parse_error;
-  r.lower = p.lower;
-  r.upper = p.upper;
-  r.components = p.components;
-  r.has_factors = p.has_factors;
-  r.g_eff = p.g_eff;
-  r.G = p.G;
-  r.has_runge = p.has_runge;
-  if (p.has_runge) {
-    const int n = static_cast<int>(p.runge.shift.size());
-    r.runge.NCOMP = n;
-    r.runge.NPI = p.runge.npi;
-    std::memcpy(r.runge.Shift, p.runge.shift.data(), sizeof(std::int64_t) * n);
-    std::memcpy(r.runge.Inten, p.runge.inten.data(), sizeof(std::int64_t) * n);
-    r.runge.ShiftDen = p.runge.shift_den;
-    r.runge.IntenDen = p.runge.inten_den;
-  }
-  r.error = p.error;
-  r.list = p.list;
-}
-
-// The words of a record's parse_error and error: a list record's are in
-// its list part.
+// The words of a line that does not parse, and of one that has no pattern
+// (or lacks a part of it).
 py::object ParseErrorOf(const PyRecord& r) {
-  if (r.parse_error == nullptr) return py::none();
-  return py::str(r.list ? r.list->error : std::string(r.parse_error));
+  if (r.line.read) return py::none();
+  return py::str(r.line.error.reason);
 }
 
 py::object ErrorOf(const PyRecord& r) {
-  if (r.error == nullptr) return py::none();
-  return py::str(r.list ? r.list->error : std::string(r.error));
+  if (!r.line.read || r.line.error.ok()) return py::none();
+  return py::str(r.line.error.reason);
 }
-
-// g_eff exists with the factors, or as a list's mean factor (short format).
-bool HasGEff(const PyRecord& r) {
-  return r.has_factors || (r.list && r.list->g_eff_source != nullptr);
-}
-
-bool HasG(const PyRecord& r) { return r.list ? r.list->has_G : r.has_factors; }
 
 py::tuple Pair(Rat r) { return py::make_tuple(r.num, r.den); }
 
@@ -225,12 +147,22 @@ Transition PairOf(const TermLevel& lo, const TermLevel& up) {
   return {lo.J, lo.L, lo.S, up.J, up.L, up.S};
 }
 
-PyRecord RecordOf(const Transition& t, long line, std::string text) {
-  ExportRecord r;
-  r.line = line;
-  r.text = std::move(text);
-  RecordFromLevels(t, r);
-  return Compact(std::move(r));
+// The line of a transition from its quantum numbers, as --line makes it:
+// LS levels at gs = 2, the report's merged pattern where it has one.
+PyRecord RecordOf(const Transition& t, long number, std::string text) {
+  PyRecord p;
+  Line& line = p.line;
+  line.origin.number = number;
+  line.origin.format = ListFormat::kTermPairs;
+  line.origin.text = std::move(text);
+  if (!PlainLevel(t.JL, t.LL, t.SL, {}, line.lower) ||
+      !PlainLevel(t.JU, t.LU, t.SU, {}, line.upper)) {
+    line.error = ParseError("the quantum numbers are not whole or half-whole");
+    return p;
+  }
+  line.read = true;
+  PlainPattern(line, true);
+  return p;
 }
 
 Real Value(Rat r) { return static_cast<Real>(r.num) / static_cast<Real>(r.den); }
@@ -275,15 +207,15 @@ py::tuple ParseLevelText(const std::string& text, std::pair<std::int64_t, std::i
     return py::make_tuple(py::none(), std::string(kMoreText));
   }
   PyRecord r = RecordOf(PairOf(lo, lo), 1, text);
-  if (r.parse_error != nullptr) return py::make_tuple(py::none(), std::string(r.parse_error));
+  if (!r.line.read) return py::make_tuple(py::none(), r.line.error.reason);
   PyLevel l;
   l.text = text;
   l.d = LevelOfTerm(lo, text, RatOf(gs));
   l.has_export = true;
-  l.level = r.lower;
-  if (l.level.exact.problem != nullptr) {  // the export's reason, as --json words it
+  l.level = r.line.lower;
+  if (!l.level.g) {  // the export's reason, as --json words it
     l.d.g.reset();
-    l.d.reason = l.level.exact.problem;
+    l.d.reason = NoFactorReason(l.level);
   }
   return py::make_tuple(l, py::none());
 }
@@ -300,43 +232,48 @@ py::tuple ParseDesignationText(const std::string& coupling, const std::string& c
   if (!error.ok()) return py::make_tuple(py::none(), error.reason);
   l.text = l.d.configuration.empty() ? "" : l.d.configuration + " ";
   l.text += l.d.term + MomentumText(l.d.J);
-  if (l.d.coupling == Coupling::kLS && l.d.L && l.d.S) {
+  if (l.d.coupling == Coupling::kLS && l.d.L && l.d.S &&
+      PlainLevel(Value(l.d.J), Value(*l.d.L), Value(*l.d.S), {}, l.level)) {
     l.has_export = true;
-    l.level.term = l.d.term + MomentumText(l.d.J);
-    if (!MakeExactLevel(Value(l.d.J), Value(*l.d.L), Value(*l.d.S), l.level.exact)) {
-      l.has_export = false;
-    } else if (l.level.exact.problem != nullptr) {
+    auto named = std::make_shared<LevelDesignation>(*l.level.designation);
+    named->term = l.d.term + MomentumText(l.d.J);  // the term as written, with its J
+    l.level.designation = std::move(named);
+    if (!l.level.g) {
       l.d.g.reset();
-      l.d.reason = l.level.exact.problem;
+      l.d.reason = NoFactorReason(l.level);
     }
   }
   return py::make_tuple(l, py::none());
 }
 
-// The export's exact level of a level of any scheme: J and the factor (what
-// the components need), L and S where the scheme has them (else 0), and the
-// reason why there is no factor.
-ExactLevel ExactOf(const PyLevel& l) {
-  ExactLevel e;
-  e.J = l.d.J;
-  e.L = l.d.L.value_or(Rat{0, 1});
-  e.S = l.d.S.value_or(Rat{0, 1});
-  if (l.d.g) {
-    e.g = *l.d.g;
-  } else {
-    e.problem = l.d.reason.c_str();
-  }
-  return e;
+// The line's level of a level of any scheme: J and the factor (what the
+// components need), L and S where the scheme has them, and the reason why
+// there is no factor; its term the export's where it has one.
+LineLevel LineLevelOf(const PyLevel& l) {
+  auto d = std::make_shared<LevelDesignation>();
+  d->read = true;
+  d->momenta = l.d.momenta;
+  d->coupling = CouplingName(l.d.coupling);
+  d->parity = l.d.parity;
+  d->term = l.has_export ? DesignationOf(l.level).term : l.d.term;
+  d->designation = d->term;
+  d->J = l.d.J;
+  d->L = l.d.L;
+  d->S = l.d.S;
+  d->g = l.d.g;
+  d->reason = l.d.reason;
+  LineLevel out;
+  out.g = d->g;
+  out.designation = std::move(d);
+  return out;
 }
 
-// Same words as the export's record of a transition whose exact values do
-// not fit.
-
 // The record of two parsed levels at gs.  Two LS levels at gs = 2 give the
-// export's record (RecordFromLevels, with the report's Runge pattern); any
-// other pair the components and factors from J and the exact g alone.
-PyRecord TransitionOf(const PyLevel& lo, const PyLevel& up,
-                      std::pair<std::int64_t, std::int64_t> gs_pair, const std::string& text) {
+// line --line makes (RecordOf, with the report's Runge pattern); any other
+// pair the components and factors from J and the exact g alone.
+PyRecord TransitionOfLevels(const PyLevel& lo, const PyLevel& up,
+                            std::pair<std::int64_t, std::int64_t> gs_pair,
+                            const std::string& text) {
   const Rat gs = RatOf(gs_pair);
   auto levels = std::make_shared<std::pair<PyLevel, PyLevel>>(AtGs(lo, gs), AtGs(up, gs));
   const PyLevel& a = levels->first;
@@ -349,22 +286,18 @@ PyRecord TransitionOf(const PyLevel& lo, const PyLevel& up,
                   Value(*b.d.S)},
                  1, text);
   } else {
-    ExportRecord r;
-    r.line = 1;
-    r.text = text;
-    r.lower.term = a.has_export ? a.level.term : a.d.term;
-    r.lower.exact = ExactOf(a);
-    r.upper.term = b.has_export ? b.level.term : b.d.term;
-    r.upper.exact = ExactOf(b);
+    Line& r = p.line;
+    r.origin.number = 1;
+    r.origin.text = text;
+    r.read = true;
+    r.lower = LineLevelOf(a);
+    r.upper = LineLevelOf(b);
     if (!a.has_export && !a.d.g) {
-      r.error = a.d.reason.c_str();
+      r.error = ParseError(a.d.reason);
     } else if (!b.has_export && !b.d.g) {
-      r.error = b.d.reason.c_str();
-    } else {
-      r.error = TransitionProblem(r.lower.exact, r.upper.exact);
+      r.error = ParseError(b.d.reason);
     }
-    PatternOfLevels(r);
-    p = Compact(std::move(r));
+    PlainPattern(r, false);
   }
   p.json_ok = ls;
   p.levels = std::move(levels);
@@ -379,22 +312,22 @@ py::tuple ParsePairText(const std::string& text, std::pair<std::int64_t, std::in
   auto level = [&](const TermLevel& t) {
     PyLevel l;
     PyRecord self = RecordOf(PairOf(t, t), 1, text);
-    l.level = self.lower;
-    l.text = l.level.term;
+    l.level = self.line.lower;
+    l.text = DesignationOf(l.level).term;
     l.has_export = true;
-    l.d = LevelOfTerm(t, l.level.term, RatOf(gs));
-    if (l.level.exact.problem != nullptr) {
+    l.d = LevelOfTerm(t, l.text, RatOf(gs));
+    if (!l.level.g) {
       l.d.g.reset();
-      l.d.reason = l.level.exact.problem;
+      l.d.reason = NoFactorReason(l.level);
     }
     return l;
   };
-  return py::make_tuple(TransitionOf(level(lo), level(up), gs, text), py::none());
+  return py::make_tuple(TransitionOfLevels(level(lo), level(up), gs, text), py::none());
 }
 
 py::list ComponentTuples(const PyRecord& r) {
   py::list out;
-  for (const ZeemanComponent& c : r.components) {
+  for (const ZeemanComponent& c : ComponentsOf(r.line)) {
     out.append(py::make_tuple(c.Ml.num, c.Ml.den, c.Mu.num, c.Mu.den, c.dM, c.shift.num,
                               c.shift.den, c.strength.num, c.strength.den,
                               RatToDouble(c.shift), RatToDouble(c.strength)));
@@ -403,8 +336,8 @@ py::list ComponentTuples(const PyRecord& r) {
 }
 
 py::object RungeDict(const PyRecord& r) {
-  if (!r.has_runge) return py::none();
-  const CompactRunge& p = r.runge;
+  if (!r.line.pattern || !r.line.pattern->runge) return py::none();
+  const MergedPattern& p = *r.line.pattern->runge;
   auto slice = [](const std::vector<std::int64_t>& v, std::size_t from, std::size_t to) {
     return std::vector<std::int64_t>(v.begin() + static_cast<std::ptrdiff_t>(from),
                                      v.begin() + static_cast<std::ptrdiff_t>(to));
@@ -424,28 +357,29 @@ py::object RungeDict(const PyRecord& r) {
 // (a level of another scheme than LS).
 py::object JsonOf(const PyRecord& p) {
   if (!p.json_ok) return py::none();
-  ExportRecord r;
-  Expand(p, r);
   std::string out;
-  AppendJson(r, out);
+  AppendJson(p.line, out);
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return py::str(out);
 }
 
-// The figure's input from the record, as the export's records give it
-// (figure/figure_out.h): the levels as they were given, or "line N" for a
-// record of a file.
+// The figure's input from the record, as the program's lines give it
+// (figure/figure_out.h): the levels as they were given, or the terms and
+// "line N" for a record of a file; no wavelength or field (svg() gives
+// them).
 FigureInput FigureInputOfRecord(const PyRecord& p) {
-  ExportRecord r;
-  Expand(p, r);
-  FigureSource src;
+  FigureNames names;
   if (p.levels) {
-    src.lower = p.levels->first.text;
-    src.upper = p.levels->second.text;
+    names.lower = p.levels->first.text;
+    names.upper = p.levels->second.text;
   } else {
-    src.source = "line " + std::to_string(p.line);
+    names.source = "line " + std::to_string(p.line.origin.number);
   }
-  return FigureInputOfRecord(r, src);
+  FigureInput in = FigureInputOfLine(p.line, names);
+  in.wavelength.reset();
+  in.wavelength_unit.clear();
+  in.field_gauss.reset();
+  return in;
 }
 
 // svg(field_gauss, wavelength_aa) -> the figure as an SVG document; with
@@ -462,30 +396,33 @@ std::string SvgOf(const PyRecord& p, std::optional<double> field_gauss,
 }
 
 py::array_t<double> DeltaLambda(const PyRecord& r, double field_gauss, double wavelength_aa) {
-  py::array_t<double> out(static_cast<py::ssize_t>(r.components.size()));
+  const std::vector<ZeemanComponent>& components = ComponentsOf(r.line);
+  py::array_t<double> out(static_cast<py::ssize_t>(components.size()));
   auto v = out.mutable_unchecked<1>();
-  const double scale = -kLorentzMilliAngstrom * wavelength_aa * wavelength_aa * field_gauss;
-  for (std::size_t i = 0; i < r.components.size(); ++i) {
-    const double d = scale * RatToDouble(r.components[i].shift);
+  const double scale =
+      -kLorentzMilliAngstromPerGauss * wavelength_aa * wavelength_aa * field_gauss;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const double d = scale * RatToDouble(components[i].shift);
     v(static_cast<py::ssize_t>(i)) = d == 0 ? 0.0 : d;  // no -0 for a pi line at 0
   }
   return out;
 }
 
 py::array_t<double> ShiftValues(const PyRecord& r) {
-  py::array_t<double> out(static_cast<py::ssize_t>(r.components.size()));
+  const std::vector<ZeemanComponent>& components = ComponentsOf(r.line);
+  py::array_t<double> out(static_cast<py::ssize_t>(components.size()));
   auto v = out.mutable_unchecked<1>();
-  for (std::size_t i = 0; i < r.components.size(); ++i) {
-    v(static_cast<py::ssize_t>(i)) = RatToDouble(r.components[i].shift);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    v(static_cast<py::ssize_t>(i)) = RatToDouble(components[i].shift);
   }
   return out;
 }
 
-// A file in any format the export reads (RecordSource), one record at a
-// time: the format told from the file (or given by its name), the list's
-// options gs, listed g and field.
+// A file in any format the program reads (FileSource), one line at a time:
+// the format told from the file (or given by its name), the list's options
+// gs, listed g and field.
 struct RecordReader {
-  RecordSource source;
+  FileSource source;
   int open_error = 0;
   int read_error = 0;
   std::string format, notice;
@@ -523,13 +460,8 @@ struct RecordReader {
     bool got = false;
     {
       py::gil_scoped_release unlocked;
-      ExportRecord r;
-      got = source.Next(r);
-      if (got) {
-        record = Compact(std::move(r));
-      } else {
-        read_error = source.read_error().errnum;
-      }
+      got = source.Next(record.line);
+      if (!got) read_error = source.read_error().errnum;
     }
     return got ? py::cast(std::move(record)) : py::object(py::none());
   }
@@ -556,22 +488,24 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // `given` is the level the transition was made from (null for a line of a
 // file): L and S are NaN where its scheme has none.
-void LevelColumns(const PyRecord& r, const ExportLevel& l, const PyLevel* given, double& J,
+void LevelColumns(const PyRecord& r, const LineLevel& l, const PyLevel* given, double& J,
                   double& L, double& S, double& g) {
-  if (r.parse_error != nullptr) {
+  if (!r.line.read) {
     J = L = S = g = kNaN;
     return;
   }
-  J = RatToDouble(l.exact.J);
-  L = RatToDouble(l.exact.L);
-  S = RatToDouble(l.exact.S);
-  if (r.list) {  // a list's level: J and L, S only where it has them
-    if (!l.has_j) J = kNaN;
-    if (!l.has_ls) L = S = kNaN;
+  const LevelDesignation& d = DesignationOf(l);
+  J = RatToDouble(d.J.value_or(Rat{0, 1}));
+  L = RatToDouble(d.L.value_or(Rat{0, 1}));
+  S = RatToDouble(d.S.value_or(Rat{0, 1}));
+  if (r.line.list) {  // a list's level: J and L, S only where it has them
+    if (!d.J) J = kNaN;
+    if (!(d.L && d.S)) L = S = kNaN;
   }
   if (given != nullptr && !given->d.L) L = kNaN;
   if (given != nullptr && !given->d.S) S = kNaN;
-  g = l.exact.problem == nullptr ? RatToDouble(l.exact.g) : kNaN;
+  const std::optional<Rat> shown = ShownFactor(l);
+  g = shown ? RatToDouble(*shown) : kNaN;
 }
 
 template <typename Row>
@@ -590,21 +524,21 @@ py::object ToNumpy(const py::iterable& records, bool components) {
   for (py::handle h : records) {
     const PyRecord& r = h.cast<const PyRecord&>();
     if (components) {
-      for (const ZeemanComponent& c : r.components) {
-        comps.push_back({r.line, c.dM, RatToDouble(c.Ml), RatToDouble(c.Mu),
+      for (const ZeemanComponent& c : ComponentsOf(r.line)) {
+        comps.push_back({r.line.origin.number, c.dM, RatToDouble(c.Ml), RatToDouble(c.Mu),
                          RatToDouble(c.shift), RatToDouble(c.strength)});
       }
       continue;
     }
     RecordRow row{};
-    row.line = r.line;
+    row.line = r.line.origin.number;
     const PyLevel* lower = r.levels ? &r.levels->first : nullptr;
     const PyLevel* upper = r.levels ? &r.levels->second : nullptr;
-    LevelColumns(r, r.lower, lower, row.J_lower, row.L_lower, row.S_lower, row.g_lower);
-    LevelColumns(r, r.upper, upper, row.J_upper, row.L_upper, row.S_upper, row.g_upper);
-    row.g_eff = HasGEff(r) ? RatToDouble(r.g_eff) : kNaN;
-    row.G = HasG(r) ? RatToDouble(r.G) : kNaN;
-    row.n_components = static_cast<std::int32_t>(r.components.size());
+    LevelColumns(r, r.line.lower, lower, row.J_lower, row.L_lower, row.S_lower, row.g_lower);
+    LevelColumns(r, r.line.upper, upper, row.J_upper, row.L_upper, row.S_upper, row.g_upper);
+    row.g_eff = r.line.g_eff ? RatToDouble(*r.line.g_eff) : kNaN;
+    row.G = r.line.G ? RatToDouble(*r.line.G) : kNaN;
+    row.n_components = static_cast<std::int32_t>(ComponentsOf(r.line).size());
     rows.push_back(row);
   }
   if (components) return ArrayOf(comps);
@@ -629,7 +563,7 @@ py::object OptionalPair(const std::optional<Rat>& r) {
 PYBIND11_MODULE(_core, m) {
   using namespace zeeman;
   m.doc() = "The compiled core of the zeeman package (use the package, not this module).";
-  m.attr("LORENTZ_MILLIANGSTROM") = kLorentzMilliAngstrom;
+  m.attr("LORENTZ_MILLIANGSTROM") = kLorentzMilliAngstromPerGauss;
   PYBIND11_NUMPY_DTYPE(RecordRow, line, J_lower, L_lower, S_lower, g_lower, J_upper, L_upper,
                        S_upper, g_upper, g_eff, G, n_components);
   PYBIND11_NUMPY_DTYPE(ComponentRow, line, dM, Ml, Mu, shift, strength);
@@ -637,20 +571,22 @@ PYBIND11_MODULE(_core, m) {
   py::class_<PyLevel>(m, "Level")
       .def_readonly("text", &PyLevel::text)
       .def_property_readonly("term", [](const PyLevel& l) {
-        return l.has_export ? l.level.term : l.d.term;
+        return l.has_export ? DesignationOf(l.level).term : l.d.term;
       })
       .def_property_readonly("configuration", [](const PyLevel& l) { return l.d.configuration; })
       .def_property_readonly("coupling", [](const PyLevel& l) -> std::string {
-        return IsListLevel(l) ? l.level.coupling : CouplingName(l.d.coupling);
+        return IsListLevel(l) ? DesignationOf(l.level).coupling : CouplingName(l.d.coupling);
       })
       .def_property_readonly("parity", [](const PyLevel& l) -> std::string {
-        return IsListLevel(l) ? l.level.parity : ParityName(l.d.parity);
+        return IsListLevel(l) ? ParityText(l.level) : ParityName(l.d.parity);
       })
       .def_property_readonly("J", [](const PyLevel& l) {
-        return IsListLevel(l) && !l.level.has_j ? py::object(py::none()) : py::object(Pair(l.d.J));
+        return IsListLevel(l) && !DesignationOf(l.level).J ? py::object(py::none())
+                                                            : py::object(Pair(l.d.J));
       })
       .def_property_readonly("designation", [](const PyLevel& l) {
-        return IsListLevel(l) ? py::object(py::str(l.level.designation)) : py::object(py::none());
+        return IsListLevel(l) ? py::object(py::str(DesignationOf(l.level).designation))
+                              : py::object(py::none());
       })
       .def_property_readonly("energy", [](const PyLevel& l) {
         return IsListLevel(l) ? py::cast(l.level.energy) : py::object(py::none());
@@ -673,40 +609,43 @@ PYBIND11_MODULE(_core, m) {
       });
 
   py::class_<PyRecord>(m, "Record")
-      .def_readonly("line", &PyRecord::line)
-      .def_property_readonly("text", [](const PyRecord& r) { return py::bytes(r.text); })
+      .def_property_readonly("line", [](const PyRecord& r) { return r.line.origin.number; })
+      .def_property_readonly("text", [](const PyRecord& r) { return py::bytes(r.line.origin.text); })
       .def_property_readonly("parse_error", &ParseErrorOf)
       .def_property_readonly("error", &ErrorOf)
       .def_property_readonly("format", [](const PyRecord& r) {
-        return r.list ? Text(r.list->format) : py::object(py::none());
+        return r.line.list ? Text(FormatName(r.line.origin.format)) : py::object(py::none());
       })
       .def_property_readonly("species", [](const PyRecord& r) {
-        return r.list && !r.list->species.empty() ? py::object(py::str(r.list->species))
-                                                  : py::object(py::none());
+        const std::optional<ListData>& list = r.line.list;
+        return list && !list->species.empty() ? py::object(py::str(list->species))
+                                              : py::object(py::none());
       })
       .def_property_readonly("wavelength", [](const PyRecord& r) {
-        return r.list ? py::cast(r.list->wavelength) : py::object(py::none());
+        return r.line.list ? py::cast(r.line.list->wavelength) : py::object(py::none());
       })
       .def_property_readonly("wavelength_unit", [](const PyRecord& r) {
-        return r.list && r.list->wavelength ? py::object(py::str(r.list->wavelength_unit))
-                                            : py::object(py::none());
+        const std::optional<ListData>& list = r.line.list;
+        return list && list->wavelength ? py::object(py::str(list->wavelength_unit))
+                                        : py::object(py::none());
       })
       .def_property_readonly("transition", [](const PyRecord& r) {
-        return r.list ? Text(r.list->transition) : py::object(py::none());
+        return r.line.list ? Text(LineKindName(r.line.list->kind)) : py::object(py::none());
       })
       .def_property_readonly("lower", [](const PyRecord& r) {
-        return r.levels ? r.levels->first : LevelOfExport(r.lower, r.list.has_value());
+        return r.levels ? r.levels->first : LevelOfLine(r.line.lower, r.line.list.has_value());
       })
       .def_property_readonly("upper", [](const PyRecord& r) {
-        return r.levels ? r.levels->second : LevelOfExport(r.upper, r.list.has_value());
+        return r.levels ? r.levels->second : LevelOfLine(r.line.upper, r.line.list.has_value());
       })
-      .def_property_readonly("n_components", [](const PyRecord& r) { return r.components.size(); })
+      .def_property_readonly("n_components",
+                             [](const PyRecord& r) { return ComponentsOf(r.line).size(); })
       .def("components", &ComponentTuples)
       .def_property_readonly("g_eff", [](const PyRecord& r) {
-        return HasGEff(r) ? py::object(Pair(r.g_eff)) : py::object(py::none());
+        return r.line.g_eff ? py::object(Pair(*r.line.g_eff)) : py::object(py::none());
       })
       .def_property_readonly("G", [](const PyRecord& r) {
-        return HasG(r) ? py::object(Pair(r.G)) : py::object(py::none());
+        return r.line.G ? py::object(Pair(*r.line.G)) : py::object(py::none());
       })
       .def("runge", &RungeDict)
       .def("json", &JsonOf)
@@ -729,7 +668,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("parse_level", &ParseLevelText);
   m.def("parse_designation", &ParseDesignationText);
   m.def("parse_pair", &ParsePairText);
-  m.def("transition", &TransitionOf);
+  m.def("transition", &TransitionOfLevels);
   m.def("to_numpy", &ToNumpy, py::arg("records"), py::arg("components") = false);
   m.def("error_text", &ErrorWords, py::arg("reason"), py::arg("file") = "", py::arg("line") = 0);
 }

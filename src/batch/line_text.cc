@@ -2,7 +2,8 @@
 
 #include "batch/plot.h"
 #include "core/lande.h"
-#include "line/line_record.h"
+#include "files/fileio.h"
+#include "line/line.h"
 #include "text/cp866.h"
 #include "graph/graph_device.h"
 #include "graph/graph_canvas.h"
@@ -53,18 +54,16 @@ std::string FrameText(const TRunge& pattern, const PatternCaption* caption) {
   return frame;
 }
 
-std::string LineText(std::string_view text, const Transition& t, const char* codeset,
-                     int number, int count) {
+std::string LineText(const Line& line, const char* codeset, int number, int count) {
+  const Transition t = TransitionOf(line);
   static char buf[kTextBufSize];  // far more than one block needs
   Writer block;
   OpenTextMemory(block, buf);
-  WriteBlock(block, text, [&t](Writer& f) { WriteReportLines(f, t); });
+  WriteBlock(block, line.origin.text, [&t](Writer& f) { WriteReportLines(f, t); });
   std::string out = Cp866ToCharset(TextHeld(block), codeset);
   static TRunge pattern;  // large; one transition at a time
   if (DisplayRunge(t, pattern)) {
-    ExportRecord r;
-    RecordFromLevels(t, r);
-    PatternCaption caption{r.lower.term, r.upper.term, number};
+    PatternCaption caption{DesignationOf(line.lower).term, DesignationOf(line.upper).term, number};
     caption.line_count = count;
     LandeFrac(caption.GL, t.JL, t.LL, t.SL);
     LandeFrac(caption.GU, t.JU, t.LU, t.SU);
@@ -78,6 +77,17 @@ std::string LineText(std::string_view text, const Transition& t, const char* cod
     lf += out[i];
   }
   return lf;
+}
+
+LineTextSink::LineTextSink(Writer& out, int count)
+    : out_(out), count_(count), codeset_(UseEnvironmentLocale()) {}
+
+Error LineTextSink::Put(const Line& line) {
+  const int n = static_cast<int>(line.origin.number);
+  Write(out_, LineText(line, codeset_, n, count_));
+  if (Error e = FlushText(out_); !e.ok()) return e;
+  if (!line.error.ok()) WriteStderr(ErrorLine(line.error));
+  return {};
 }
 
 }  // namespace zeeman

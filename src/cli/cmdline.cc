@@ -131,6 +131,14 @@ Error TakeListOption(int c, const char* value, CommandLine& out) {
 
 }  // namespace
 
+ListOptions ListOptionsOf(const CommandLine& cmd) {
+  ListOptions o;
+  o.gs = cmd.gs;
+  o.listed_g = cmd.listed_g;
+  o.field_G = cmd.field_G;
+  return o;
+}
+
 Error ParseField(std::string_view text, double& gauss) {
   std::size_t digits = 0;
   while (digits < text.size() &&

@@ -11,6 +11,7 @@
 #include "sources/lists.h"
 #include "core/rational.h"
 #include "core/transition.h"
+#include "sources/line_builder.h"
 
 namespace zeeman {
 
@@ -45,6 +46,9 @@ struct CommandLine {
   // pairs of a line list (their records carry the list's fields).
   bool list_options() const { return gs_given || listed_g || field_G.has_value(); }
 };
+
+// The list options of the command line: --gs, --g and --field.
+ListOptions ListOptionsOf(const CommandLine& cmd);
 
 // A field strength with its unit, "3kG", "0.3 T", "250mT", "1500G": a
 // decimal number (no exponent), optional blanks, one of G kG mT T.  The

@@ -2,9 +2,9 @@
 // transitions as JSON Lines or CSV, and the --line report blocks.
 #pragma once
 
-#include "files/reader.h"
-#include "files/writer.h"
 #include "cli/cmdline.h"
+#include "files/writer.h"
+#include "sources/line_source.h"
 
 namespace zeeman {
 
@@ -17,28 +17,25 @@ namespace zeeman {
 // closed pipe) ends the run at once, quietly, with exit code 0.
 int RunCommand(const CommandLine& cmd);
 
-// The export of one input, read by the export's line rules (files/reader.h):
-// every line (empty lines and lines beginning with '#' skipped) becomes a
-// record in `out`, with the CSV header first.  `name` names the input in
-// messages.  With `flush_each`, the output is flushed
-// after every record (an interactive reader sees them as they come).
-// Returns the exit code as RunCommand.
-int ExportLines(Reader& in, const char* name, RunMode mode, Writer& out,
-                bool flush_each);
+// The export of one input in the fixed columns (`in` opened with
+// ListFormat::kFixed): every line (empty lines and lines beginning with '#'
+// skipped) becomes a record in `out`, with the CSV header first.  With
+// `flush_each`, the output is flushed after every record (an interactive
+// reader sees them as they come).  Returns the exit code as RunCommand.
+int ExportLines(FileSource& in, RunMode mode, Writer& out, bool flush_each);
 
-// The export of one input in the format that cmd.format names, or that
-// DetectFormat tells from its first lines (up to 64 lines or 8 KB of a
+// The export of one input, opened in the format that cmd.format names or
+// that DetectFormat told from its first lines (up to 64 lines or 8 KB of a
 // regular file or memory; of any other input the first line with text, so
-// that a FIFO's records come as they are read).  The fixed columns go as
-// ExportLines; a line list through its ListParser (sources/lists.h) and
-// RecordFromList with the command line's --gs, --g and --field: a record
-// that cannot be read is an error record and "zeeman: FILE:N: reason" on
-// standard error (exit code 1 at the end), the short format's notice is
-// said once on standard error before the first record.  Without
-// `flush_each`, a line list's records are formatted and written by
-// `helpers` threads (-1: one fewer than the processors, at most
+// that a FIFO's records come as they are read), with the command line's
+// --gs, --g and --field (ListOptionsOf).  The fixed columns go as
+// ExportLines; a line list's record that cannot be read is an error record
+// and "zeeman: FILE:N: reason" on standard error (exit code 1 at the end),
+// the short format's notice is said once on standard error before the first
+// record.  Without `flush_each`, a line list's records are formatted and
+// written by `helpers` threads (-1: one fewer than the processors, at most
 // kMaxListHelpers of cli/list_pipeline.h; 0: none), with the same output.
-int ExportInput(Reader& in, const char* name, const CommandLine& cmd, Writer& out,
-                bool flush_each, int helpers = -1);
+int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_each,
+                int helpers = -1);
 
 }  // namespace zeeman

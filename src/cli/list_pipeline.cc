@@ -9,7 +9,7 @@ namespace zeeman {
 ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
     : format_(std::move(format)), out_(out) {
   seats_.reserve(static_cast<std::size_t>(helpers > 0 ? helpers : 0));
-  for (int i = 0; i < helpers; ++i) seats_.push_back({this, std::make_unique<PatternMemo>()});
+  for (int i = 0; i < helpers; ++i) seats_.push_back({this, std::make_unique<HelperMemos>()});
   threads_ = StartHelperThreads(seats_, Run);
   seats_.resize(threads_.size());
   slots_.resize(threads_.empty() ? 0 : 2 * threads_.size() + 1);
@@ -68,7 +68,7 @@ void ListPipeline::WriteOut(ListBatch& b) {
   Write(out_, b.text);
 }
 
-void ListPipeline::Serve(PatternMemo& memo) {
+void ListPipeline::Serve(HelperMemos& memo) {
   for (;;) {
     Slot* slot;
     long seq;

@@ -28,8 +28,10 @@
 #include <vector>
 
 #include "files/writer.h"
+#include "sinks/csv_sink.h"
+#include "sinks/json_sink.h"
+#include "sources/line_builder.h"
 #include "sources/lists.h"
-#include "sources/list_record.h"
 
 namespace zeeman {
 
@@ -45,11 +47,19 @@ struct ListBatch {
   bool bad = false;                 // a record that cannot be read
 };
 
+// What a helper keeps from batch to batch: the memos of the lines it makes
+// and of the text it writes (a memo is one thread's).
+struct HelperMemos {
+  LineMemo lines;
+  JsonMemo json;
+  CsvMemo csv;
+};
+
 class ListPipeline {
  public:
   // Turns b.records into b.text, b.notes and b.bad, with the helper's own
-  // memo (a memo is one thread's).
-  using Format = std::function<void(ListBatch& b, PatternMemo& memo)>;
+  // memos.
+  using Format = std::function<void(ListBatch& b, HelperMemos& memos)>;
 
   // Starts up to `helpers` threads that format with `format` and write to
   // `out` (which the caller does not touch until Finish has returned).
@@ -76,10 +86,10 @@ class ListPipeline {
   };
   struct Seat {
     ListPipeline* pipeline;
-    std::unique_ptr<PatternMemo> memo;
+    std::unique_ptr<HelperMemos> memo;
   };
   static void* Run(void* seat);
-  void Serve(PatternMemo& memo);
+  void Serve(HelperMemos& memo);
   void WriteOut(ListBatch& b);
 
   Format format_;

@@ -3,18 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <unordered_map>
 
-#include "terminal/console.h"
-#include "files/fileio.h"
-#include "core/term.h"
-#include "sources/lists.h"
 #include "core/level.h"
-#include "files/reader.h"
+#include "figure/figure_out.h"
+#include "files/fileio.h"
+#include "sources/line_builder.h"
+#include "terminal/console.h"
 #include "text/cp866.h"
 
 namespace zeeman {
@@ -23,7 +20,7 @@ namespace {
 
 // Text of the file (code page 866) as UTF-8, its blanks closed up to one
 // and none at either end.
-std::string Designation(std::string_view cp866) {
+std::string Closed(std::string_view cp866) {
   std::string utf8;
   AppendCp866AsUtf8(cp866, utf8);
   std::string out;
@@ -38,151 +35,14 @@ std::string Designation(std::string_view cp866) {
   return out;
 }
 
-}  // namespace
-
-
-namespace {
-
-// The names of a file's line and its title.
-FigureSource FileLineSource(const ViewItem& item, std::string& title) {
-  TextLine held;
-  held.len = std::min(item.text.size(), kMaxLine);
-  std::copy_n(item.text.data(), held.len, held.text);
-  FigureSource src;
-  src.lower = Designation(LowerDesignation(held.view()));
-  src.upper = Designation(UpperDesignation(held.view()));
-  src.source = "line " + std::to_string(item.line);
-  std::string rest;
-  if (held.len > 22) rest = Designation(std::string_view(held.text + 22, held.len - 22));
-  title = src.source + ": " + src.lower + " - " + src.upper;
+// The title of a line of the fixed columns, from its number and text alone.
+std::string FixedTitle(long number, std::string_view text) {
+  const std::string_view kept = text.substr(0, kMaxLine);
+  std::string title = "line " + std::to_string(number) + ": " +
+                      Closed(LowerDesignation(kept)) + " - " + Closed(UpperDesignation(kept));
+  const std::string rest = kept.size() > 22 ? Closed(kept.substr(22)) : std::string();
   if (!rest.empty()) title += "  " + rest;
-  return src;
-}
-
-}  // namespace
-
-ViewEntry FileLineEntry(const ViewItem& item) {
-  ExportRecord r;
-  RecordFromLine(item.line, item.text, r);
-  ViewEntry e;
-  e.input = FigureInputOfRecord(r, FileLineSource(item, e.title));
-  return e;
-}
-
-std::string FileLineTitle(const ViewItem& item) {
-  std::string title;
-  FileLineSource(item, title);
   return title;
-}
-
-ViewEntry PairEntry(const ViewItem& item) {
-  ExportRecord r;
-  r.line = item.line;
-  r.text = item.text;
-  TermLevel lo, up;
-  FigureSource src;
-  src.source = "--line " + std::to_string(item.line);
-  if (const Error e = ParseTermPair(item.text, lo, up); !e.ok()) {
-    // Refused before the viewer starts; kept for a caller that does not.
-    r.parse_error = "the term symbols do not parse";
-    src.lower = item.text;
-  } else {
-    RecordFromLevels(Transition{lo.J, lo.L, lo.S, up.J, up.L, up.S}, r);
-  }
-  ViewEntry e;
-  e.input = FigureInputOfRecord(r, src);
-  e.title = src.source + ": " + item.text + " " + e.input.lower + " - " + e.input.upper;
-  return e;
-}
-
-namespace {
-
-// The lines of `in` after those of `head`, with their numbers.
-struct LineFeed {
-  LineFeed(Reader* r, HeadLines h) : in(r), head(std::move(h)) {}
-  Reader* in;
-  HeadLines head;
-  std::size_t at = 0;
-  TextLine line;
-  // The next line and its number; false at the end or when reading failed
-  // (`error` then set).
-  bool Next(std::string_view& text, long& number, Error& error) {
-    if (at < head.lines.size()) {
-      text = head.lines[at];
-      number = head.numbers[at++];
-      return true;
-    }
-    if (!in->ReadLfLine(line)) {
-      if (in->failed()) error = in->TakeError();
-      return false;
-    }
-    text = line.view();
-    number = head.next++;
-    return true;
-  }
-};
-
-}  // namespace
-
-ViewInput FileViewInput(Reader& in, HeadLines head) {
-  auto feed = std::make_shared<LineFeed>(&in, std::move(head));
-  ViewInput v;
-  v.next = [feed](ViewItem& item, Error& error) {
-    std::string_view text;
-    long number = 0;
-    for (;;) {
-      if (!feed->Next(text, number, error)) return false;
-      if (text.empty() || text[0] == '#') continue;
-      item.line = number;
-      item.text.assign(text);
-      return true;
-    }
-  };
-  v.entry = &FileLineEntry;
-  v.title = &FileLineTitle;
-  return v;
-}
-
-ViewInput PairsViewInput(const std::vector<std::string>& lines, const ListOptions* options) {
-  auto next = std::make_shared<std::size_t>(0);
-  ViewInput v;
-  v.next = [&lines, next](ViewItem& item, Error&) {
-    if (*next >= lines.size()) return false;
-    item.text = lines[*next];
-    item.line = static_cast<long>(++*next);
-    return true;
-  };
-  if (options != nullptr) {
-    v.entry = [o = *options](const ViewItem& item) { return PairListEntry(item, o); };
-  } else {
-    v.entry = &PairEntry;
-  }
-  return v;
-}
-
-ListOptions ListOptionsOf(const CommandLine& cmd) {
-  ListOptions o;
-  o.gs = cmd.gs;
-  o.listed_g = cmd.listed_g;
-  o.field_G = cmd.field_G;
-  return o;
-}
-
-namespace {
-
-// A level as the list writes it: configuration, term (or gfall's label)
-// and J, each where given.
-std::string LevelText(const ListRecord& lr, const ListLevel& level) {
-  std::string out;
-  auto add = [&out](std::string_view part) {
-    if (part.empty()) return;
-    if (!out.empty()) out += ' ';
-    out += part;
-  };
-  add(level.configuration);
-  add(level.term.empty() ? level.label : level.term);
-  if (!level.j.empty() && lr.format != ListFormat::kTermPairs) add("J=" + level.j);
-  return out;
 }
 
 std::string NumberText(double v) {
@@ -191,108 +51,57 @@ std::string NumberText(double v) {
   return std::string(buf, got.ptr);
 }
 
-}  // namespace
-
-std::string ListRecordTitle(const ListRecord& lr, const char* place) {
-  std::string title = std::string(place) + " " + std::to_string(lr.line) + ":";
-  if (!lr.species.empty()) title += " " + lr.species;
-  if (lr.wavelength) title += " " + NumberText(*lr.wavelength) + " " + lr.wavelength_unit;
-  const std::string lower = LevelText(lr, lr.lower), upper = LevelText(lr, lr.upper);
-  if (!lower.empty() || !upper.empty()) {
-    if (!lr.species.empty() || lr.wavelength) title += ":";
-    title += " " + lower + " - " + upper;
+std::string ListTitle(const Line& line) {
+  const ListData& list = *line.list;
+  const FigureNames names = FigureNamesOf(line);
+  std::string title = std::string(line.origin.command_line ? "--line" : "line") + " " +
+                      std::to_string(line.origin.number) + ":";
+  if (!list.species.empty()) title += " " + list.species;
+  if (list.wavelength) title += " " + NumberText(*list.wavelength) + " " + list.wavelength_unit;
+  if (!names.lower.empty() || !names.upper.empty()) {
+    if (!list.species.empty() || list.wavelength) title += ":";
+    title += " " + names.lower + " - " + names.upper;
   }
-  if (!lr.error.ok() && lower.empty() && upper.empty() && !lr.text.empty()) {
-    title += " " + lr.text;
+  if (!line.read && names.lower.empty() && names.upper.empty() && !line.origin.text.empty()) {
+    title += " " + line.origin.text;
   }
-  if (!lr.comment.empty()) title += "  # " + lr.comment;
+  if (!list.comment.empty()) title += "  # " + list.comment;
   return title;
 }
 
-ViewEntry ListRecordEntry(const ListRecord& lr, const ListOptions& options, const char* place) {
-  ExportRecord r;
-  RecordFromList(lr, options, r);
-  FigureSource src;
-  src.lower = LevelText(lr, lr.lower);
-  src.upper = LevelText(lr, lr.upper);
-  src.source = std::string(place) + " " + std::to_string(lr.line);
-  if (!lr.species.empty()) src.source += ", " + lr.species;
-  src.wavelength = lr.wavelength;
-  src.wavelength_unit = lr.wavelength_unit;
-  src.field_gauss = options.field_G;
-  ViewEntry e;
-  e.input = FigureInputOfRecord(r, src);
-  e.title = ListRecordTitle(lr, place);
-  return e;
-}
-
-ViewEntry PairListEntry(const ViewItem& item, const ListOptions& options) {
-  ListParser parser(ListFormat::kTermPairs);
-  std::vector<ListRecord> got;
-  parser.Feed(item.text, item.line, got);
-  parser.Finish(got);
-  if (got.empty()) {  // a blank text: refused before the viewer starts
-    ListRecord blank;
-    blank.line = item.line;
-    blank.text = item.text;
-    blank.error = ParseError("a transition needs two designations, the lower and the upper level");
-    got.push_back(blank);
-  }
-  return ListRecordEntry(got[0], options, "--line");
-}
-
-namespace {
-
-// A line list's records as the viewer pulls them.
-struct ListFeed {
-  ListFeed(Reader* in, HeadLines head, ListFormat format, const ListOptions& o)
-      : lines(in, std::move(head)), parser(format), options(o) {}
-  LineFeed lines;
-  ListParser parser;
-  ListOptions options;
-  std::vector<ListRecord> ready;
-  std::size_t taken = 0;
-  bool finished = false;
-  std::unordered_map<long, ListRecord> records;  // by the line where each starts
+// The lines of a source as the viewer pulls them: kept by their number (a
+// fixed line as its text).
+struct SourceFeed {
+  std::unique_ptr<LineSource> source;
+  bool fixed;
+  Line line;
+  std::unordered_map<long, Line> kept;
 
   bool Next(ViewItem& item, Error& error) {
-    while (taken >= ready.size()) {
-      ready.clear();
-      taken = 0;
-      if (finished) return false;
-      std::string_view text;
-      long number = 0;
-      if (lines.Next(text, number, error)) {
-        parser.Feed(text, number, ready);
-      } else {
-        if (!error.ok()) return false;
-        parser.Finish(ready);
-        finished = true;
-      }
+    if (!source->Next(line)) {
+      error = source->read_error();
+      return false;
     }
-    ListRecord& lr = ready[taken++];
-    item.line = lr.line;
-    item.text = lr.text;
-    records[lr.line] = std::move(lr);
+    item.line = line.origin.number;
+    item.text = line.origin.text;
+    if (!fixed) kept[item.line] = std::move(line);
     return true;
   }
+  ViewEntry Entry(const ViewItem& item) {
+    ViewEntry e;
+    if (fixed) {
+      e.line.origin.file = line.origin.file;
+      LineFromFixed(item.line, item.text, e.line);
+    } else {
+      e.line = kept.at(item.line);
+    }
+    e.title = ViewTitle(e.line);
+    return e;
+  }
+  std::string Title(const ViewItem& item) {
+    return fixed ? FixedTitle(item.line, item.text) : ViewTitle(kept.at(item.line));
+  }
 };
-
-}  // namespace
-
-ViewInput ListViewInput(Reader& in, ListFormat format, HeadLines head,
-                        const ListOptions& options) {
-  auto feed = std::make_shared<ListFeed>(&in, std::move(head), format, options);
-  ViewInput v;
-  v.next = [feed](ViewItem& item, Error& error) { return feed->Next(item, error); };
-  v.entry = [feed](const ViewItem& item) {
-    return ListRecordEntry(feed->records.at(item.line), feed->options);
-  };
-  v.title = [feed](const ViewItem& item) { return ListRecordTitle(feed->records.at(item.line)); };
-  return v;
-}
-
-namespace {
 
 // Standard input read whole, for `--view -` from a pipe or a file: the keys
 // then come from the controlling terminal, which becomes standard input.
@@ -315,7 +124,44 @@ int TakeStdinForKeys(std::string& bytes) {
   return 0;
 }
 
+// A source the caller keeps, as the feed owns its sources.
+class Borrowed : public LineSource {
+ public:
+  explicit Borrowed(LineSource& source) : source_(source) {}
+  bool Next(Line& line) override { return source_.Next(line); }
+  const Error& read_error() const override { return source_.read_error(); }
+
+ private:
+  LineSource& source_;
+};
+
 }  // namespace
+
+std::string ViewTitle(const Line& line) {
+  if (line.list) return ListTitle(line);
+  if (!line.origin.command_line) return FixedTitle(line.origin.number, line.origin.text);
+  const FigureInput in = FigureInputOfLine(line);
+  return in.source + ": " + line.origin.text + " " + in.lower + " - " + in.upper;
+}
+
+ViewInput SourceViewInput(std::unique_ptr<LineSource> source, bool fixed_columns) {
+  auto feed = std::make_shared<SourceFeed>();
+  feed->source = std::move(source);
+  feed->fixed = fixed_columns;
+  ViewInput v;
+  v.next = [feed](ViewItem& item, Error& error) { return feed->Next(item, error); };
+  v.entry = [feed](const ViewItem& item) { return feed->Entry(item); };
+  v.title = [feed](const ViewItem& item) { return feed->Title(item); };
+  return v;
+}
+
+ViewInput FileViewInput(FileSource& in) {
+  return SourceViewInput(std::make_unique<Borrowed>(in), in.format() == ListFormat::kFixed);
+}
+
+ViewInput PairsViewInput(const std::vector<std::string>& lines, const ListOptions* options) {
+  return SourceViewInput(std::make_unique<PairSource>(lines, options), false);
+}
 
 int RunView(const CommandLine& cmd) {
   static std::string piped;  // standard input's text, kept while the viewer reads it
@@ -335,22 +181,19 @@ int RunView(const CommandLine& cmd) {
     WriteStderr("zeeman: " + ErrorText(e) + "\n");
     return kExitUsage;
   }
-  Reader in;
+  FileSource in;
   ViewInput input;
   const ListOptions options = ListOptionsOf(cmd);
   if (!cmd.lines.empty()) {
     input = PairsViewInput(cmd.lines, cmd.list_options() ? &options : nullptr);
   } else {
     if (from_pipe) {
-      in.OpenMemory(piped);
-    } else if (const Error e = in.Open(cmd.file.c_str()); !e.ok()) {
+      in.OpenMemory(piped, cmd.file, cmd.format, options);
+    } else if (const Error e = in.Open(cmd.file.c_str(), cmd.format, options); !e.ok()) {
       WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
       return 1;
     }
-    HeadLines head;
-    const ListFormat format = InputFormat(in, cmd.format, head);
-    input = format == ListFormat::kFixed ? FileViewInput(in, std::move(head))
-                                         : ListViewInput(in, format, std::move(head), options);
+    input = FileViewInput(in);
   }
   // Lives until the process ends: the break key and the termination hooks
   // may end the program from anywhere while it is in use.

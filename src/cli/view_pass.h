@@ -1,71 +1,46 @@
-// zeeman --view: the viewer (view/viewer.h) on the records of the command
-// line, and the figure inputs that the viewer and --svg make of them.
+// zeeman --view: the viewer (view/viewer.h) on the lines of a source
+// (sources/line_source.h), and the titles it searches.
 //
 // The sources: a file (or standard input) whose format is told as the export
-// tells it (sources/list_head.h; --format names it): the columns of KAPTST.DAT,
-// read by the export's line rules (files/reader.h: every line, empty ones and
-// those beginning with '#' skipped), one line per transition as the export
-// reads it (RecordFromLine); a line list (VALD long or short, gfall, term
-// pairs) through its parser, one entry per record (RecordFromList with
-// --gs, --g and --field, then FigureInputOfRecord with the record's
-// wavelength and the field), a record that cannot be read or has no pattern
-// shown with its reason; or the --line pairs (read as term pairs of a list
-// when --gs, --g or --field is given, as the export does).
+// tells it (--format names it): the columns of KAPTST.DAT, one line per
+// transition as the export reads it; a line list (VALD long or short,
+// gfall, term pairs) through its parser, one line per record with --gs, --g
+// and --field, a record that cannot be read or has no pattern shown with its
+// reason; or the --line pairs (read as term pairs of a list when --gs, --g
+// or --field is given, as the export does).  The viewer pulls the lines as
+// its keys need them and keeps them (a fixed line as its text, made again
+// when shown; any other as its Line, whose shared parts a list's lines
+// share), not their figures.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "files/reader.h"
 #include "cli/cmdline.h"
-#include "line/line_record.h"
-#include "figure/figure_out.h"
-#include "sources/list_head.h"
-#include "sources/list_record.h"
+#include "line/line.h"
+#include "sources/line_source.h"
 #include "view/viewer.h"
 
 namespace zeeman {
 
-// The viewer's entry of a line of a file in the columns of KAPTST.DAT (code
-// page 866): its designations as written, "line N" as the source, the title
-// "line N: LOWER - UPPER  REST" in UTF-8.
-ViewEntry FileLineEntry(const ViewItem& item);
-// Its title alone.
-std::string FileLineTitle(const ViewItem& item);
+// What `/` searches and the viewer heads a line's figure with (UTF-8):
+//  - a line of the fixed columns: "line N: LOWER - UPPER  REST", its
+//    designations and the rest of the line as written, blanks closed up;
+//  - a --line alone: "--line N: TEXT LOWER - UPPER" (the terms);
+//  - a list's line: "PLACE N: SPECIES WAVELENGTH UNIT: LOWER - UPPER  #
+//    COMMENT" (the parts the line has; PLACE "line" or "--line"), with the
+//    record's text where one that cannot be read names no level.
+std::string ViewTitle(const Line& line);
 
-// The entry of a --line text (item.line is its place, from 1).
-ViewEntry PairEntry(const ViewItem& item);
+// The viewer's input of a source that stays open while the viewer runs.
+ViewInput SourceViewInput(std::unique_ptr<LineSource> source, bool fixed_columns);
 
-// The list options of the command line.
-ListOptions ListOptionsOf(const CommandLine& cmd);
+// The viewer's input of a file (kept open by the caller), in its format.
+ViewInput FileViewInput(FileSource& in);
 
-// The entry of a record of a line list: "PLACE N" as its source (PLACE is
-// "line" or "--line"), the levels' designations as the list writes them
-// (configuration, term, J), the wavelength and unit of the record, the field
-// of `options`; the reason of a record that cannot be read or has no pattern
-// as the figure's problem.  Its title: "PLACE N: SPECIES WAVELENGTH UNIT:
-// LOWER - UPPER  # COMMENT" (the parts the record has).
-ViewEntry ListRecordEntry(const ListRecord& lr, const ListOptions& options,
-                          const char* place = "line");
-std::string ListRecordTitle(const ListRecord& lr, const char* place = "line");
-
-// The entry of a --line text read as a term pair of a line list.
-ViewEntry PairListEntry(const ViewItem& item, const ListOptions& options);
-
-// The source of `in` (kept open by the caller while the viewer runs): the
-// lines that hold a record, with their line numbers.
-// `head`: lines already read from it (ReadHead), given first.
-ViewInput FileViewInput(Reader& in, HeadLines head = {});
-
-// The source of a line list in `format` read from `in` (kept open by the
-// caller), `head` first: its records in order, each kept (a few hundred
-// bytes) until the source is destroyed, by the line where it starts.
-ViewInput ListViewInput(Reader& in, ListFormat format, HeadLines head,
-                        const ListOptions& options);
-
-// The source of the --line texts; with `options`, read as term pairs of a
-// line list (PairListEntry).
+// The viewer's input of the --line texts (kept by the caller); with
+// `options`, read as term pairs of a line list.
 ViewInput PairsViewInput(const std::vector<std::string>& lines,
                          const ListOptions* options = nullptr);
 
@@ -74,8 +49,7 @@ ViewInput PairsViewInput(const std::vector<std::string>& lines,
 // cannot be opened, its errno when it cannot be read, 2 for a --line that
 // does not parse (before the screen opens).  `--view -` with standard input
 // not a terminal reads it whole first, then takes the keys from the
-// controlling terminal (/dev/tty as standard input).  The source's lines are
-// kept as read (about 100 bytes each), not their figures.
+// controlling terminal (/dev/tty as standard input).
 int RunView(const CommandLine& cmd);
 
 }  // namespace zeeman

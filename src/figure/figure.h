@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "core/components.h"
+#include "core/constants.h"
 #include "core/rational.h"
 
 namespace zeeman {
@@ -52,15 +53,10 @@ inline constexpr double kMaxBar = 120;
 inline constexpr double kMinBar = 1;
 inline constexpr int kMaxLabelRows = 3;
 
-// Delta sigma = kLorentzWavenumber * B * shift: the normal splitting
-// e/(4 pi m_e c^2) (Gaussian units) = muB/(h c), 46.686447783 m^-1 T^-1
-// (CODATA 2018), in cm^-1 per gauss.  With lambda in A, Delta lambda =
-// -lambda^2 * Delta sigma, that is -4.6686e-13 * lambda^2 * B * shift A or
-// -4.6686e-10 * lambda^2 * B * shift mA (a positive shift is a photon of
-// higher energy, a shorter wavelength).  A wavelength in air takes the
-// vacuum value of the splitting; the difference (the refractive index,
-// 3e-4) is far below what the figure shows.
-inline constexpr double kLorentzWavenumber = 4.6686447783e-5;
+// The mÅ scale uses the normal splitting kLorentzWavenumber of
+// core/constants.h: Delta lambda = -lambda^2 * kLorentzWavenumber * B *
+// shift (a positive shift is a photon of higher energy, a shorter
+// wavelength).
 
 // What the figure shows of one transition.  Texts are UTF-8.
 struct FigureInput {

@@ -1,71 +1,92 @@
 #include "figure/figure_out.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "figure/figure.h"
-#include "figure/svg.h"
-#include "os/writeall.h"
-#include "line/line_record.h"
+#include "core/level.h"
+#include "files/fileio.h"
+#include "text/cp866.h"
 
 namespace zeeman {
 
-FigureInput FigureInputOfRecord(const ExportRecord& r, const FigureSource& src) {
+namespace {
+
+// Text of a file (code page 866) as UTF-8, its blanks closed up to one and
+// none at either end.
+std::string Closed(std::string_view cp866) {
+  std::string utf8;
+  AppendCp866AsUtf8(cp866, utf8);
+  std::string out;
+  for (char c : utf8) {
+    if (c == ' ' || c == '\t') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A list's level as the list writes it: configuration, term (or gfall's
+// label) and J, each where given.
+std::string ListLevelText(const WrittenLevel& level, ListFormat format) {
+  std::string out;
+  auto add = [&out](std::string_view part) {
+    if (part.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += part;
+  };
+  add(level.configuration);
+  add(level.term.empty() ? level.label : level.term);
+  if (!level.j.empty() && format != ListFormat::kTermPairs) add("J=" + level.j);
+  return out;
+}
+
+}  // namespace
+
+FigureNames FigureNamesOf(const Line& line) {
+  FigureNames names;
+  const std::string place = line.origin.command_line ? "--line " : "line ";
+  names.source = place + std::to_string(line.origin.number);
+  if (line.list) {
+    names.lower = ListLevelText(DesignationOf(line.lower).written, line.origin.format);
+    names.upper = ListLevelText(DesignationOf(line.upper).written, line.origin.format);
+    if (!line.list->species.empty()) names.source += ", " + line.list->species;
+  } else if (!line.origin.command_line) {
+    const std::string_view kept = std::string_view(line.origin.text).substr(0, kMaxLine);
+    names.lower = Closed(LowerDesignation(kept));
+    names.upper = Closed(UpperDesignation(kept));
+  }
+  return names;
+}
+
+FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
   FigureInput in;
-  in.lower = src.lower.empty() ? r.lower.term : src.lower;
-  in.upper = src.upper.empty() ? r.upper.term : src.upper;
-  in.source = src.source;
-  in.wavelength = src.wavelength;
-  in.wavelength_unit = src.wavelength_unit;
-  in.field_gauss = src.field_gauss;
-  const bool list_why = r.list.has_value() && !r.list->error.empty();
-  if (r.parse_error != nullptr) {
-    in.problem = list_why ? r.list->error : r.parse_error;
+  in.lower = names.lower.empty() ? DesignationOf(line.lower).term : names.lower;
+  in.upper = names.upper.empty() ? DesignationOf(line.upper).term : names.upper;
+  in.source = names.source;
+  if (line.list) {
+    in.wavelength = line.list->wavelength;
+    in.wavelength_unit = line.list->wavelength_unit;
+    in.field_gauss = line.list->field_G;
+  }
+  if (!line.read) {
+    in.problem = line.error.reason;
     return in;
   }
-  if (r.lower.exact.problem == nullptr) in.g_lower = r.lower.exact.g;
-  if (r.upper.exact.problem == nullptr) in.g_upper = r.upper.exact.g;
-  if (r.has_factors) {
-    in.g_eff = r.g_eff;
-    in.G = r.G;
+  in.g_lower = ShownFactor(line.lower);
+  in.g_upper = ShownFactor(line.upper);
+  if (line.g_eff && line.g_eff_source == nullptr) {
+    in.g_eff = line.g_eff;
+    // A G lost beyond 64 bits beside a g_eff shows as 0, as it always has.
+    in.G = line.G.value_or(Rat{});
   }
-  if (r.has_runge) in.runge = RungeNotation(r.runge);
-  in.components = r.components;
-  if (in.components.empty()) {
-    in.problem = list_why ? r.list->error : r.error != nullptr ? r.error : "no components";
+  if (line.pattern && line.pattern->runge) {
+    TIRunge runge;
+    RungeOf(*line.pattern->runge, runge);
+    in.runge = RungeNotation(runge);
   }
+  in.components = ComponentsOf(line);
+  if (in.components.empty()) in.problem = line.error.ok() ? "no components" : line.error.reason;
   return in;
-}
-
-FigureInput FigureInputOf(const Transition& t, const FigureSource& src) {
-  ExportRecord r;
-  RecordFromLevels(t, r);
-  return FigureInputOfRecord(r, src);
-}
-
-bool HasFigurePattern(const Transition& t) {
-  ExportRecord r;
-  RecordFromLevels(t, r);
-  return r.parse_error == nullptr && !r.components.empty();
-}
-
-std::string TransitionSvg(const Transition& t, const FigureSource& src) {
-  return FigureSvg(LayoutFigure(FigureInputOf(t, src)));
-}
-
-Error WriteFigureSvg(const std::string& path, const Transition& t, const FigureSource& src) {
-  std::string svg = TransitionSvg(t, src);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return SystemError(errno, "open", path);
-  int err = WriteAll(fd, svg.data(), svg.size());
-  if (err != 0) {
-    close(fd);
-    return SystemError(err, "write", path);
-  }
-  if (close(fd) != 0) return SystemError(errno, "close", path);
-  return {};
 }
 
 std::string FigureFileName(long line) { return "line-" + std::to_string(line) + ".svg"; }

@@ -1,64 +1,14 @@
-#include "line/line_record.h"
+#include "sinks/json_sink.h"
 
-#include <array>
-#include <charconv>
-#include <cstring>
-
-#include "core/level.h"
-#include "core/term.h"
-#include "files/reader.h"
+#include "sinks/exact_chars.h"
+#include "sinks/slots.h"
 #include "text/json_csv.h"
 
 namespace zeeman {
 
 namespace {
 
-constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
-
-std::string TermText(const ExactLevel& l) {
-  Rat mult;
-  if (!RatMul(l.S, RatInt(2), mult) || !RatAdd(mult, RatInt(1), mult)) return "?";
-  std::string term = RatText(mult);
-  term += l.L.den == 1 && l.L.num >= 0 && l.L.num <= 8 ? OrbitalLetter(static_cast<int>(l.L.num)) : '?';
-  term += RatText(l.J);
-  return term;
-}
-
-bool MakeLevel(Real J, Real L, Real S, ExportLevel& out) {
-  if (!MakeExactLevel(J, L, S, out.exact)) return false;
-  out.term = TermText(out.exact);
-  return true;
-}
-
-// The text of an exact value as RatText words it, without an allocation.
-class RatChars {
- public:
-  explicit RatChars(Rat v) {
-    char* end = std::to_chars(buf_, buf_ + sizeof buf_, v.num).ptr;
-    if (v.den != 1) {
-      *end++ = '/';
-      end = std::to_chars(end, buf_ + sizeof buf_, v.den).ptr;
-    }
-    len_ = static_cast<std::size_t>(end - buf_);
-  }
-  std::string_view view() const { return {buf_, len_}; }
-
- private:
-  char buf_[48];  // two 64-bit integers with their signs and the slash
-  std::size_t len_;
-};
-
-// The designations of a line as the parser cut them (columns 1-10 and
-// 13-22 of its first kMaxLine characters); `held` keeps the bytes.
-void Designations(std::string_view text, TextLine& held, std::string_view& lower,
-                  std::string_view& upper) {
-  held.len = text.size() < kMaxLine ? text.size() : kMaxLine;
-  std::memcpy(held.text, text.data(), held.len);
-  lower = LowerDesignation(held.view());
-  upper = UpperDesignation(held.view());
-}
-
-// JSON.  An exact value is a string with its float twin `<key>_value`.
+// An exact value is a string with its float twin `<key>_value`.
 void JsonExact(JsonWriter& w, JsonName key, Rat v) {
   w.Key(key).String(RatChars(v).view());
   w.Key(key, "_value").Number(RatToDouble(v));
@@ -69,46 +19,38 @@ void JsonNoExact(JsonWriter& w, JsonName key) {
   w.Key(key, "_value").Null();
 }
 
-void JsonInts(JsonWriter& w, const std::int64_t* v, int from, int to) {
-  w.BeginArray();
-  for (int i = from; i < to; ++i) w.Int(v[i]);
-  w.End();
-}
-
-void JsonLevel(JsonWriter& w, const ExportLevel& l) {
-  w.BeginObject();
-  w.Key("term").String(l.term);
-  w.Key("J").String(RatChars(l.exact.J).view());
-  w.Key("L").String(RatChars(l.exact.L).view());
-  w.Key("S").String(RatChars(l.exact.S).view());
-  if (l.exact.problem == nullptr) {
-    JsonExact(w, "g", l.exact.g);
+void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<Rat>& v) {
+  if (v) {
+    JsonExact(w, key, *v);
   } else {
-    JsonNoExact(w, "g");
-    w.Key("error").String(l.exact.problem);
+    JsonNoExact(w, key);
   }
+}
+
+void JsonInts(JsonWriter& w, const std::vector<std::int64_t>& v, int from, int to) {
+  w.BeginArray();
+  for (int i = from; i < to; ++i) w.Int(v[static_cast<std::size_t>(i)]);
   w.End();
 }
 
-void JsonComponent(JsonWriter& w, const ZeemanComponent& c) {
+void JsonRunge(JsonWriter& w, const MergedPattern& p) {
+  const int n = static_cast<int>(p.shift.size());
   w.BeginObject();
-  w.Key("Ml").String(RatChars(c.Ml).view());
-  w.Key("Mu").String(RatChars(c.Mu).view());
-  w.Key("dM").Int(c.dM);
-  JsonExact(w, "shift", c.shift);
-  JsonExact(w, "strength", c.strength);
+  JsonInts(w.Key("pi"), p.shift, 0, p.npi);
+  JsonInts(w.Key("sigma"), p.shift, p.npi, n);
+  w.Key("denominator").Int(p.shift_den);
+  JsonInts(w.Key("pi_intensity"), p.inten, 0, p.npi);
+  JsonInts(w.Key("sigma_intensity"), p.inten, p.npi, n);
+  w.Key("intensity_denominator").Int(p.inten_den);
   w.End();
 }
 
-void JsonRunge(JsonWriter& w, const TIRunge& p) {
-  w.BeginObject();
-  JsonInts(w.Key("pi"), p.Shift, 0, p.NPI);
-  JsonInts(w.Key("sigma"), p.Shift, p.NPI, p.NCOMP);
-  w.Key("denominator").Int(p.ShiftDen);
-  JsonInts(w.Key("pi_intensity"), p.Inten, 0, p.NPI);
-  JsonInts(w.Key("sigma_intensity"), p.Inten, p.NPI, p.NCOMP);
-  w.Key("intensity_denominator").Int(p.IntenDen);
-  w.End();
+void RungeMember(JsonWriter& w, const Line& line) {
+  if (line.pattern && line.pattern->runge) {
+    JsonRunge(w.Key("runge"), *line.pattern->runge);
+  } else {
+    w.Key("runge").Null();
+  }
 }
 
 // A number or null.
@@ -129,69 +71,160 @@ void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
 }
 
 // A unit: null where its value is not given or it is empty, else its JSON
-// as written before where there is that, else its text.
-void JsonUnit(JsonWriter& w, JsonName key, bool given, std::string_view unit,
-              std::string_view json) {
+// string (the memo's, where there is one).
+void JsonUnit(JsonWriter& w, JsonName key, bool given, const std::string& unit, JsonMemo* memo,
+              JsonMemo::Unit kind) {
   if (!given || unit.empty()) {
     w.Key(key).Null();
-  } else if (!json.empty()) {
-    w.Key(key).Value(json);
+  } else if (memo != nullptr) {
+    w.Key(key).Value(memo->UnitJson(unit, kind));
   } else {
     w.Key(key).Text(unit);
   }
 }
 
-// The members of a level of a line list that its designation gives, in
-// three parts: up to "S", the g members, from "coupling" to "parity".
-void ListLevelHead(JsonWriter& w, const ExportLevel& l) {
-  w.Key("term").Text(l.term);
-  if (l.has_j) {
-    w.Key("J").String(RatChars(l.exact.J).view());
+// ---- the fixed columns and --line ------------------------------------------
+
+void PlainLevel(JsonWriter& w, const LineLevel& l) {
+  const LevelDesignation& d = DesignationOf(l);
+  w.BeginObject();
+  w.Key("term").String(d.term);
+  w.Key("J").String(RatChars(d.J.value_or(Rat{0, 1})).view());
+  w.Key("L").String(RatChars(d.L.value_or(Rat{0, 1})).view());
+  w.Key("S").String(RatChars(d.S.value_or(Rat{0, 1})).view());
+  if (l.g) {
+    JsonExact(w, "g", *l.g);
+  } else {
+    JsonNoExact(w, "g");
+    w.Key("error").String(NoFactorReason(l));
+  }
+  w.End();
+}
+
+void PlainComponent(JsonWriter& w, const ZeemanComponent& c) {
+  w.BeginObject();
+  w.Key("Ml").String(RatChars(c.Ml).view());
+  w.Key("Mu").String(RatChars(c.Mu).view());
+  w.Key("dM").Int(c.dM);
+  JsonExact(w, "shift", c.shift);
+  JsonExact(w, "strength", c.strength);
+  w.End();
+}
+
+void AppendPlainJson(const Line& line, std::string& out) {
+  JsonWriter w(out);
+  w.BeginObject();
+  w.Key("line").Int(line.origin.number);
+  w.Key("text").Text(line.origin.text);
+  if (!line.read) {
+    w.Key("error").String(line.error.reason);
+    w.End();
+    out += '\n';
+    return;
+  }
+  PlainLevel(w.Key("lower"), line.lower);
+  PlainLevel(w.Key("upper"), line.upper);
+  w.Key("components").BeginArray();
+  for (const ZeemanComponent& c : ComponentsOf(line)) PlainComponent(w, c);
+  w.End();
+  JsonMaybeExact(w, "g_eff", line.g_eff);
+  JsonMaybeExact(w, "G", line.G);
+  RungeMember(w, line);
+  if (!line.error.ok()) w.Key("error").String(line.error.reason);
+  w.End();
+  out += '\n';
+}
+
+// ---- line lists --------------------------------------------------------------
+
+// The members of a list's level that its designation gives, in three
+// parts: up to "S", the g members, from "coupling" to "parity".
+void ListLevelHead(JsonWriter& w, const LevelDesignation& d) {
+  w.Key("term").Text(d.term);
+  if (d.J) {
+    w.Key("J").String(RatChars(*d.J).view());
   } else {
     w.Key("J").Null();
   }
-  if (l.has_ls) {
-    w.Key("L").String(RatChars(l.exact.L).view());
-    w.Key("S").String(RatChars(l.exact.S).view());
+  if (d.L && d.S) {
+    w.Key("L").String(RatChars(*d.L).view());
+    w.Key("S").String(RatChars(*d.S).view());
   } else {
     w.Key("L").Null();
     w.Key("S").Null();
   }
 }
 
-void ListLevelG(JsonWriter& w, const ExportLevel& l) {
-  if (l.g_source != nullptr) {
-    JsonExact(w, "g", l.exact.g);
+void ListLevelG(JsonWriter& w, const std::optional<Rat>& g, const std::string& reason) {
+  if (g) {
+    JsonExact(w, "g", *g);
   } else {
     JsonNoExact(w, "g");
-    w.Key("error").Text(l.reason);
+    w.Key("error").Text(reason);
   }
 }
 
-void ListLevelTail(JsonWriter& w, const ExportLevel& l) {
-  w.Key("coupling").Text(l.coupling);
-  w.Key("configuration").Text(l.configuration);
-  w.Key("designation").Text(l.designation);
-  w.Key("parity").String(l.parity);
+void ListLevelTail(JsonWriter& w, const LevelDesignation& d, const char* parity) {
+  w.Key("coupling").Text(d.coupling);
+  w.Key("configuration").Text(d.configuration);
+  w.Key("designation").Text(d.designation);
+  w.Key("parity").String(parity);
 }
 
-// A level of a line list: today's members, then what the list gives.
-void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
+// The members a function writes, without the braces around.
+template <class Write>
+void MembersText(std::string& out, Write write) {
+  std::string text;
+  {
+    JsonWriter w(text);
+    w.BeginObject();
+    write(w);
+    w.End();
+  }
+  out.assign(text, 1, text.size() - 2);
+}
+
+// The memo's text of a designation, written where it has none.
+const JsonMemo::Level& MemoLevel(const LineLevel& l, JsonMemo& memo) {
+  if (const JsonMemo::Level* got = memo.FindLevel(l.designation.get())) return *got;
+  const LevelDesignation& d = *l.designation;
+  JsonMemo::Level kept;
+  kept.held = l.designation;
+  std::string g, tail;
+  MembersText(kept.text, [&d](JsonWriter& w) { ListLevelHead(w, d); });
+  MembersText(g, [&d](JsonWriter& w) { ListLevelG(w, d.g, d.reason); });
+  MembersText(tail, [&d](JsonWriter& w) { ListLevelTail(w, d, ParityName(d.parity)); });
+  kept.g_from = kept.text.size();
+  kept.text += ',';
+  kept.text += g;
+  kept.g_to = kept.text.size() + 1;
+  kept.text += ',';
+  kept.text += tail;
+  return memo.KeepLevel(std::move(kept));
+}
+
+// A level of a list: the members of its designation, then what the list
+// gives.
+void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo) {
+  const LevelDesignation& d = DesignationOf(l);
   w.BeginObject();
-  if (l.json == nullptr) {
-    ListLevelHead(w, l);
-    ListLevelG(w, l);
-    ListLevelTail(w, l);
-  } else if (!l.g_listed) {
-    w.Members(l.json->text);
+  if (memo == nullptr || !l.designation) {
+    ListLevelHead(w, d);
+    ListLevelG(w, l.g, NoFactorReason(l));
+    ListLevelTail(w, d, ParityText(l));
   } else {
-    const std::string_view text = l.json->text;
-    w.Members(text.substr(0, l.json->g_from));
-    ListLevelG(w, l);
-    w.Members(text.substr(l.json->g_to));
+    const JsonMemo::Level& m = MemoLevel(l, *memo);
+    if (l.g == d.g && l.g_source == d.g_source) {
+      w.Members(m.text);
+    } else {  // the list's own factor
+      const std::string_view text = m.text;
+      w.Members(text.substr(0, m.g_from));
+      ListLevelG(w, l.g, NoFactorReason(l));
+      w.Members(text.substr(m.g_to));
+    }
   }
   JsonMaybe(w, "energy", l.energy);
-  JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, l.energy_unit_json);
+  JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, memo, JsonMemo::Unit::kEnergy);
   JsonMaybe(w, "listed_g", l.listed_g);
   if (l.g_source != nullptr) {
     w.Key("g_source").String(l.g_source);
@@ -201,25 +234,16 @@ void JsonListLevel(JsonWriter& w, const ExportLevel& l) {
   w.End();
 }
 
-// The wavelength of a component in the list's unit: Å and nm shifted by
-// delta (mÅ), a wavenumber as 1e8 / (lambda + delta).
-double ComponentWavelength(const ListPart& p, double delta_mA) {
-  const std::string_view unit = p.wavelength_unit;
-  if (unit.rfind("nm", 0) == 0) return *p.wavelength + delta_mA * 1e-4;
-  if (unit.rfind("cm", 0) == 0) return 1e8 / (*p.wavelength_A + delta_mA * 1e-3);
-  return *p.wavelength + delta_mA * 1e-3;
-}
-
-void JsonListComponent(JsonWriter& w, const ZeemanComponent& c, const ListPart& p) {
+void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   w.BeginObject();
   w.Key("Ml").String(RatChars(c.Ml).view());
   w.Key("Mu").String(RatChars(c.Mu).view());
   w.Key("dM").Int(c.dM);
   JsonExact(w, "shift", c.shift);
   JsonExact(w, "strength", c.strength);
-  if (p.has_field) {
+  if (p.field_G) {
     if (p.wavelength_A) {
-      const double delta = DeltaLambdaMilliA(*p.wavelength_A, p.field_G, RatToDouble(c.shift));
+      const double delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(c.shift));
       w.Key("delta_lambda").Number(delta);
       w.Key("wavelength").Number(ComponentWavelength(p, delta));
     } else {
@@ -230,580 +254,128 @@ void JsonListComponent(JsonWriter& w, const ZeemanComponent& c, const ListPart& 
   w.End();
 }
 
-void PatternMembers(JsonWriter& w, const ExportRecord& r) {
-  const ListPart& p = *r.list;
+void PatternMembers(JsonWriter& w, const Line& line) {
   w.Key("components").BeginArray();
-  for (const ZeemanComponent& c : r.components) JsonListComponent(w, c, p);
+  for (const ZeemanComponent& c : ComponentsOf(line)) ListComponent(w, c, *line.list);
   w.End();
-  if (r.has_factors || p.g_eff_source != nullptr) {
-    JsonExact(w, "g_eff", r.g_eff);
-  } else {
-    JsonNoExact(w, "g_eff");
-  }
-  if (p.has_G) {
-    JsonExact(w, "G", r.G);
-  } else {
-    JsonNoExact(w, "G");
-  }
+  JsonMaybeExact(w, "g_eff", line.g_eff);
+  JsonMaybeExact(w, "G", line.G);
 }
 
-void RungeMember(JsonWriter& w, const ExportRecord& r) {
-  if (r.has_runge) {
-    JsonRunge(w.Key("runge"), r.runge);
-  } else {
-    w.Key("runge").Null();
+// The memo's text of the line's pattern, or null where it is not used:
+// without a pattern, with a field, or with factors other than those kept.
+const JsonMemo::PatternText* MemoPattern(const Line& line, JsonMemo* memo) {
+  if (memo == nullptr || !line.pattern || line.list->field_G) return nullptr;
+  if (const JsonMemo::PatternText* got = memo->FindPattern(line.pattern.get())) {
+    return got->g_eff == line.g_eff && got->G == line.G ? got : nullptr;
   }
+  JsonMemo::PatternText kept;
+  kept.held = line.pattern;
+  kept.g_eff = line.g_eff;
+  kept.G = line.G;
+  MembersText(kept.members, [&line](JsonWriter& w) { PatternMembers(w, line); });
+  MembersText(kept.runge, [&line](JsonWriter& w) { RungeMember(w, line); });
+  return &memo->KeepPattern(std::move(kept));
 }
 
-// The members a function writes, without the braces around.
-template <class Of, class Write>
-void MembersText(const Of& of, std::string& out, Write write) {
-  std::string text;
-  {
-    JsonWriter w(text);
-    w.BeginObject();
-    write(w, of);
-    w.End();
-  }
-  out.assign(text, 1, text.size() - 2);
-}
-
-void AppendListJson(const ExportRecord& r, std::string& out) {
-  const ListPart& p = *r.list;
+void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
+  const ListData& p = *line.list;
   JsonWriter w(out);
   w.BeginObject();
-  w.Key("line").Int(r.line);
-  w.Key("format").String(p.format);
-  w.Key("text").Text(r.text);
-  if (r.parse_error != nullptr) {
-    w.Key("error").Text(p.error);
+  w.Key("line").Int(line.origin.number);
+  w.Key("format").String(FormatName(line.origin.format));
+  w.Key("text").Text(line.origin.text);
+  if (!line.read) {
+    w.Key("error").Text(line.error.reason);
     w.End();
     out += '\n';
     return;
   }
   JsonTextOrNull(w, "species", p.species);
   JsonMaybe(w, "wavelength", p.wavelength);
-  JsonUnit(w, "wavelength_unit", p.wavelength.has_value(), p.wavelength_unit,
-           p.wavelength_unit_json);
+  JsonUnit(w, "wavelength_unit", p.wavelength.has_value(), p.wavelength_unit, memo,
+           JsonMemo::Unit::kWavelength);
   JsonMaybe(w, "listed_g_eff", p.listed_g_eff);
   if (p.gfall) {
     JsonMaybe(w, "listed_g_even", p.listed_g_even);
     JsonMaybe(w, "listed_g_odd", p.listed_g_odd);
   }
-  JsonListLevel(w.Key("lower"), r.lower);
-  JsonListLevel(w.Key("upper"), r.upper);
-  w.Key("transition").String(p.transition);
-  if (p.pattern_json != nullptr) {
-    w.Members(*p.pattern_json);
+  ListLevel(w.Key("lower"), line.lower, memo);
+  ListLevel(w.Key("upper"), line.upper, memo);
+  w.Key("transition").String(LineKindName(p.kind));
+  const JsonMemo::PatternText* kept = MemoPattern(line, memo);
+  if (kept != nullptr) {
+    w.Members(kept->members);
   } else {
-    PatternMembers(w, r);
+    PatternMembers(w, line);
   }
-  if (p.g_eff_source != nullptr) w.Key("g_eff_source").String(p.g_eff_source);
+  if (line.g_eff_source != nullptr) w.Key("g_eff_source").String(line.g_eff_source);
   JsonMaybe(w, "delta_lambda_per_kG", p.delta_lambda_per_kG);
-  if (p.runge_json != nullptr) {
-    w.Members(*p.runge_json);
+  if (kept != nullptr) {
+    w.Members(kept->runge);
   } else {
-    RungeMember(w, r);
+    RungeMember(w, line);
   }
   if (!p.comment.empty()) w.Key("comment").Text(p.comment);
-  if (!p.error.empty()) w.Key("error").Text(p.error);
+  if (!line.error.ok()) w.Key("error").Text(line.error.reason);
   w.End();
   out += '\n';
-}
-
-// CSV.  A row is made from its record, the texts of its term columns (the
-// terms, or for a line that does not parse its two designations) and its
-// component (null on the one row of a record without components).
-struct CsvSource {
-  const ExportRecord& r;
-  std::string_view lower, upper;
-  const ZeemanComponent* c = nullptr;
-};
-
-// Which rows have a column's value; on the others the field is empty.
-enum class CsvNeeds {
-  kLine,        // every row
-  kTransition,  // the rows of a line that parsed
-  kComponent,   // the rows of components
-};
-
-// A column: its name in the header, and how its field is written from a
-// source that has what it needs (nothing written is an empty field).
-struct CsvColumn {
-  const char* name;
-  CsvNeeds needs;
-  void (*put)(const CsvSource& s, CsvRow& row);
-  bool list = false;  // only the records of a line list have this column
-};
-
-void CsvExact(Rat v, CsvRow& row) { row.Field(RatChars(v).view()); }
-
-void CsvLevelG(const ExportLevel& l, CsvRow& row) {
-  if (l.exact.problem == nullptr) CsvExact(l.exact.g, row);
-}
-
-void CsvMaybe(const std::optional<double>& v, CsvRow& row) {
-  if (v) row.Number(*v);
-}
-
-// The component's delta_lambda (mÅ) at the field, where it has one.
-bool CsvDelta(const CsvSource& s, double& delta) {
-  const ListPart& p = *s.r.list;
-  if (!p.has_field || !p.wavelength_A) return false;
-  delta = DeltaLambdaMilliA(*p.wavelength_A, p.field_G, RatToDouble(s.c->shift));
-  return true;
-}
-
-using Src = const CsvSource&;
-constexpr CsvNeeds kLine = CsvNeeds::kLine, kTransition = CsvNeeds::kTransition,
-                   kComponent = CsvNeeds::kComponent;
-
-// The CSV's columns in their order: the header and every row come from here.
-constexpr CsvColumn kCsvColumns[] = {
-    {"line", kLine, [](Src s, CsvRow& row) { row.Int(s.r.line); }},
-    {"lower", kLine, [](Src s, CsvRow& row) { row.Field(s.lower); }},
-    {"upper", kLine, [](Src s, CsvRow& row) { row.Field(s.upper); }},
-    {"gl", kTransition, [](Src s, CsvRow& row) { CsvLevelG(s.r.lower, row); }},
-    {"gu", kTransition, [](Src s, CsvRow& row) { CsvLevelG(s.r.upper, row); }},
-    {"g_eff", kTransition,
-     [](Src s, CsvRow& row) {
-       if (s.r.has_factors || (s.r.list && s.r.list->g_eff_source != nullptr)) {
-         CsvExact(s.r.g_eff, row);
-       }
-     }},
-    {"G", kTransition,
-     [](Src s, CsvRow& row) {
-       if (s.r.list ? s.r.list->has_G : s.r.has_factors) CsvExact(s.r.G, row);
-     }},
-    {"dM", kComponent, [](Src s, CsvRow& row) { row.Int(s.c->dM); }},
-    {"Ml", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->Ml, row); }},
-    {"Mu", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->Mu, row); }},
-    {"shift", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->shift, row); }},
-    {"shift_value", kComponent, [](Src s, CsvRow& row) { row.Number(RatToDouble(s.c->shift)); }},
-    {"strength", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->strength, row); }},
-    {"strength_value", kComponent,
-     [](Src s, CsvRow& row) { row.Number(RatToDouble(s.c->strength)); }},
-    {"error", kLine,
-     [](Src s, CsvRow& row) {
-       if (s.r.list) {
-         row.Text(s.r.list->error);
-         return;
-       }
-       const char* why = s.r.parse_error != nullptr ? s.r.parse_error : s.r.error;
-       if (why != nullptr) row.Field(why);
-     }},
-    // The line lists' columns.
-    {"format", kLine, [](Src s, CsvRow& row) { row.Field(s.r.list->format); }, true},
-    {"species", kTransition, [](Src s, CsvRow& row) { row.Text(s.r.list->species); }, true},
-    {"wavelength", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->wavelength, row); },
-     true},
-    {"wavelength_unit", kTransition,
-     [](Src s, CsvRow& row) {
-       if (s.r.list->wavelength) row.Text(s.r.list->wavelength_unit);
-     },
-     true},
-    {"listed_g_eff", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_eff, row); },
-     true},
-    {"listed_g_even", kTransition,
-     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_even, row); }, true},
-    {"listed_g_odd", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_odd, row); },
-     true},
-    {"transition", kTransition, [](Src s, CsvRow& row) { row.Field(s.r.list->transition); }, true},
-    {"delta_lambda_per_kG", kTransition,
-     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->delta_lambda_per_kG, row); }, true},
-#define ZEEMAN_CSV_LEVEL(side, member)                                                          \
-  {#side "_coupling", kTransition, [](Src s, CsvRow& row) { row.Text(s.r.member.coupling); },  \
-   true},                                                                                       \
-      {#side "_configuration", kTransition,                                                     \
-       [](Src s, CsvRow& row) { row.Text(s.r.member.configuration); }, true},                   \
-      {#side "_designation", kTransition,                                                       \
-       [](Src s, CsvRow& row) { row.Text(s.r.member.designation); }, true},                     \
-      {#side "_parity", kTransition, [](Src s, CsvRow& row) { row.Field(s.r.member.parity); },  \
-       true},                                                                                   \
-      {#side "_energy", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.member.energy, row); }, \
-       true},                                                                                   \
-      {#side "_energy_unit", kTransition,                                                       \
-       [](Src s, CsvRow& row) {                                                                 \
-         if (s.r.member.energy) row.Text(s.r.member.energy_unit);                               \
-       },                                                                                       \
-       true},                                                                                   \
-      {#side "_J", kTransition,                                                                 \
-       [](Src s, CsvRow& row) {                                                                 \
-         if (s.r.member.has_j) CsvExact(s.r.member.exact.J, row);                               \
-       },                                                                                       \
-       true},                                                                                   \
-      {#side "_L", kTransition,                                                                 \
-       [](Src s, CsvRow& row) {                                                                 \
-         if (s.r.member.has_ls) CsvExact(s.r.member.exact.L, row);                              \
-       },                                                                                       \
-       true},                                                                                   \
-      {#side "_S", kTransition,                                                                 \
-       [](Src s, CsvRow& row) {                                                                 \
-         if (s.r.member.has_ls) CsvExact(s.r.member.exact.S, row);                              \
-       },                                                                                       \
-       true},                                                                                   \
-      {#side "_listed_g", kTransition,                                                          \
-       [](Src s, CsvRow& row) { CsvMaybe(s.r.member.listed_g, row); }, true},                   \
-      {#side "_g_source", kTransition,                                                          \
-       [](Src s, CsvRow& row) {                                                                 \
-         if (s.r.member.g_source != nullptr) row.Field(s.r.member.g_source);                    \
-       },                                                                                       \
-       true}
-    ZEEMAN_CSV_LEVEL(lower, lower),
-    ZEEMAN_CSV_LEVEL(upper, upper),
-#undef ZEEMAN_CSV_LEVEL
-    {"delta_lambda", kComponent,
-     [](Src s, CsvRow& row) {
-       double delta;
-       if (CsvDelta(s, delta)) row.Number(delta);
-     },
-     true},
-    {"component_wavelength", kComponent,
-     [](Src s, CsvRow& row) {
-       double delta;
-       if (CsvDelta(s, delta)) row.Number(ComponentWavelength(*s.r.list, delta));
-     },
-     true},
-};
-constexpr int kCsvColumnCount = static_cast<int>(std::size(kCsvColumns));
-
-// The columns of records that are not of a list: those before the first
-// list column (the list's columns are the last ones).
-constexpr int CsvBaseCount() {
-  int n = 0;
-  while (n < kCsvColumnCount && !kCsvColumns[n].list) ++n;
-  for (int i = n; i < kCsvColumnCount; ++i) {
-    if (!kCsvColumns[i].list) throw "the list's columns come last";
-  }
-  return n;
-}
-constexpr int kCsvBaseCount = CsvBaseCount();
-
-// The header of the first `count` columns: the names joined by commas, with
-// its LF and a NUL.
-constexpr std::size_t CsvHeaderSize(int count) {
-  std::size_t size = 1;
-  for (int i = 0; i < count; ++i) size += std::string_view(kCsvColumns[i].name).size() + 1;
-  return size;
-}
-
-template <int count>
-constexpr std::array<char, CsvHeaderSize(count)> CsvHeaderText() {
-  std::array<char, CsvHeaderSize(count)> text{};
-  std::size_t at = 0;
-  for (int i = 0; i < count; ++i) {
-    const CsvColumn& col = kCsvColumns[i];
-    if (at > 0) text[at++] = ',';
-    for (const char* c = col.name; *c != '\0'; ++c) {
-      if (*c == ',' || *c == '"' || *c == '\n' || *c == '\r') throw "a column name needs quoting";
-      text[at++] = *c;
-    }
-  }
-  text[at++] = '\n';
-  return text;
-}
-
-constexpr auto kCsvHeaderText = CsvHeaderText<kCsvBaseCount>();
-constexpr auto kCsvListHeaderText = CsvHeaderText<kCsvColumnCount>();
-
-bool Has(const CsvSource& s, CsvNeeds needs) {
-  switch (needs) {
-    case CsvNeeds::kLine:
-      return true;
-    case CsvNeeds::kTransition:
-      return s.r.parse_error == nullptr;
-    case CsvNeeds::kComponent:
-      return s.c != nullptr;
-  }
-  return false;
-}
-
-void CsvPut(const CsvColumn& col, const CsvSource& s, CsvRow& row) {
-  const int before = row.fields();
-  if (Has(s, col.needs)) col.put(s, row);
-  if (row.fields() == before) row.Empty();
-}
-
-// Columns [from, to) of one row.
-void CsvPutColumns(const CsvSource& s, int from, int to, CsvRow& row) {
-  for (int i = from; i < to; ++i) CsvPut(kCsvColumns[i], s, row);
-}
-
-// The end of the run of columns from `from` (before `end`) that are alike
-// in being per component or not.
-constexpr int CsvRunEnd(int from, int end) {
-  const bool per_component = kCsvColumns[from].needs == CsvNeeds::kComponent;
-  int to = from + 1;
-  while (to < end &&
-         (kCsvColumns[to].needs == CsvNeeds::kComponent) == per_component) {
-    ++to;
-  }
-  return to;
-}
-
-// The first run of columns per component: those that depend on the
-// component alone (ComponentsCsv).
-constexpr int CsvFirstComponent() {
-  int n = 0;
-  while (kCsvColumns[n].needs != CsvNeeds::kComponent) ++n;
-  return n;
-}
-constexpr int kCsvOwnFrom = CsvFirstComponent();
-constexpr int kCsvOwnTo = CsvRunEnd(kCsvOwnFrom, kCsvBaseCount);
-
-// A row's pieces: columns [from, to) of one kind.
-enum class CsvPiece {
-  kFixed,  // alike on every row, written once
-  kOwn,    // the components' own fields, written before (ComponentsCsv)
-  kEach,   // written on each row
-};
-struct CsvSpan {
-  CsvPiece kind;
-  int from, to;
-  std::size_t text_to;  // kFixed: the end of its text in the record's fixed text
-};
-
-// The rows of a record whose pieces are all copied (none kEach), written in
-// place at the end of `out`: row i's pieces joined by commas, then its LF.
-void CopiedRows(const CsvSpan* spans, int count, std::string_view fixed, const ComponentsCsv* own,
-                std::size_t rows, std::string& out) {
-  std::size_t row_size = static_cast<std::size_t>(count);  // the commas and the LF
-  bool has_own = false;
-  std::size_t fixed_from = 0;
-  for (int k = 0; k < count; ++k) {
-    if (spans[k].kind != CsvPiece::kFixed) {
-      has_own = true;
-      continue;
-    }
-    row_size += spans[k].text_to - fixed_from;
-    fixed_from = spans[k].text_to;
-  }
-  const std::size_t at = out.size();
-  out.resize(at + rows * row_size + (has_own ? own->text.size() : 0));
-  char* to = out.data() + at;
-  std::size_t own_start = 0;
-  for (std::size_t i = 0; i < rows; ++i) {
-    std::size_t fixed_start = 0;
-    for (int k = 0; k < count; ++k) {
-      if (k > 0) *to++ = ',';
-      std::string_view piece;
-      if (spans[k].kind == CsvPiece::kFixed) {
-        piece = fixed.substr(fixed_start, spans[k].text_to - fixed_start);
-        fixed_start = spans[k].text_to;
-      } else {
-        piece = std::string_view(own->text).substr(own_start, own->ends[i] - own_start);
-        own_start = own->ends[i];
-      }
-      std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    }
-    *to++ = '\n';
-  }
 }
 
 }  // namespace
 
-void ListLevelMembers(const ExportLevel& l, LevelJson& out) {
-  std::string g, tail;
-  MembersText(l, out.text, ListLevelHead);
-  MembersText(l, g, ListLevelG);
-  MembersText(l, tail, ListLevelTail);
-  out.g_from = out.text.size();
-  out.text += ',';
-  out.text += g;
-  out.g_to = out.text.size() + 1;
-  out.text += ',';
-  out.text += tail;
+void JsonMemo::BeginLine() {
+  if (texts_.size() < kSlots) return;
+  texts_.clear();
+  last_[0] = last_[1] = nullptr;
 }
 
-void ListPatternMembers(const ExportRecord& r, std::string& out) {
-  MembersText(r, out, PatternMembers);
+const JsonMemo::Level* JsonMemo::FindLevel(const LevelDesignation* d) const {
+  if (levels_.empty()) return nullptr;
+  const Level& slot = levels_[SlotOf(d, kSlots)];
+  return slot.held.get() == d ? &slot : nullptr;
 }
 
-void ListRungeMember(const ExportRecord& r, std::string& out) {
-  MembersText(r, out, RungeMember);
+const JsonMemo::Level& JsonMemo::KeepLevel(Level level) {
+  if (levels_.empty()) levels_.resize(kSlots);
+  Level& slot = levels_[SlotOf(level.held.get(), kSlots)];
+  slot = std::move(level);
+  return slot;
 }
 
-void ListComponentsCsv(const ExportRecord& r, ComponentsCsv& out) {
-  out.text.clear();
-  out.ends.clear();
-  out.ends.reserve(r.components.size());
-  CsvSource s{r, {}, {}};
-  for (const ZeemanComponent& c : r.components) {
-    s.c = &c;
+const JsonMemo::PatternText* JsonMemo::FindPattern(const Pattern* p) const {
+  if (patterns_.empty()) return nullptr;
+  const PatternText& slot = patterns_[SlotOf(p, kSlots)];
+  return slot.held.get() == p ? &slot : nullptr;
+}
+
+const JsonMemo::PatternText& JsonMemo::KeepPattern(PatternText text) {
+  if (patterns_.empty()) patterns_.resize(kSlots);
+  PatternText& slot = patterns_[SlotOf(text.held.get(), kSlots)];
+  slot = std::move(text);
+  return slot;
+}
+
+const std::string& JsonMemo::UnitJson(const std::string& text, Unit unit) {
+  const auto*& last = last_[static_cast<int>(unit)];
+  if (last != nullptr && last->first == text) return last->second;
+  auto it = texts_.find(text);
+  if (it == texts_.end()) {
+    std::string json;
     {
-      CsvRow run(out.text);  // its text is in out.text once it is gone
-      CsvPutColumns(s, kCsvOwnFrom, kCsvOwnTo, run);
+      JsonWriter w(json);
+      w.Text(text);
     }
-    out.ends.push_back(out.text.size());
+    it = texts_.emplace(text, std::move(json)).first;
   }
+  last = &*it;
+  return it->second;
 }
 
-const char* const kCsvHeader = kCsvHeaderText.data();
-const char* const kCsvListHeader = kCsvListHeaderText.data();
-
-double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
-  return -kLorentzMilliAPerKG * 1e-3 * lambda_A * lambda_A * field_G * shift + 0.0;  // no -0
-}
-
-void RecordFromLevels(const Transition& t, ExportRecord& r) {
-  if (!MakeLevel(t.JL, t.LL, t.SL, r.lower) || !MakeLevel(t.JU, t.LU, t.SU, r.upper)) {
-    r.parse_error = "the quantum numbers are not whole or half-whole";
-    return;
-  }
-  r.error = TransitionProblem(r.lower.exact, r.upper.exact);
-  PatternOfLevels(r);
-  r.has_runge = ReportRunge(t, r.runge);
-}
-
-void PatternOfLevels(ExportRecord& r) {
-  if (r.error == nullptr &&
-      (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components) ||
-       !EffectiveG(r.lower.exact, r.upper.exact, r.g_eff) ||
-       !SecondOrderG(r.lower.exact, r.upper.exact, r.G))) {
-    r.components.clear();
-    r.error = kTooLarge;
-  }
-  r.has_factors = r.error == nullptr;
-}
-
-void RecordFromLine(long line, std::string_view text, ExportRecord& r) {
-  r.line = line;
-  r.text.assign(text);
-  TextLine held;
-  std::string_view lower, upper;
-  Designations(text, held, lower, upper);
-  Transition t;
-  if (!ParseLevel(lower, t.JL, t.LL, t.SL)) {
-    r.parse_error = DesignationProblem(lower, false);
-    return;
-  }
-  if (!ParseLevel(upper, t.JU, t.LU, t.SU)) {
-    r.parse_error = DesignationProblem(upper, true);
-    return;
-  }
-  RecordFromLevels(t, r);
-}
-
-void AppendJson(const ExportRecord& r, std::string& out) {
-  if (r.list) return AppendListJson(r, out);
-  JsonWriter w(out);
-  w.BeginObject();
-  w.Key("line").Int(r.line);
-  w.Key("text").Text(r.text);
-  if (r.parse_error != nullptr) {
-    w.Key("error").String(r.parse_error);
-    w.End();
-    out += '\n';
-    return;
-  }
-  JsonLevel(w.Key("lower"), r.lower);
-  JsonLevel(w.Key("upper"), r.upper);
-  w.Key("components").BeginArray();
-  for (const ZeemanComponent& c : r.components) JsonComponent(w, c);
-  w.End();
-  if (r.has_factors) {
-    JsonExact(w, "g_eff", r.g_eff);
-    JsonExact(w, "G", r.G);
-  } else {
-    JsonNoExact(w, "g_eff");
-    JsonNoExact(w, "G");
-  }
-  if (r.has_runge) {
-    JsonRunge(w.Key("runge"), r.runge);
-  } else {
-    w.Key("runge").Null();
-  }
-  if (r.error != nullptr) w.Key("error").String(r.error);
-  w.End();
-  out += '\n';
-}
-
-void AppendCsv(const ExportRecord& r, std::string& out) {
-  TextLine held;
-  CsvSource s{r, r.lower.term, r.upper.term};
-  if (r.parse_error != nullptr) {
-    if (r.list) {
-      s.lower = s.upper = {};
-    } else {
-      Designations(r.text, held, s.lower, s.upper);
-    }
-  }
-  const int end = r.list ? kCsvColumnCount : kCsvBaseCount;
-  if (r.components.empty()) {
-    CsvRow row(out);
-    CsvPutColumns(s, 0, end, row);
-    row.End();
-    return;
-  }
-  // The fields that are alike on every row are written once, then copied
-  // into the rows: those not per component, and those per component of the
-  // columns after the components' own (the field's), which are empty where
-  // the record has no field or no wavelength.  Adjacent runs of them are one
-  // piece.  The components' own fields come from the memo's text where they
-  // were written before; anything else is written on each row.
-  const ComponentsCsv* own = r.list ? r.list->components_csv : nullptr;
-  const bool field_empty = !r.list || !r.list->has_field || !r.list->wavelength_A;
-  std::array<CsvSpan, kCsvColumnCount> spans;
-  int count = 0;
-  std::string fixed;
-  fixed.reserve(1024);
-  s.c = &r.components.front();  // where a run per component is fixed, it is empty
-  for (int from = 0, to; from < end; from = to) {
-    to = CsvRunEnd(from, end);
-    CsvPiece kind = CsvPiece::kFixed;
-    if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
-      if (from == kCsvOwnFrom) {
-        kind = own != nullptr ? CsvPiece::kOwn : CsvPiece::kEach;
-      } else if (!field_empty) {
-        kind = CsvPiece::kEach;
-      }
-    }
-    if (kind != CsvPiece::kFixed) {
-      spans[count++] = {kind, from, to, 0};
-      continue;
-    }
-    const bool join = count > 0 && spans[count - 1].kind == CsvPiece::kFixed;
-    if (join) fixed += ',';
-    {
-      CsvRow run(fixed);  // its text is in `fixed` once it is gone
-      CsvPutColumns(s, from, to, run);
-    }
-    if (join) {
-      spans[count - 1].to = to;
-      spans[count - 1].text_to = fixed.size();
-    } else {
-      spans[count++] = {kind, from, to, fixed.size()};
-    }
-  }
-  bool copied = true;  // every piece is copied: the rows are written in place
-  for (int k = 0; k < count; ++k) copied = copied && spans[k].kind != CsvPiece::kEach;
-  if (copied) return CopiedRows(spans.data(), count, fixed, own, r.components.size(), out);
-  std::size_t own_start = 0;
-  for (std::size_t i = 0; i < r.components.size(); ++i) {
-    s.c = &r.components[i];
-    CsvRow row(out);
-    std::size_t fixed_start = 0;
-    for (int k = 0; k < count; ++k) {
-      const CsvSpan& span = spans[k];
-      switch (span.kind) {
-        case CsvPiece::kFixed:
-          row.Written(std::string_view(fixed).substr(fixed_start, span.text_to - fixed_start),
-                      span.to - span.from);
-          fixed_start = span.text_to;
-          break;
-        case CsvPiece::kOwn:
-          row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
-                      span.to - span.from);
-          own_start = own->ends[i];
-          break;
-        case CsvPiece::kEach:
-          CsvPutColumns(s, span.from, span.to, row);
-          break;
-      }
-    }
-    row.End();
-  }
+void AppendJson(const Line& line, std::string& out, JsonMemo* memo) {
+  if (!line.list) return AppendPlainJson(line, out);
+  if (memo != nullptr) memo->BeginLine();
+  AppendListJson(line, out, memo);
 }
 
 }  // namespace zeeman

@@ -1,24 +1,42 @@
-#include "sources/list_record.h"
+#include "sources/line_builder.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "core/designation.h"
+#include "core/constants.h"
 #include "core/level.h"
-#include "core/term.h"
 #include "core/report_runge.h"
-#include "text/json_csv.h"
+#include "files/fileio.h"
 
 namespace zeeman {
 
 namespace {
 
-// exact.problem of a level without a factor: its words are in `reason`.
-constexpr char kNoFactor[] = "the level has no Lande factor";
-// parse_error and error of a list record: the words are in list->error.
-constexpr char kSeeListError[] = "see the record's error";
 constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
+
+// Empties the line for the next one, its texts' room kept (and its list
+// data's, with `list`, for the caller to fill).
+void Reset(Line& out, bool list = false) {
+  out.origin.number = 0;
+  out.origin.format = ListFormat::kFixed;
+  out.origin.text.clear();
+  out.read = false;
+  for (LineLevel* l : {&out.lower, &out.upper}) {
+    if (!list) l->designation.reset();  // a list's line sets both
+    l->g.reset();
+    l->g_source = nullptr;
+    l->energy.reset();
+    l->energy_unit.clear();
+    l->listed_g.reset();
+  }
+  if (!list) out.list.reset();
+  out.pattern.reset();
+  out.g_eff.reset();
+  out.G.reset();
+  out.g_eff_source = nullptr;
+  if (!out.error.ok() || !out.error.file.empty() || !out.error.op.empty()) out.error = Error{};
+}
 
 // The wavelength in Å from the list's value and unit; none for a unit it
 // does not know or a value that is not positive.
@@ -27,108 +45,24 @@ std::optional<double> WavelengthInA(const ListRecord& in) {
   const std::string_view unit = in.wavelength_unit;
   if (unit.rfind("Å", 0) == 0) return *in.wavelength;
   if (unit.rfind("nm", 0) == 0) return *in.wavelength * 10;
-  if (unit.rfind("cm", 0) == 0) return 1e8 / *in.wavelength;
+  if (unit.rfind("cm", 0) == 0) return kAngstromCm / *in.wavelength;
   return std::nullopt;
 }
 
-using ReadLevel = PatternMemo::Level;
+WrittenLevel WrittenOf(const ListLevel& level) {
+  return {level.coupling, level.configuration, level.term, level.label, level.j};
+}
+
+// A level that was not read: its designation as written alone.
+std::shared_ptr<const LevelDesignation> WrittenOnly(WrittenLevel written) {
+  auto d = std::make_shared<LevelDesignation>();
+  d->written = std::move(written);
+  return d;
+}
 
 Parity UnmarkedParity(EvenLevel even, bool upper) {
   if (even == EvenLevel::kUnknown) return Parity::kUnknown;
   return (even == EvenLevel::kUpper) == upper ? Parity::kEven : Parity::kOdd;
-}
-
-ReadLevel ParseListLevel(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs) {
-  ReadLevel out;
-  DesignationOptions options;
-  options.gs = gs;
-  options.unmarked = unmarked;
-  Error e;
-  if (in.format == ListFormat::kGfall) {
-    e = ParseGfallLabel(level.label, level.j, options, out.d);
-  } else {
-    e = ParseDesignation(level.coupling, level.configuration, level.term, level.j, options,
-                         out.d);
-  }
-  out.read = e.ok();
-  if (!out.read) out.why = e.reason;
-  return out;
-}
-
-// The exported level from its designation and what was read of it: all
-// but the list's energy and factor.
-void FillDesignated(const ListLevel& level, const ReadLevel& got, bool gfall, ExportLevel& out) {
-  out.configuration = got.read ? got.d.configuration : level.configuration;
-  out.designation = gfall ? level.label : got.read ? got.d.term : level.term;
-  out.coupling = got.read ? CouplingName(got.d.coupling) : level.coupling;
-  out.parity = ParityName(got.read ? got.d.parity : Parity::kUnknown);
-  out.j = level.j;
-  if (got.read) {
-    out.has_j = true;
-    out.exact.J = got.d.J;
-    if (got.d.L && got.d.S) {
-      out.has_ls = true;
-      out.exact.L = *got.d.L;
-      out.exact.S = *got.d.S;
-    }
-    if (got.d.g) {
-      out.exact.g = *got.d.g;
-      out.g_source = CouplingName(got.d.coupling);
-    } else {
-      out.reason = got.d.reason;
-    }
-  } else {
-    out.has_j = ParseJ(level.j, out.exact.J).ok();
-    out.reason = got.why;
-  }
-  if (out.g_source == nullptr && out.reason.empty()) out.reason = "no Lande factor";
-  out.exact.problem = out.g_source == nullptr ? kNoFactor : nullptr;
-  if (out.has_ls) {
-    Rat mult;
-    if (RatMul(out.exact.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) &&
-        out.exact.L.den == 1 && out.exact.L.num >= 0 && out.exact.L.num <= 8) {
-      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.exact.L.num)) +
-                 RatText(out.exact.J);
-    }
-  }
-  if (out.term.empty()) out.term = out.designation;
-}
-
-// What the list gives of a level besides its designation: the energy, the
-// listed factor, and that factor as g with --g listed.
-void FillListed(const ListLevel& level, const ListOptions& options, ExportLevel& out) {
-  out.energy = level.energy;
-  out.energy_unit = level.energy_unit;
-  out.listed_g = level.listed_g;
-  Rat listed;
-  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
-    out.exact.g = listed;
-    out.exact.problem = nullptr;
-    out.g_source = "listed";
-    out.g_listed = true;
-    out.reason.clear();
-  }
-}
-
-// The exported level from what the list gives and what was read of it.
-void FillLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
-               bool gfall, ExportLevel& out) {
-  FillDesignated(level, got, gfall, out);
-  FillListed(level, options, out);
-}
-
-// The same through the memo's level: its JSON and what the record's
-// pattern needs, without the texts.
-void FillMemoLevel(const ListLevel& level, const ReadLevel& got, const ListOptions& options,
-                   PatternMemo& memo, ExportLevel& out) {
-  out.exact = got.exact;
-  out.has_j = got.has_j;
-  out.has_ls = got.has_ls;
-  out.g_source = got.g_source;
-  if (got.g_source == nullptr) out.reason = got.reason;
-  out.json = &got.json;
-  FillListed(level, options, out);
-  out.energy_unit_json = memo.TextJson(level.energy_unit);
 }
 
 // The parity a level's term takes where it has no odd mark: the long
@@ -137,23 +71,90 @@ Parity Unmarked(const ListRecord& in, bool upper) {
   return in.format == ListFormat::kGfall ? UnmarkedParity(in.even_level, upper) : Parity::kEven;
 }
 
-// The memo's key of a level, built in the memo's buffer: the format, the
-// unmarked parity and the use (a byte each), gs (its two integers' bytes),
-// then the designation's texts, each ended by a NUL.
+// Reads a list level's designation into `read`; the reason where it cannot
+// be read.
+Error ReadListLevel(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
+                    DesignatedLevel& read) {
+  DesignationOptions options;
+  options.gs = gs;
+  options.unmarked = unmarked;
+  if (in.format == ListFormat::kGfall) return ParseGfallLabel(level.label, level.j, options, read);
+  return ParseDesignation(level.coupling, level.configuration, level.term, level.j, options, read);
+}
+
+// What a list level's designation gives: `read` where it was read, else
+// the reason `why`.
+LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
+                            const std::string& why, bool gfall) {
+  LevelDesignation out;
+  out.written = WrittenOf(level);
+  out.read = read != nullptr;
+  out.configuration = read ? read->configuration : level.configuration;
+  out.designation = gfall ? level.label : read ? read->term : level.term;
+  out.coupling = read ? CouplingName(read->coupling) : level.coupling;
+  if (read) {
+    out.parity = read->parity;
+    out.momenta = read->momenta;
+    out.J = read->J;
+    if (read->L && read->S) {
+      out.L = *read->L;
+      out.S = *read->S;
+    }
+    if (read->g) {
+      out.g = *read->g;
+      out.g_source = CouplingName(read->coupling);
+    } else {
+      out.reason = read->reason;
+    }
+  } else {
+    Rat j;
+    if (ParseJ(level.j, j).ok()) out.J = j;
+    out.reason = why;
+  }
+  if (!out.g && out.reason.empty()) out.reason = "no Lande factor";
+  if (out.L && out.S) {
+    Rat mult;
+    if (RatMul(*out.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) && out.L->den == 1 &&
+        out.L->num >= 0 && out.L->num <= 8) {
+      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.L->num)) + RatText(*out.J);
+    }
+  }
+  if (out.term.empty()) out.term = out.designation;
+  return out;
+}
+
+// What the list gives of a level besides its designation: the energy, the
+// listed factor, and that factor as g with --g listed.
+void FillListed(const ListLevel& level, const ListOptions& options, LineLevel& out) {
+  const LevelDesignation& d = *out.designation;
+  out.g = d.g;
+  out.g_source = d.g_source;
+  out.energy = level.energy;
+  out.energy_unit.assign(level.energy_unit);
+  out.listed_g = level.listed_g;
+  Rat listed;
+  if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
+    out.g = listed;
+    out.g_source = "listed";
+  }
+}
+
+// The memo's key of a level, built in the memo's buffer: the format and the
+// unmarked parity (a byte each), gs (its two integers' bytes), then the
+// designation's texts, each ended by a NUL.
 const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity unmarked, Rat gs,
-                            MemoUse use, PatternMemo& memo) {
+                            LineMemo& memo) {
   const bool gfall = in.format == ListFormat::kGfall;
   const std::string_view texts[] = {gfall ? level.label : level.coupling,
                                     gfall ? std::string_view() : level.configuration,
                                     gfall ? std::string_view() : level.term, level.j};
-  std::size_t size = 3 + sizeof gs.num + sizeof gs.den;
+  std::size_t size = 2 + sizeof gs.num + sizeof gs.den;
   for (std::string_view t : texts) size += t.size() + 1;
   std::string& key = memo.key_buffer();
   key.resize(size);
   char* to = key.data();
   *to++ = static_cast<char>('0' + static_cast<int>(in.format));
   *to++ = static_cast<char>('0' + static_cast<int>(unmarked));
-  *to++ = static_cast<char>('0' + static_cast<int>(use));
   std::memcpy(to, &gs.num, sizeof gs.num);
   to += sizeof gs.num;
   std::memcpy(to, &gs.den, sizeof gs.den);
@@ -166,125 +167,117 @@ const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity
   return key;
 }
 
-// The level read from its designation, through the memo: the memo's entry,
-// valid until its next BeginRecord.
-const ReadLevel& MemoListLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
-                               MemoUse use, PatternMemo& memo) {
-  const Parity unmarked = Unmarked(in, upper);
-  const std::string& key = LevelKey(in, level, unmarked, gs, use, memo);
-  if (const ReadLevel* got = memo.FindLevel(key)) return *got;
-  ReadLevel read = ParseListLevel(in, level, unmarked, gs);
-  if (use == MemoUse::kCsv) {
-    read.level = std::make_unique<ExportLevel>();
-    FillDesignated(level, read, in.format == ListFormat::kGfall, *read.level);
-    return memo.KeepLevel(key, std::move(read));
-  }
-  ExportLevel filled;
-  FillDesignated(level, read, in.format == ListFormat::kGfall, filled);
-  ListLevelMembers(filled, read.json);
-  read.exact = filled.exact;
-  read.has_j = filled.has_j;
-  read.has_ls = filled.has_ls;
-  read.g_source = filled.g_source;
-  read.reason = std::move(filled.reason);
-  return memo.KeepLevel(key, std::move(read));
+// A list level read afresh.
+LineMemo::Level ReadLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs) {
+  LineMemo::Level got;
+  const Error e = ReadListLevel(in, level, Unmarked(in, upper), gs, got.read);
+  got.designation = std::make_shared<const LevelDesignation>(
+      Designated(level, e.ok() ? &got.read : nullptr, e.reason, in.format == ListFormat::kGfall));
+  return got;
 }
 
-// The level of a term pair, as --line reads it.
-void FillTermLevel(const DesignatedLevel& d, std::string_view written, ExportLevel& out) {
-  ListLevel level;
-  level.term = std::string(written);
-  level.coupling = "LS";
-  ReadLevel got;
-  got.read = true;
-  got.d = d;
-  FillLevel(level, got, ListOptions{}, false, out);
-  out.j = RatText(d.J);
+// The level through the memo: the memo's entry, valid until its next
+// BeginLine.
+const LineMemo::Level& MemoLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
+                                 LineMemo& memo) {
+  const std::string& key = LevelKey(in, level, Unmarked(in, upper), gs, memo);
+  if (const LineMemo::Level* got = memo.FindLevel(key)) return *got;
+  return memo.KeepLevel(key, ReadLevel(in, level, upper, gs));
 }
 
 // The levels of a record of the long format or gfall, and the kind of its
-// line where both are read: through the memo, or read afresh.
-void MemoLevels(const ListRecord& in, const ListOptions& options, MemoUse use, PatternMemo& memo,
-                ExportRecord& r) {
-  const ReadLevel& lo = MemoListLevel(in, in.lower, false, options.gs, use, memo);
-  const ReadLevel& up = MemoListLevel(in, in.upper, true, options.gs, use, memo);
-  if (use == MemoUse::kCsv) {
-    r.lower = *lo.level;
-    r.upper = *up.level;
-    FillListed(in.lower, options, r.lower);
-    FillListed(in.upper, options, r.upper);
+// line where both are read.
+void ListLevels(const ListRecord& in, const ListOptions& options, LineMemo* memo, Line& out) {
+  LineMemo::Level lo_fresh, up_fresh;
+  const LineMemo::Level* lo = &lo_fresh;
+  const LineMemo::Level* up = &up_fresh;
+  if (memo != nullptr) {
+    lo = &MemoLevel(in, in.lower, false, options.gs, *memo);
+    up = &MemoLevel(in, in.upper, true, options.gs, *memo);
   } else {
-    FillMemoLevel(in.lower, lo, options, memo, r.lower);
-    FillMemoLevel(in.upper, up, options, memo, r.upper);
-    r.list->wavelength_unit_json = memo.TextJson(in.wavelength_unit);
+    lo_fresh = ReadLevel(in, in.lower, false, options.gs);
+    up_fresh = ReadLevel(in, in.upper, true, options.gs);
   }
-  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
+  out.lower.designation = lo->designation;
+  out.upper.designation = up->designation;
+  FillListed(in.lower, options, out.lower);
+  FillListed(in.upper, options, out.upper);
+  if (lo->designation->read && up->designation->read) {
+    out.list->kind = ClassifyLine(lo->read, up->read);
+  }
 }
 
-void ReadLevels(const ListRecord& in, const ListOptions& options, ExportRecord& r) {
-  const ReadLevel lo = ParseListLevel(in, in.lower, Unmarked(in, false), options.gs);
-  const ReadLevel up = ParseListLevel(in, in.upper, Unmarked(in, true), options.gs);
-  const bool gfall = in.format == ListFormat::kGfall;
-  FillLevel(in.lower, lo, options, gfall, r.lower);
-  FillLevel(in.upper, up, options, gfall, r.upper);
-  if (lo.read && up.read) r.list->transition = LineKindName(ClassifyLine(lo.d, up.d));
+// The level of a term pair, as --line reads it.
+void TermPairLevel(const DesignatedLevel& d, const ListLevel& level, LineLevel& out) {
+  out.designation = std::make_shared<const LevelDesignation>(Designated(level, &d, {}, false));
+  FillListed(level, ListOptions{}, out);
 }
 
-void NoPattern(ExportRecord& r, std::string why) {
-  r.error = kSeeListError;
-  r.list->error = std::move(why);
-}
+void NoPattern(Line& out, std::string_view why) { out.error = ErrorAt(out.origin, why); }
+
+bool HasFactor(const LineLevel& l) { return DesignationOf(l).J && l.g; }
 
 // Components, g_eff and G of two levels that both have J and g, each on its
 // own: a value that leaves the 64-bit range (G with a long gs, whose square
-// of g_eff has twice the digits) is null, and the error says which.
-void Compute(ExportRecord& r) {
-  if (const char* problem = TransitionProblem(r.lower.exact, r.upper.exact)) {
-    return NoPattern(r, problem);
-  }
+// of g_eff has twice the digits) is none, and the error says which.
+void Compute(Line& out, Pattern& pattern) {
+  const ExactLevel lo = ExactOf(out.lower), up = ExactOf(out.upper);
+  if (const char* problem = TransitionProblem(lo, up)) return NoPattern(out, problem);
   std::string lost;
   const auto add = [&lost](const char* what) {
     lost += lost.empty() ? "" : ", ";
     lost += what;
   };
-  if (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components)) {
-    r.components.clear();
+  if (!ZeemanComponents(lo, up, pattern.components)) {
+    pattern.components.clear();
     add("the components");
   }
-  r.has_factors = EffectiveG(r.lower.exact, r.upper.exact, r.g_eff);
-  if (!r.has_factors) add("g_eff");
-  r.list->has_G = SecondOrderG(r.lower.exact, r.upper.exact, r.G);
-  if (!r.list->has_G) add("G");
-  if (!lost.empty()) NoPattern(r, std::string(kTooLarge) + ": " + lost + " not given");
+  Rat v;
+  if (EffectiveG(lo, up, v)) {
+    out.g_eff = v;
+  } else {
+    add("g_eff");
+  }
+  if (SecondOrderG(lo, up, v)) {
+    out.G = v;
+  } else {
+    add("G");
+  }
+  if (!lost.empty()) NoPattern(out, std::string(kTooLarge) + ": " + lost + " not given");
 }
 
-bool IsLsFactor(const ExportLevel& l) {
-  return l.has_ls && l.g_source != nullptr && std::string_view(l.g_source) == "LS";
+bool IsLsFactor(const LineLevel& l) {
+  const LevelDesignation& d = DesignationOf(l);
+  const char* ls = CouplingName(Coupling::kLS);
+  return d.L && d.S && l.g_source != nullptr &&
+         (l.g_source == ls || std::string_view(l.g_source) == ls);
 }
 
-// Whether the report's merged pattern is given for the record's levels.
-bool WantsRunge(const ExportRecord& r, const ListOptions& options) {
-  return IsLsFactor(r.lower) && IsLsFactor(r.upper) && options.gs == Rat{2, 1};
+// Whether the report's merged pattern is given for the line's levels.
+bool WantsRunge(const Line& line, const ListOptions& options) {
+  return IsLsFactor(line.lower) && IsLsFactor(line.upper) && options.gs == Rat{2, 1};
 }
 
 // Components, factors and the report's pattern of two levels with J and g.
-void ComputePattern(ExportRecord& r, const ListOptions& options) {
-  Compute(r);
-  if (r.has_factors && WantsRunge(r, options)) {
-    const Transition t{RatToDouble(r.lower.exact.J), RatToDouble(r.lower.exact.L),
-                       RatToDouble(r.lower.exact.S), RatToDouble(r.upper.exact.J),
-                       RatToDouble(r.upper.exact.L), RatToDouble(r.upper.exact.S)};
-    r.has_runge = ReportRunge(t, r.runge);
+void ComputePattern(Line& out, bool runge) {
+  auto pattern = std::make_shared<Pattern>();
+  Compute(out, *pattern);
+  if (out.g_eff && runge) {
+    TIRunge merged;
+    if (ReportRunge(TransitionOf(out), merged)) pattern->runge = MergedOf(merged);
   }
+  if (!pattern->components.empty() || pattern->runge) out.pattern = std::move(pattern);
 }
 
-PatternMemo::Key MemoKey(const ExportRecord& r, bool runge) {
-  const ExactLevel& lo = r.lower.exact;
-  const ExactLevel& up = r.upper.exact;
-  PatternMemo::Key k{lo.J.num, lo.J.den, lo.g.num, lo.g.den, up.J.num, up.J.den, up.g.num,
-                     up.g.den, runge ? 1 : 0};
-  if (runge) {
-    const Rat more[] = {lo.L, lo.S, up.L, up.S};
+// The key of two levels that both have J and g.
+LineMemo::Key MemoKey(const Line& line, bool runge) {
+  const LevelDesignation& lo = *line.lower.designation;
+  const LevelDesignation& up = *line.upper.designation;
+  const Rat lg = *line.lower.g, ug = *line.upper.g;
+  LineMemo::Key k{lo.J->num, lo.J->den, lg.num, lg.den, up.J->num, up.J->den, ug.num,
+                  ug.den, runge ? 1 : 0};
+  if (runge) {  // LS levels: L and S are set
+    const Rat more[] = {*lo.L, *lo.S, *up.L, *up.S};
     for (int i = 0; i < 4; ++i) {
       k[9 + 2 * i] = more[i].num;
       k[10 + 2 * i] = more[i].den;
@@ -293,95 +286,94 @@ PatternMemo::Key MemoKey(const ExportRecord& r, bool runge) {
   return k;
 }
 
-void FromMemo(const PatternMemo::Entry& e, ExportRecord& r) {
-  r.g_eff = e.g_eff;
-  r.has_factors = e.has_factors;
-  r.list->has_G = e.has_G;
-  if (!e.error.empty()) NoPattern(r, e.error);
-  r.list->pattern_json = &e.pattern;
-  r.list->runge_json = &e.runge;
+void FromMemo(const LineMemo::Entry& e, Line& out) {
+  out.pattern = e.pattern;
+  out.g_eff = e.g_eff;
+  out.G = e.G;
+  if (!e.error.empty()) NoPattern(out, e.error);
 }
 
-// The pattern of the record through the memo.
-void MemoPattern(ExportRecord& r, const ListOptions& options, PatternMemo& memo) {
-  const PatternMemo::Key key = MemoKey(r, WantsRunge(r, options));
-  if (const PatternMemo::Entry* e = memo.Find(key)) return FromMemo(*e, r);
-  ComputePattern(r, options);
-  PatternMemo::Entry e;
-  e.g_eff = r.g_eff;
-  e.has_factors = r.has_factors;
-  e.has_G = r.list->has_G;
-  e.error = r.list->error;
-  ListPatternMembers(r, e.pattern);
-  ListRungeMember(r, e.runge);
-  FromMemo(memo.Keep(key, std::move(e)), r);
+// The pattern of the line through the memo.
+void MemoPattern(Line& out, bool runge, LineMemo& memo) {
+  const LineMemo::Key key = MemoKey(out, runge);
+  if (const LineMemo::Entry* e = memo.Find(key)) return FromMemo(*e, out);
+  ComputePattern(out, runge);
+  LineMemo::Entry e;
+  e.pattern = out.pattern;
+  e.g_eff = out.g_eff;
+  e.G = out.G;
+  e.error = out.error.reason;
+  memo.Keep(key, std::move(e));
 }
 
-// The CSV's pattern of the record through the memo: its components,
-// factors and the components' fields, by the levels' J and g.
-void CsvMemoPattern(ExportRecord& r, PatternMemo& memo) {
-  PatternMemo::Key key = MemoKey(r, false);
-  key[8] = 2;  // apart from the JSON's entries
-  if (const PatternMemo::Entry* e = memo.Find(key)) {
-    r.g_eff = e->g_eff;
-    r.G = e->G;
-    r.has_factors = e->has_factors;
-    r.list->has_G = e->has_G;
-    r.components = e->components;
-    if (!e->error.empty()) NoPattern(r, e->error);
-    r.list->components_csv = &e->csv;
-    return;
+// The pattern of a list's line whose levels are set, or why it has none.
+void ListPattern(Line& out, const ListOptions& options, LineMemo* memo) {
+  const bool lo_ok = HasFactor(out.lower), up_ok = HasFactor(out.upper);
+  if (lo_ok && up_ok) {
+    const bool runge = WantsRunge(out, options);
+    return memo != nullptr ? MemoPattern(out, runge, *memo) : ComputePattern(out, runge);
   }
-  Compute(r);
-  PatternMemo::Entry e;
-  e.g_eff = r.g_eff;
-  e.G = r.G;
-  e.has_factors = r.has_factors;
-  e.has_G = r.list->has_G;
-  e.error = r.list->error;
-  e.components = r.components;
-  ListComponentsCsv(r, e.csv);
-  r.list->components_csv = &memo.Keep(key, std::move(e)).csv;
+  if (!lo_ok && !up_ok) {
+    return NoPattern(out, "neither level has a Lande factor: " + NoFactorReason(out.lower) + "; " +
+                              NoFactorReason(out.upper));
+  }
+  NoPattern(out, std::string(lo_ok ? "the upper" : "the lower") +
+                     " level has no Lande factor: " + NoFactorReason(lo_ok ? out.upper : out.lower));
+}
+
+// The list's data of the line, into the room of the line's last ones.
+ListData& FillListData(const ListRecord& in, const ListOptions& options,
+                       std::optional<ListData>& list) {
+  ListData& p = list ? *list : list.emplace();
+  p.species.assign(in.species);
+  p.wavelength = in.wavelength;
+  p.wavelength_unit.assign(in.wavelength_unit);
+  p.wavelength_A = WavelengthInA(in);
+  p.listed_g_eff = in.listed_g_eff;
+  p.gfall = in.format == ListFormat::kGfall;
+  p.listed_g_even = in.listed_g_even;
+  p.listed_g_odd = in.listed_g_odd;
+  p.kind = LineKind::kUnknown;
+  p.delta_lambda_per_kG.reset();
+  p.field_G = options.field_G;
+  p.comment.assign(in.comment);
+  return p;
+}
+
+// The columns of a fixed line as the parser cut them (columns 1-10 and
+// 13-22 of its first kMaxLine characters).
+void Columns(std::string_view text, std::string_view& lower, std::string_view& upper) {
+  const std::string_view kept = text.substr(0, kMaxLine);
+  lower = LowerDesignation(kept);
+  upper = UpperDesignation(kept);
 }
 
 }  // namespace
 
-const PatternMemo::Entry* PatternMemo::Find(const Key& key) const {
+void LineMemo::BeginLine() {
+  if (entries_.size() >= kMaxEntries) entries_.clear();
+  if (levels_.size() >= kMaxEntries) levels_.clear();
+}
+
+const LineMemo::Entry* LineMemo::Find(const Key& key) const {
   const auto it = entries_.find(key);
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-void PatternMemo::BeginRecord() {
-  if (entries_.size() >= kMaxEntries) entries_.clear();
-  if (levels_.size() >= kMaxEntries) levels_.clear();
-  if (texts_.size() >= kMaxEntries) texts_.clear();
-}
-
-const std::string& PatternMemo::TextJson(const std::string& text) {
-  const auto it = texts_.find(text);
-  if (it != texts_.end()) return it->second;
-  std::string json;
-  {
-    JsonWriter w(json);
-    w.Text(text);
-  }
-  return texts_.emplace(text, std::move(json)).first->second;
-}
-
-const PatternMemo::Entry& PatternMemo::Keep(const Key& key, Entry entry) {
+const LineMemo::Entry& LineMemo::Keep(const Key& key, Entry entry) {
   return entries_.emplace(key, std::move(entry)).first->second;
 }
 
-const PatternMemo::Level* PatternMemo::FindLevel(const std::string& key) const {
+const LineMemo::Level* LineMemo::FindLevel(const std::string& key) const {
   const auto it = levels_.find(key);
   return it == levels_.end() ? nullptr : &it->second;
 }
 
-const PatternMemo::Level& PatternMemo::KeepLevel(const std::string& key, Level level) {
+const LineMemo::Level& LineMemo::KeepLevel(const std::string& key, Level level) {
   return levels_.emplace(key, std::move(level)).first->second;
 }
 
-std::size_t PatternMemo::Hash::operator()(const Key& k) const {
+std::size_t LineMemo::Hash::operator()(const Key& k) const {
   std::uint64_t h = 0x9e3779b97f4a7c15u;
   for (std::int64_t v : k) {
     h ^= static_cast<std::uint64_t>(v);
@@ -403,86 +395,143 @@ bool ListedRat(double g, Rat& out) {
   return false;
 }
 
-void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
-                    PatternMemo* memo, MemoUse use) {
-  if (memo != nullptr) memo->BeginRecord();
-  r.line = in.line;
-  r.text = in.text;
-  ListPart& p = r.list.emplace();
-  p.format = FormatName(in.format);
-  p.species = in.species;
-  p.wavelength = in.wavelength;
-  p.wavelength_unit = in.wavelength_unit;
-  p.wavelength_A = WavelengthInA(in);
-  p.listed_g_eff = in.listed_g_eff;
-  p.gfall = in.format == ListFormat::kGfall;
-  p.listed_g_even = in.listed_g_even;
-  p.listed_g_odd = in.listed_g_odd;
-  p.comment = in.comment;
-  p.has_field = options.field_G.has_value();
-  p.field_G = options.field_G.value_or(0);
+bool PlainLevel(Real J, Real L, Real S, WrittenLevel written, LineLevel& out) {
+  ExactLevel e;
+  if (!MakeExactLevel(J, L, S, e)) return false;
+  auto d = std::make_shared<LevelDesignation>();
+  d->written = std::move(written);
+  d->read = true;
+  d->momenta.coupling = Coupling::kLS;
+  d->momenta.J = e.J;
+  d->momenta.L1 = e.L;
+  d->momenta.S1 = e.S;
+  d->coupling = CouplingName(Coupling::kLS);
+  d->J = e.J;
+  d->L = e.L;
+  d->S = e.S;
+  d->term = TermText(e.J, e.L, e.S);
+  d->designation = d->term;
+  if (e.problem == nullptr) {
+    d->g = e.g;
+    d->g_source = CouplingName(Coupling::kLS);
+  } else {
+    d->reason = e.problem;
+  }
+  out.g = d->g;
+  out.g_source = d->g_source;
+  out.designation = std::move(d);
+  return true;
+}
+
+void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, LineMemo* memo) {
+  if (memo != nullptr) memo->BeginLine();
+  Reset(out, true);
+  out.origin.number = in.line;
+  out.origin.format = in.format;
+  out.origin.text.assign(in.text);
+  ListData& p = FillListData(in, options, out.list);
   if (!in.error.ok()) {
-    r.parse_error = kSeeListError;
-    p.error = in.error.reason;
+    out.lower.designation = WrittenOnly(WrittenOf(in.lower));
+    out.upper.designation = WrittenOnly(WrittenOf(in.upper));
+    out.error = ErrorAt(out.origin, in.error.reason);
     return;
   }
   switch (in.format) {
     case ListFormat::kValdShort: {
+      out.read = true;  // no levels: the format gives none
+      out.lower.designation.reset();
+      out.upper.designation.reset();
       Rat g;
-      p.transition = LineKindName(LineKind::kUnknown);
       if (in.listed_g_eff && ListedRat(*in.listed_g_eff, g)) {
-        r.g_eff = g;
-        p.g_eff_source = "listed";
+        out.g_eff = g;
+        out.g_eff_source = "listed";
       }
-      NoPattern(r, "the short format gives no level designations, so the line has no pattern;"
-                   " g_eff is the listed mean factor");
+      NoPattern(out, "the short format gives no level designations, so the line has no pattern;"
+                     " g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {
       TermLevel lo, up;
       if (const Error e = ParseTermPair(in.text, lo, up); !e.ok()) {
-        r.parse_error = kSeeListError;
-        p.error = e.reason;
+        out.lower.designation = WrittenOnly(WrittenOf(in.lower));
+        out.upper.designation = WrittenOnly(WrittenOf(in.upper));
+        out.error = ErrorAt(out.origin, e.reason);
         return;
       }
+      out.read = true;
       const DesignatedLevel dl = LevelOfTerm(lo, in.lower.term, options.gs);
       const DesignatedLevel du = LevelOfTerm(up, in.upper.term, options.gs);
-      FillTermLevel(dl, in.lower.term, r.lower);
-      FillTermLevel(du, in.upper.term, r.upper);
-      p.transition = LineKindName(ClassifyLine(dl, du));
+      TermPairLevel(dl, in.lower, out.lower);
+      TermPairLevel(du, in.upper, out.upper);
+      p.kind = ClassifyLine(dl, du);
+      ListPattern(out, options, memo);
       break;
     }
     default:
-      if (memo != nullptr) {
-        MemoLevels(in, options, use, *memo, r);
-      } else {
-        ReadLevels(in, options, r);
-      }
+      out.read = true;
+      ListLevels(in, options, memo, out);
+      ListPattern(out, options, memo);
       break;
   }
-  if (in.format != ListFormat::kValdShort) {
-    const bool lo_ok = r.lower.has_j && r.lower.g_source != nullptr;
-    const bool up_ok = r.upper.has_j && r.upper.g_source != nullptr;
-    if (lo_ok && up_ok) {
-      if (memo != nullptr && use == MemoUse::kCsv) {
-        CsvMemoPattern(r, *memo);
-      } else if (memo != nullptr && !options.field_G) {
-        MemoPattern(r, options, *memo);
-      } else {
-        ComputePattern(r, options);
-      }
-    } else if (!lo_ok && !up_ok) {
-      NoPattern(r, "neither level has a Lande factor: " + r.lower.reason + "; " + r.upper.reason);
-    } else {
-      const ExportLevel& l = lo_ok ? r.upper : r.lower;
-      NoPattern(r, std::string(lo_ok ? "the upper" : "the lower") + " level has no Lande factor: " +
-                       l.reason);
-    }
+  if (p.wavelength_A && out.g_eff) {
+    p.delta_lambda_per_kG = kLorentzMilliAPerKG * *p.wavelength_A * *p.wavelength_A *
+                            RatToDouble(*out.g_eff);
   }
-  if (p.wavelength_A && (r.has_factors || p.g_eff_source != nullptr)) {
-    p.delta_lambda_per_kG =
-        kLorentzMilliAPerKG * *p.wavelength_A * *p.wavelength_A * RatToDouble(r.g_eff);
+}
+
+void LineFromFixed(long number, std::string_view text, Line& out) {
+  Reset(out);
+  out.origin.number = number;
+  out.origin.format = ListFormat::kFixed;
+  out.origin.text.assign(text);
+  std::string_view lower, upper;
+  Columns(text, lower, upper);
+  WrittenLevel lo_written, up_written;
+  lo_written.term.assign(lower);
+  up_written.term.assign(upper);
+  Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
+  const char* problem = nullptr;
+  if (!ParseLevel(lower, JL, LL, SL)) {
+    problem = DesignationProblem(lower, false);
+  } else if (!ParseLevel(upper, JU, LU, SU)) {
+    problem = DesignationProblem(upper, true);
+  } else if (!PlainLevel(JL, LL, SL, lo_written, out.lower) ||
+             !PlainLevel(JU, LU, SU, up_written, out.upper)) {
+    problem = "the quantum numbers are not whole or half-whole";
   }
+  if (problem != nullptr) {
+    out.lower.designation = WrittenOnly(std::move(lo_written));
+    out.upper.designation = WrittenOnly(std::move(up_written));
+    out.lower.g.reset();
+    out.upper.g.reset();
+    out.lower.g_source = out.upper.g_source = nullptr;
+    out.error = ErrorAt(out.origin, problem);
+    return;
+  }
+  out.read = true;
+  PlainPattern(out, true);
+}
+
+void LineFromPair(long number, std::string_view text, Line& out) {
+  Reset(out);
+  out.origin.number = number;
+  out.origin.format = ListFormat::kTermPairs;
+  out.origin.text.assign(text);
+  TermLevel lo, up;
+  if (const Error e = ParseTermPair(text, lo, up); !e.ok()) {
+    out.lower.designation = WrittenOnly({});
+    out.upper.designation = WrittenOnly({});
+    out.error = ErrorAt(out.origin, e.reason);
+    return;
+  }
+  if (!PlainLevel(lo.J, lo.L, lo.S, {}, out.lower) || !PlainLevel(up.J, up.L, up.S, {}, out.upper)) {
+    out.lower.designation = WrittenOnly({});
+    out.upper.designation = WrittenOnly({});
+    out.error = ErrorAt(out.origin, "the quantum numbers are not whole or half-whole");
+    return;
+  }
+  out.read = true;
+  PlainPattern(out, true);
 }
 
 }  // namespace zeeman

@@ -1,25 +1,33 @@
-// A transition of a line list (sources/lists.h) as an exported record: its
-// levels' designations read in their coupling (core/designation.h), the
-// exact factors, the components and effective factors, the electric-dipole
-// verdict and the splitting per kilogauss.
+// The lines of every input as the model holds them (line/line.h): a line of
+// KAPTST.DAT's fixed columns, a --line text, and a transition of a line
+// list (sources/lists.h), its levels' designations read in their coupling
+// (core/designation.h), the exact factors, the components and effective
+// factors, the electric-dipole verdict and the splitting per kilogauss.
 //
-// Contract:
-//  - a ListRecord with an Error gives a record whose parse_error is set and
-//    whose list->error holds the reason; nothing else is computed;
+// Contract of a list's line:
+//  - a ListRecord with an Error gives a line that is not read, whose error
+//    holds the reason; nothing is computed;
 //  - a level whose designation cannot be read, or whose coupling gives no
 //    factor (hydrogenic, molecular and other schemes, a step that does not
-//    add up, a value beyond 64 bits), has a null g and its reason; the
-//    record then has no components, null g_eff and G, and list->error says
-//    which level has no factor and why;
+//    add up, a value beyond 64 bits), has no g and its reason; the line
+//    then has no components, g_eff and G, and its error says which level
+//    has no factor and why;
 //  - with listed_g, a level's g is the list's own factor where it lists one
 //    (as an exact decimal), its g_source "listed"; elsewhere the factor of
 //    its coupling;
 //  - the short format lists no levels: g_eff is its listed mean factor
-//    (g_eff_source "listed"), G and the components are null and empty;
-//  - delta_lambda_per_kG = 4.6686e-7 * lambda^2 * g_eff mÅ with lambda in Å
-//    (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
-//  - the report's merged pattern (runge) is given for LS levels with the
-//    factors of gs = 2 only.
+//    (g_eff_source "listed"), G and the components are none;
+//  - delta_lambda_per_kG = kLorentzMilliAPerKG * lambda^2 * g_eff mÅ with
+//    lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
+//  - the report's merged pattern is given for LS levels with the factors
+//    of gs = 2 only.
+// A line of the fixed columns and a --line text are LS levels at gs = 2
+// (the words of a level that cannot exist are the report's checks'), their
+// merged pattern wherever the report has one.
+//
+// Each builder replaces all of `out` but its origin's file and
+// command_line, which say where the line was read and are the caller's to
+// set (a reused Line keeps them, and the room of its texts).
 #pragma once
 
 #include <array>
@@ -27,84 +35,56 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
-#include "sources/lists.h"
 #include "core/designation.h"
 #include "core/rational.h"
-#include "line/line_record.h"
+#include "core/term.h"
+#include "line/line.h"
+#include "sources/lists.h"
 
 namespace zeeman {
 
 struct ListOptions {
   Rat gs{2, 1};
-  bool listed_g = false;   // --g listed
+  bool listed_g = false;          // --g listed
   std::optional<double> field_G;  // --field, in gauss
 };
 
-// What a record made through the memo is for (RecordFromList).
-enum class MemoUse {
-  kJson,  // AppendJson only
-  kCsv,   // AppendCsv
-};
-
-// The JSON of the patterns already computed, by the levels' J and g (and L
-// and S where the report's pattern is given): a line list repeats its level
-// pairs, and the pattern's text (components, g_eff, G, runge) depends on
-// them alone when no field is given.  It also keeps the levels read from
-// their designations (a list names the same level in many lines), by the
-// designation's texts, the parity an unmarked term takes and gs.  At most
-// kMaxEntries of each are kept (and of the JSON of texts), and a record adds
-// at most two levels, one pattern and three texts: BeginRecord empties a
-// table that is full, so the memory does not grow with the file, and what
-// the memo gives stays where it is until the next BeginRecord (RecordFromList
-// calls it first).  A memo is used by one thread at a time.  For the CSV
-// (MemoUse::kCsv) it keeps, under keys of their own, the exported levels
-// and the patterns' components, factors and components' CSV fields by the
-// levels' J and g alone, whether a field is given or not.
-class PatternMemo {
+// The levels and patterns of the lines made before: a line list repeats
+// its levels and its level pairs.  Levels are kept by their designation's
+// texts, the format, the parity an unmarked term takes and gs; patterns by
+// the levels' J and factors (and L and S where the report's pattern is
+// given).  At most kMaxEntries of each are kept: a table that is full is
+// emptied before the next line, so the memory does not grow with the file.
+// A memo is used by one thread at a time; the parts it gives are shared
+// (line/line.h) and outlive it.
+class LineMemo {
  public:
   static constexpr std::size_t kMaxEntries = 4096;
+
+  // A level read from its designation, with what was read (for the line's
+  // verdict).
   struct Level {
-    bool read = false;
-    DesignatedLevel d;
-    std::string why;
-    // What a record takes of the exported level its designation gives (the
-    // list's energy and factor not in it), and its JSON from "term" to
-    // "parity".
-    ExactLevel exact;
-    bool has_j = false, has_ls = false;
-    const char* g_source = nullptr;
-    std::string reason;
-    LevelJson json;
-    // kCsv: the exported level its designation gives, all but what the
-    // list gives of it (the fields above from `exact` on are then unset).
-    std::unique_ptr<ExportLevel> level;
+    std::shared_ptr<const LevelDesignation> designation;
+    DesignatedLevel read;  // meaningful where designation->read
   };
-  // Empties each table that holds kMaxEntries or more.
-  void BeginRecord();
-  // A buffer for a level's key (see list_record.cc), reused from level to
-  // level so that building the key allocates nothing.
-  std::string& key_buffer() { return key_; }
-  // The level of a designation's key, or null.
-  const Level* FindLevel(const std::string& key) const;
-  // Keeps `level` under `key` (not yet kept); the level kept.
-  const Level& KeepLevel(const std::string& key, Level level);
   using Key = std::array<std::int64_t, 17>;
   struct Entry {
-    Rat g_eff;
-    bool has_factors = false, has_G = false;
-    std::string error, pattern, runge;  // pattern and runge: kJson
-    // kCsv: G, the components and their CSV fields.
-    Rat G;
-    std::vector<ZeemanComponent> components;
-    ComponentsCsv csv;
+    std::shared_ptr<const Pattern> pattern;
+    std::optional<Rat> g_eff, G;
+    std::string error;  // why a part is missing; empty for none
   };
-  // The JSON string of a text (a unit: a list repeats a few of them).
-  const std::string& TextJson(const std::string& text);
-  // The entry of `key`, or null.
+
+  // Empties each table that holds kMaxEntries or more.
+  void BeginLine();
+  // A buffer for a level's key, reused from level to level so that building
+  // the key allocates nothing.
+  std::string& key_buffer() { return key_; }
+  const Level* FindLevel(const std::string& key) const;
+  const Level& KeepLevel(const std::string& key, Level level);
   const Entry* Find(const Key& key) const;
-  // Keeps `entry` under `key` (not yet kept); the entry kept.
   const Entry& Keep(const Key& key, Entry entry);
 
  private:
@@ -113,22 +93,29 @@ class PatternMemo {
   };
   std::unordered_map<Key, Entry, Hash> entries_;
   std::unordered_map<std::string, Level> levels_;
-  std::unordered_map<std::string, std::string> texts_;
   std::string key_;
 };
 
-// The record of `in`.  With a memo and MemoUse::kJson the record is for
-// AppendJson only: the levels' texts are the memo's JSON
-// (ExportLevel::json), their own left empty; and without a field the
-// pattern's JSON is taken from it or computed once and kept there
-// (ListPart::pattern_json), the components left empty.  With a memo and
-// MemoUse::kCsv the record is the one made without the memo but for the
-// report's merged pattern, which is not computed (has_runge false), and
-// ListPart::components_csv, the memo's CSV fields of its components (with
-// a field too).  What the record points at is valid until the next record
-// made with the memo.
-void RecordFromList(const ListRecord& in, const ListOptions& options, ExportRecord& r,
-                    PatternMemo* memo = nullptr, MemoUse use = MemoUse::kJson);
+// The line of a list's record `in`.  With a memo, the levels and the
+// pattern are the memo's where it has them, and kept there where not: the
+// line is the one made without it.
+void LineFromList(const ListRecord& in, const ListOptions& options, Line& out,
+                  LineMemo* memo = nullptr);
+
+// The line `number` of a file in KAPTST.DAT's columns: its designations
+// (columns 1-10 and 13-22) parsed by ParseLevel, or the reason why they do
+// not parse.  The levels' written terms are the columns, read or not.
+void LineFromFixed(long number, std::string_view text, Line& out);
+
+// A --line text alone (not read as a list's term pair): its two term
+// symbols (ParseTermPair) as LS levels; `number` is its place.  A text that
+// does not parse gives a line that is not read.
+void LineFromPair(long number, std::string_view text, Line& out);
+
+// The LS level of J, L and S with the fixed columns' words: its term, the
+// factor at gs = 2, or the reason why it cannot exist.  False only for
+// values that are not whole or half-whole (MakeExactLevel).
+bool PlainLevel(Real J, Real L, Real S, WrittenLevel written, LineLevel& out);
 
 // A listed factor (a decimal of at most 6 places, as lists write them) as
 // an exact value; false for one that is not such a decimal.

@@ -1,4 +1,4 @@
-// The formats' names and their detection, the parser's dispatch and the
+// The formats' detection, the parser's dispatch and the
 // two simplest formats: term pairs written by hand and KAPTST.DAT's columns.
 #include "sources/lists.h"
 
@@ -10,15 +10,6 @@
 namespace zeeman {
 
 namespace {
-
-constexpr struct {
-  ListFormat format;
-  const char* name;
-} kNames[] = {{ListFormat::kValdLong, "vald-long"},
-              {ListFormat::kValdShort, "vald-short"},
-              {ListFormat::kGfall, "gfall"},
-              {ListFormat::kTermPairs, "term-pairs"},
-              {ListFormat::kFixed, "fixed"}};
 
 // KAPTST.DAT's line: 20 characters or more, the orbital letters of both
 // levels in columns 5 and 17, multiplicities right-aligned before them.
@@ -43,20 +34,6 @@ bool IsGfallLine(std::string_view line) {
 }
 
 }  // namespace
-
-const char* FormatName(ListFormat format) {
-  for (const auto& n : kNames) {
-    if (n.format == format) return n.name;
-  }
-  return "";
-}
-
-std::optional<ListFormat> ParseFormatName(std::string_view name) {
-  for (const auto& n : kNames) {
-    if (name == n.name) return n.format;
-  }
-  return std::nullopt;
-}
 
 ListFormat DetectFormat(std::string_view bytes) {
   // Whole lines only: the last one may be cut where the sample ends.

@@ -45,23 +45,18 @@
 #include <vector>
 
 #include "base/error.h"
+#include "line/line.h"
 
 namespace zeeman {
 
-enum class ListFormat { kValdLong, kValdShort, kGfall, kTermPairs, kFixed };
+// The formats (ListFormat), their names (FormatName) and the --format names
+// (ParseFormatName) are those of line/line.h: a line says its format.
 
 // The format of a file from its first bytes (a few KB; a last line without
 // its line end is left out unless it is the only one).  VALD by its header
 // or record lines, gfall by lines that read in its columns, KAPTST.DAT by
 // its letters in columns 5 and 17; anything else is taken as term pairs.
 ListFormat DetectFormat(std::string_view first_bytes);
-
-// The name of a format, as --format takes it and records carry it:
-// "vald-long", "vald-short", "gfall", "term-pairs", "fixed".
-const char* FormatName(ListFormat format);
-
-// The format of a --format name (one of FormatName's), or none.
-std::optional<ListFormat> ParseFormatName(std::string_view name);
 
 // Which of a record's two levels is the even-parity one, where the file
 // tells (gfall's labels); otherwise unknown.

@@ -6,6 +6,7 @@
 
 #include "graph/graphics.h"
 #include "graph/graph_canvas.h"
+#include "figure/figure_out.h"
 #include "figure/figure_surface.h"
 #include "view/view_keys.h"
 
@@ -209,10 +210,10 @@ struct Viewer {
                                                   : "the input cannot be read: " + ErrorText(items.error));
     } else {
       const ViewItem& item = items.items[index];
-      const ViewEntry entry = items.input.entry(item);
-      p.figure = LayoutFigure(entry.input);
-      std::string status = (entry.input.source.empty() ? "line " + std::to_string(item.line)
-                                                       : entry.input.source) +
+      const FigureInput input = FigureInputOfLine(items.input.entry(item).line);
+      p.figure = LayoutFigure(input);
+      std::string status = (input.source.empty() ? "line " + std::to_string(item.line)
+                                                 : input.source) +
                            " | " +
                            std::to_string(index + 1) + " of " +
                            std::to_string(items.items.size());

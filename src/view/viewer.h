@@ -1,15 +1,16 @@
 // The viewer: the figures of a list of transitions on the graphics screen,
 // one at a time, moved through with the keys of view/view_keys.h.
 //
-// Input: a ViewInput, two functions over the transitions of one source (a
-// file of fixed columns, --line pairs; a line list plugs in with a `next`
-// of its own).  `next` yields the transitions in order as small items (the
-// record's text and where it stands), `entry` makes an item's figure input
-// and its title (what `/` searches) when it is shown or searched.  The
-// viewer pulls items only as far as a key needs them (the first two at the
-// start, all of them for End, a line number or a search that fails), and
-// keeps the items (not the figures): going back or to a line already seen
-// reads nothing again, and a list of a million lines starts at once.
+// Input: a ViewInput, functions over the transitions of one source (a file
+// of fixed columns or a line list, --line pairs; cli/view_pass.h makes
+// them of a source of lines).  `next` yields the transitions in order as
+// small items (the record's text and where it stands), `entry` gives an
+// item's line (line/line.h) and its title (what `/` searches) when it is
+// shown or searched.  The viewer pulls items only as far as a key needs
+// them (the first two at the start, all of them for End, a line number or a
+// search that fails), and keeps the items (not the figures): going back or
+// to a line already seen reads nothing again, and a list of a million lines
+// starts at once.
 //
 // The loop owns its GraphicsScreen (graph/graphics.h): it enters graphics
 // mode once, draws the figure with the status (its source or line, its place
@@ -29,6 +30,7 @@
 #include "base/error.h"
 #include "terminal/console.h"
 #include "figure/figure.h"
+#include "line/line.h"
 #include "graph/graph_device.h"
 
 namespace zeeman {
@@ -39,9 +41,10 @@ struct ViewItem {
   std::string text;  // the record (a file's line, a --line text)
 };
 
-// What the viewer shows of an item.
+// What the viewer shows of an item: the line, whose figure it draws
+// (FigureInputOfLine), and its title.
 struct ViewEntry {
-  FigureInput input;
+  Line line;
   std::string title;  // UTF-8; searched by `/`
 };
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "files/reader.h"
 #include "files/writer.h"
 #include "cli/export_pass.h"
-#include "line/line_record.h"
+#include "sinks/csv_sink.h"
+#include "sources/line_source.h"
 
 namespace zeeman {
 namespace {
 
 std::string Export(const std::string& bytes, RunMode mode, int& code) {
-  Reader in;
-  in.OpenMemory(bytes);
+  FileSource in;
+  in.OpenMemory(bytes, "mem", ListFormat::kFixed, {});
   Writer out;
   OpenGrowingText(out);
-  code = ExportLines(in, "mem", mode, out, false);
+  code = ExportLines(in, mode, out, false);
   return std::string(GrownText(out));
 }
 

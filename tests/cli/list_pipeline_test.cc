@@ -44,13 +44,13 @@ std::string ValdList(int records) {
 }
 
 std::string Export(const std::string& bytes, RunMode mode, int helpers, int& code) {
-  Reader in;
-  in.OpenMemory(bytes);
-  Writer out;
-  OpenGrowingText(out);
   CommandLine cmd;
   cmd.mode = mode;
-  code = ExportInput(in, "mem", cmd, out, false, helpers);
+  FileSource in;
+  in.OpenMemory(bytes, "mem", cmd.format, ListOptionsOf(cmd));
+  Writer out;
+  OpenGrowingText(out);
+  code = ExportInput(in, cmd, out, false, helpers);
   return std::string(GrownText(out));
 }
 
@@ -76,7 +76,7 @@ TEST(ListPipeline, WritesBatchesInTheirOrderHoweverLongEachTakes) {
   {
     ListPipeline pipe(
         4,
-        [](ListBatch& b, PatternMemo&) {
+        [](ListBatch& b, HelperMemos&) {
           const long first = b.records.front().line;
           // The earlier batches take the longest.
           std::this_thread::sleep_for(std::chrono::microseconds(first % 7 == 0 ? 3000 : 10));
@@ -101,14 +101,14 @@ TEST(ListPipeline, AFailedWriteStopsTheRunWithItsCode) {
   const std::string list = ValdList(3000);  // far more than a memory text holds
   for (const int helpers : {0, 3}) {
     SCOPED_TRACE(helpers);
-    Reader in;
-    in.OpenMemory(list);
+    CommandLine cmd;
+    cmd.mode = RunMode::kJson;
+    FileSource in;
+    in.OpenMemory(list, "mem", cmd.format, ListOptionsOf(cmd));
     std::string buf(kTextBufSize, '\0');
     Writer out;
     OpenTextMemory(out, buf.data());
-    CommandLine cmd;
-    cmd.mode = RunMode::kJson;
-    EXPECT_EQ(ExportInput(in, "mem", cmd, out, false, helpers), ENOSPC);
+    EXPECT_EQ(ExportInput(in, cmd, out, false, helpers), ENOSPC);
   }
 }
 

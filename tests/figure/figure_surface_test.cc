@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.h"
-#include "cli/view_pass.h"
+#include "figure/figure_out.h"
+#include "sources/line_builder.h"
 #include "support/recording_device.h"
 
 namespace zeeman {
@@ -43,7 +44,10 @@ TEST(PlacedTexts, TheyMoveDownOrGiveWayToEarlierOnes) {
 }
 
 FigureInput Input(const char* pair) {
-  return PairEntry(ViewItem{1, pair}).input;
+  Line line;
+  line.origin.command_line = true;  // named as --line 1
+  LineFromPair(1, pair, line);
+  return FigureInputOfLine(line);
 }
 
 TEST(FigureOnASurface, CaptionAndFooterStandInTheCells) {

@@ -18,6 +18,7 @@
 #include "core/term.h"
 #include "figure/figure_out.h"
 #include "core/report_runge.h"
+#include "sources/line_builder.h"
 
 namespace zeeman {
 namespace {
@@ -28,8 +29,12 @@ Transition Pair(const char* text) {
   return Transition{lo.J, lo.L, lo.S, up.J, up.L, up.S};
 }
 
-FigureInput Input(const char* pair, FigureSource src = {}) {
-  return FigureInputOf(Pair(pair), src);
+// The figure's input of a --line pair, unnamed.
+FigureInput Input(const char* pair) {
+  Line line;
+  LineFromPair(1, pair, line);
+  EXPECT_TRUE(line.read) << pair;
+  return FigureInputOfLine(line, FigureNames{});
 }
 
 std::vector<FigLine> Lines(const Figure& f, FigStyle style) {
@@ -231,11 +236,11 @@ TEST(LayoutFigure, WavelengthScaleAndTable) {
       {6302.4936, "\u00c5", 0, 1e12},   // of a thousand A: none
   };
   for (const Case& k : cases) {
-    FigureSource src;
-    src.wavelength = k.wavelength;
-    src.wavelength_unit = k.unit;
-    src.field_gauss = k.field;
-    Figure f = LayoutFigure(Input("5P1 5D0", src));
+    FigureInput in = Input("5P1 5D0");
+    in.wavelength = k.wavelength;
+    in.wavelength_unit = k.unit;
+    in.field_gauss = k.field;
+    Figure f = LayoutFigure(in);
     ExpectInsideAndApart(f, k.unit);
     std::string all = AllText(f);
     if (k.field == 3000) {
@@ -305,15 +310,15 @@ TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {
       {"2S3/2 2P1/2", long_text, words, 0, 0},
   };
   for (const Case& c : cases) {
-    FigureSource src;
-    src.lower = c.lower;
-    src.upper = c.upper;
+    FigureInput in = Input(c.pair);
+    if (!c.lower.empty()) in.lower = c.lower;
+    if (!c.upper.empty()) in.upper = c.upper;
     if (c.wavelength > 0) {
-      src.wavelength = c.wavelength;
-      src.wavelength_unit = "\u00c5";
-      src.field_gauss = c.field;
+      in.wavelength = c.wavelength;
+      in.wavelength_unit = "\u00c5";
+      in.field_gauss = c.field;
     }
-    ExpectInsideAndApart(LayoutFigure(Input(c.pair, src)), c.pair);
+    ExpectInsideAndApart(LayoutFigure(in), c.pair);
   }
 }
 

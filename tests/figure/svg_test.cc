@@ -13,6 +13,8 @@
 
 #include "core/term.h"
 #include "figure/figure_out.h"
+#include "sinks/svg_files.h"
+#include "sources/line_builder.h"
 #include "support/testing.h"
 
 namespace zeeman {
@@ -81,7 +83,9 @@ TEST(FigureSvg, EveryCoordinateInTheBoxAndTextsEscaped) {
 }
 
 TEST(FigureSvg, BlackOnWhiteInTheFontFamily) {
-  Figure f = LayoutFigure(FigureInputOf(Transition{1, 1, 2, 0, 2, 2}, {}));
+  Line line;
+  LineFromPair(1, "5P1 5D0", line);
+  Figure f = LayoutFigure(FigureInputOfLine(line, FigureNames{}));
   std::string svg = FigureSvg(f);
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_NE(svg.find("font-family=\"&apos;DejaVu Sans&apos;, Arial, Helvetica, sans-serif\""),
@@ -133,27 +137,29 @@ TEST(FigureFiles, SamplesAreWritten) {
   std::string dir = env != nullptr && *env != '\0' ? env : scratch.path();
   ASSERT_FALSE(dir.empty());
   for (const Sample& s : kSamples) {
-    TermLevel lo, up;
-    ASSERT_TRUE(ParseTermPair(s.pair, lo, up).ok()) << s.pair;
-    Transition t{lo.J, lo.L, lo.S, up.J, up.L, up.S};
-    FigureSource src;
-    src.lower = s.lower;
-    src.upper = s.upper;
-    src.source = s.source != nullptr ? s.source : s.name;
+    Line line;
+    LineFromPair(1, s.pair, line);
+    ASSERT_TRUE(line.read) << s.pair;
+    FigureNames names;
+    names.lower = s.lower;
+    names.upper = s.upper;
+    names.source = s.source != nullptr ? s.source : s.name;
+    FigureInput in = FigureInputOfLine(line, names);
     if (s.wavelength > 0) {
-      src.wavelength = s.wavelength;
-      src.wavelength_unit = s.unit;
+      in.wavelength = s.wavelength;
+      in.wavelength_unit = s.unit;
     }
-    if (s.field > 0) src.field_gauss = s.field;
+    if (s.field > 0) in.field_gauss = s.field;
+    const std::string svg = FigureSvg(LayoutFigure(in));
     std::string path = dir + "/" + s.name + ".svg";
-    Error e = WriteFigureSvg(path, t, src);
+    Error e = WriteTextFile(path, svg);
     ASSERT_TRUE(e.ok()) << ErrorText(e);
     std::optional<std::string> text = ReadFile(path);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, TransitionSvg(t, src));
-    EXPECT_EQ(HasFigurePattern(t), std::string(s.name) != "no-pattern");
+    EXPECT_EQ(*text, svg);
+    EXPECT_EQ(!ComponentsOf(line).empty(), std::string(s.name) != "no-pattern");
   }
-  Error e = WriteFigureSvg(dir + "/no/such/dir.svg", Transition{0.5, 0, 0.5, 0.5, 1, 0.5}, {});
+  Error e = WriteTextFile(dir + "/no/such/dir.svg", "<svg/>");
   EXPECT_EQ(e.op, "open");
   EXPECT_NE(e.errnum, 0);
   EXPECT_EQ(FigureFileName(12), "line-12.svg");

@@ -1,36 +1,22 @@
-// Line-list records: the listed factors as exact decimals, and the memo of
-// patterns and levels, whose records must be the same bytes as those
-// computed afresh, also across its emptying when full.
+// The memos of a list's lines: the levels and patterns a source keeps
+// (LineMemo) and the text the JSON and the CSV keep of them (JsonMemo,
+// CsvMemo).  Lines made through them, into one reused line, must write the
+// bytes of lines made afresh without them, also across the memos' emptying
+// when full and their slots taken by other parts.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "line/line.h"
+#include "sinks/csv_sink.h"
+#include "sinks/json_sink.h"
+#include "sources/line_builder.h"
 #include "sources/lists.h"
-#include "line/line_record.h"
-#include "sources/list_record.h"
 
 namespace zeeman {
 namespace {
-
-TEST(ListedRat, DecimalsAsListsWriteThem) {
-  const struct {
-    double g;
-    bool ok;
-    Rat want;
-  } kCases[] = {{2.49, true, {249, 100}}, {0.5, true, {1, 2}},   {1.0, true, {1, 1}},
-                {-0.667, true, {-667, 1000}}, {1.448, true, {181, 125}}, {0.0, true, {0, 1}},
-                {1.0 / 3, false, {}},         {1e300, false, {}}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.g);
-    Rat r;
-    ASSERT_EQ(ListedRat(c.g, r), c.ok);
-    if (c.ok) {
-      EXPECT_TRUE(r == c.want);
-    }
-  }
-}
 
 // Term pairs of many J and multiplicities: more distinct level pairs than
 // the memo holds, each twice.
@@ -59,31 +45,41 @@ std::vector<ListRecord> ManyPairs() {
   return out;
 }
 
-TEST(PatternMemo, SameJsonAsWithoutAcrossItsEmptying) {
+// Every record made into one reused line through a LineMemo writes, with
+// `append` and one memo of its text, what the record made afresh into a new
+// line writes without any.
+template <class Memo>
+void ExpectSameThroughMemos(const std::vector<ListRecord>& records, const ListOptions& options,
+                            void (*append)(const Line&, std::string&, Memo*)) {
+  LineMemo lines;
+  Memo text;
+  Line reused;
+  for (const ListRecord& lr : records) {
+    LineFromList(lr, options, reused, &lines);
+    Line fresh;
+    LineFromList(lr, options, fresh);
+    std::string with, without;
+    append(reused, with, &text);
+    append(fresh, without, nullptr);
+    ASSERT_EQ(with, without) << "line " << lr.line;
+  }
+}
+
+TEST(LineMemo, SameJsonAsWithoutAcrossItsEmptying) {
   const std::vector<ListRecord> records = ManyPairs();
-  ASSERT_GT(records.size(), 2 * PatternMemo::kMaxEntries);
-  PatternMemo memo;
+  ASSERT_GT(records.size(), 2 * LineMemo::kMaxEntries);
   ListOptions long_gs;
   long_gs.gs = Rat{50057982609, 25000000000};
   for (const ListOptions& options : {ListOptions{}, long_gs}) {
-    std::string with, without;
-    for (const ListRecord& lr : records) {
-      ExportRecord a, b;
-      RecordFromList(lr, options, a, &memo);
-      AppendJson(a, with);
-      RecordFromList(lr, options, b);
-      AppendJson(b, without);
-      ASSERT_EQ(with, without) << "line " << lr.line;
-      with.clear();
-      without.clear();
-    }
+    ExpectSameThroughMemos(records, options, AppendJson);
   }
 }
 
 // Long-format and gfall records with more distinct levels than the memo
 // holds, each record twice in a row: LS levels with and without odd marks,
 // JK and JJ ones, designations that do not read or give no factor, listed
-// factors and energies given or not, and the units.  The long format's
+// factors and energies given or not, and the units; among them records of
+// the short format and records that cannot be read.  The long format's
 // levels are all distinct, after a first record whose two levels are one:
 // the memo then fills up while it keeps a record's upper level, after its
 // lower one.
@@ -127,44 +123,33 @@ std::vector<ListRecord> ManyLevels() {
       if (g != 99.0) l.listed_g = g;
     }
     if (i == 0) r.upper = r.lower;
+    if (i % 50 == 49) {  // the short format: no levels, after a line with both
+      r.format = ListFormat::kValdShort;
+      r.lower = r.upper = ListLevel{};
+    }
+    if (i % 77 == 76) r.error = ParseError("the record does not read", {}, r.line);
     out.push_back(r);
     out.push_back(r);
   }
   return out;
 }
 
-// Every record made through one memo for `use` writes, with `append`, what
-// the record made afresh writes.
-void ExpectSameThroughMemo(const std::vector<ListRecord>& records, const ListOptions& options,
-                           MemoUse use, void (*append)(const ExportRecord&, std::string&)) {
-  PatternMemo memo;
-  for (const ListRecord& lr : records) {
-    ExportRecord a, b;
-    RecordFromList(lr, options, a, &memo, use);
-    RecordFromList(lr, options, b);
-    std::string with, without;
-    append(a, with);
-    append(b, without);
-    ASSERT_EQ(with, without) << "line " << lr.line;
-  }
-}
-
-TEST(PatternMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
+TEST(JsonMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   const std::vector<ListRecord> records = ManyLevels();
   ListOptions listed, field, long_gs;
   listed.listed_g = true;
   field.field_G = 3000;
   long_gs.gs = Rat{50057982609, 25000000000};
   for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
-    ExpectSameThroughMemo(records, options, MemoUse::kJson, AppendJson);
+    ExpectSameThroughMemos(records, options, AppendJson);
   }
 }
 
-// The CSV's records through the memo: the same rows as records made
-// afresh, for term pairs and for long-format and gfall levels, each set
-// with more distinct entries than the memo holds, with and without a field
-// (whose columns are per record, beside the memo's component fields).
-TEST(PatternMemo, SameCsvAsWithoutAcrossItsEmptying) {
+// The CSV's lines through the memos: the same rows as lines made afresh,
+// for term pairs and for long-format and gfall levels, each set with more
+// distinct entries than the memos hold, with and without a field (whose
+// columns are per line, beside the memo's component fields).
+TEST(CsvMemo, SameCsvAsWithoutAcrossItsEmptying) {
   ListOptions listed, field, long_gs, all;
   listed.listed_g = true;
   field.field_G = 3000;
@@ -174,24 +159,28 @@ TEST(PatternMemo, SameCsvAsWithoutAcrossItsEmptying) {
   all.field_G = 3000;
   for (const std::vector<ListRecord>& records : {ManyPairs(), ManyLevels()}) {
     for (const ListOptions& options : {ListOptions{}, listed, field, long_gs, all}) {
-      ExpectSameThroughMemo(records, options, MemoUse::kCsv, AppendCsv);
+      ExpectSameThroughMemos(records, options, AppendCsv);
     }
   }
 }
 
-// One memo for both uses: a record for the JSON after one for the CSV of
-// the same levels (and the other way round) is still the record of its use.
-TEST(PatternMemo, JsonAndCsvOfOneMemoApart) {
+// One LineMemo for both outputs: a line for the CSV after one for the JSON
+// of the same levels (and the other way round) writes what a line made
+// afresh writes.
+TEST(LineMemo, JsonAndCsvOfOneMemo) {
   const std::vector<ListRecord> records = ManyLevels();
-  PatternMemo memo;
+  LineMemo lines;
+  JsonMemo json_text;
+  CsvMemo csv_text;
+  Line csv, json;
   for (const ListRecord& lr : records) {
-    ExportRecord csv, json, fresh;
-    RecordFromList(lr, ListOptions{}, csv, &memo, MemoUse::kCsv);
+    LineFromList(lr, ListOptions{}, csv, &lines);
     std::string got, want;
-    AppendCsv(csv, got);
-    RecordFromList(lr, ListOptions{}, json, &memo, MemoUse::kJson);
-    AppendJson(json, got);
-    RecordFromList(lr, ListOptions{}, fresh);
+    AppendCsv(csv, got, &csv_text);
+    LineFromList(lr, ListOptions{}, json, &lines);
+    AppendJson(json, got, &json_text);
+    Line fresh;
+    LineFromList(lr, ListOptions{}, fresh);
     AppendCsv(fresh, want);
     AppendJson(fresh, want);
     ASSERT_EQ(got, want) << "line " << lr.line;

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files/reader.h"
 #include "cli/view_pass.h"
+#include "figure/figure_out.h"
+#include "sources/line_source.h"
 
 namespace zeeman {
 namespace {
@@ -28,8 +29,8 @@ TEST(ViewSource, FileLinesWithTheirNumbersAndTitles) {
       "   2S  3/2     2P  3/2\n"
       "   2X  1/2     2P  3/2\n"
       "   5P  1       5D  0    Fe \x80";  // the last line without LF; cp866 А
-  Reader r;
-  r.OpenMemory(text);
+  FileSource r;
+  r.OpenMemory(text, "mem", ListFormat::kFixed, {});
   ViewInput in = FileViewInput(r);
   const std::vector<ViewItem> items = All(in);
   ASSERT_EQ(items.size(), 4u);
@@ -41,20 +42,21 @@ TEST(ViewSource, FileLinesWithTheirNumbersAndTitles) {
   const ViewEntry na = in.entry(items[0]);
   EXPECT_EQ(na.title, "line 1: 3s 2S 1/2 - 3p 2P 3/2  Na I");
   EXPECT_EQ(in.title(items[0]), na.title);
-  EXPECT_EQ(na.input.lower, "3s 2S 1/2");
-  EXPECT_EQ(na.input.source, "line 1");
-  EXPECT_EQ(na.input.runge, "(1) 3 5 / 3");
-  EXPECT_EQ(na.input.components.size(), 6u);
-  EXPECT_TRUE(na.input.problem.empty());
+  const FigureInput na_figure = FigureInputOfLine(na.line);
+  EXPECT_EQ(na_figure.lower, "3s 2S 1/2");
+  EXPECT_EQ(na_figure.source, "line 1");
+  EXPECT_EQ(na_figure.runge, "(1) 3 5 / 3");
+  EXPECT_EQ(na_figure.components.size(), 6u);
+  EXPECT_TRUE(na_figure.problem.empty());
 
-  const ViewEntry none = in.entry(items[1]);  // a level that cannot exist
-  EXPECT_TRUE(none.input.components.empty());
-  EXPECT_EQ(none.input.problem, "the lower level does not exist in LS coupling");
-  EXPECT_FALSE(none.input.g_lower.has_value());
+  const FigureInput none = FigureInputOfLine(in.entry(items[1]).line);  // cannot exist
+  EXPECT_TRUE(none.components.empty());
+  EXPECT_EQ(none.problem, "the lower level does not exist in LS coupling");
+  EXPECT_FALSE(none.g_lower.has_value());
 
-  const ViewEntry bad = in.entry(items[2]);  // does not parse
-  EXPECT_TRUE(bad.input.components.empty());
-  EXPECT_FALSE(bad.input.problem.empty());
+  const FigureInput bad = FigureInputOfLine(in.entry(items[2]).line);  // does not parse
+  EXPECT_TRUE(bad.components.empty());
+  EXPECT_FALSE(bad.problem.empty());
 
   EXPECT_EQ(in.title(items[3]), "line 6: 5P 1 - 5D 0  Fe \xd0\x90");
 }
@@ -66,9 +68,10 @@ TEST(ViewSource, LinePairs) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].line, 2);
   const ViewEntry fe = in.entry(items[0]);
-  EXPECT_EQ(fe.input.source, "--line 1");
-  EXPECT_EQ(fe.input.lower, "5P1");
-  EXPECT_EQ(fe.input.G, Rat(25, 4));
+  const FigureInput figure = FigureInputOfLine(fe.line);
+  EXPECT_EQ(figure.source, "--line 1");
+  EXPECT_EQ(figure.lower, "5P1");
+  EXPECT_EQ(figure.G, Rat(25, 4));
   EXPECT_NE(fe.title.find("5P1 5D0"), std::string::npos);
 }
 

@@ -42,9 +42,12 @@ struct Source {
     in.entry = [this](const ViewItem& item) {
       ++entries;
       ViewEntry e;
-      e.input.lower = "L" + std::to_string(item.line);
-      e.input.upper = "U";
-      e.input.problem = "no pattern here";
+      // A fixed-column line that does not parse: its columns name it.
+      std::string text = "L" + std::to_string(item.line);
+      text.resize(12, ' ');
+      e.line.origin.number = item.line;
+      e.line.origin.text = text + "U";
+      e.line.error = ParseError("no pattern here");
       e.title = item.text;
       return e;
     };

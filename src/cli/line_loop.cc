@@ -1,0 +1,47 @@
+#include "cli/line_loop.h"
+
+#include "files/fileio.h"
+
+namespace zeeman {
+
+namespace {
+
+// The sink's text out to the output; false where the output failed.
+bool Emit(const JoinOptions& o) {
+  if (o.text == nullptr || o.out == nullptr || o.text->empty()) return true;
+  Write(*o.out, *o.text);
+  o.text->clear();
+  if (o.flush_each) (void)FlushText(*o.out);
+  return !WriteFailed(*o.out);
+}
+
+}  // namespace
+
+JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& options) {
+  JoinResult result;
+  // The sink's error, or the output's; true where there is none.
+  const auto fine = [&](Error e) {
+    if (e.ok() && Emit(options)) return true;
+    result.error = e.ok() ? WriteError(*options.out) : std::move(e);
+    return false;
+  };
+  if (options.whole && !fine(sink.Begin())) return result;
+  Line line;
+  while (source.Next(line)) {
+    if (!line.read) {
+      result.unread = true;
+      if (options.say_unread) {
+        if (options.notes != nullptr) {
+          *options.notes += ErrorLine(line.error);
+        } else {
+          WriteStderr(ErrorLine(line.error));
+        }
+      }
+    }
+    if (!fine(sink.Put(line))) return result;
+  }
+  if (options.whole) fine(sink.End());
+  return result;
+}
+
+}  // namespace zeeman

@@ -1,0 +1,44 @@
+// The one loop of the command line: a source of lines (sources/line_source.h)
+// joined to a sink (sinks/sink.h).  Every run that goes through lines (the
+// exports, --svg, the --line text, each batch of a list's helpers) is this
+// loop with its own source and sink.
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+#include "files/writer.h"
+#include "sinks/sink.h"
+#include "sources/line_source.h"
+
+namespace zeeman {
+
+struct JoinOptions {
+  // A line that does not parse is said ("zeeman: FILE:N: reason") before it
+  // goes into the sink: on standard error, or appended to `notes` where set.
+  bool say_unread = true;
+  std::string* notes = nullptr;
+  // The text the sink writes into, where it writes one: after Begin and
+  // after each line it goes to `out` (flushed with flush_each) and is
+  // emptied.
+  std::string* text = nullptr;
+  Writer* out = nullptr;
+  bool flush_each = false;
+  // Begin before the first line and End after the last; false for one part
+  // of a run whose ends are put elsewhere (a batch of the helpers).
+  bool whole = true;
+};
+
+struct JoinResult {
+  // The sink's error, or the output's failed write, that stopped the run;
+  // ok() when the source came to its end (its read_error() says whether a
+  // read failed).
+  Error error;
+  bool unread = false;  // a line did not parse
+};
+
+// Begin, every line of `source` in its order through Put, End; stops at the
+// first error of the sink or of the output.
+JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& options);
+
+}  // namespace zeeman

@@ -1,0 +1,148 @@
+#include "line/line.h"
+
+#include <algorithm>
+
+#include "core/constants.h"
+#include "core/level.h"
+#include "core/report_runge.h"
+
+namespace zeeman {
+
+namespace {
+
+constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
+// ExactLevel::problem of a level without a factor: its words are its
+// designation's reason.
+constexpr char kWithoutFactor[] = "the level has no Lande factor";
+
+struct FormatNameOf {
+  ListFormat format;
+  const char* name;
+};
+constexpr FormatNameOf kNames[] = {
+    {ListFormat::kValdLong, "vald-long"},   {ListFormat::kValdShort, "vald-short"},
+    {ListFormat::kGfall, "gfall"},          {ListFormat::kTermPairs, "term-pairs"},
+    {ListFormat::kFixed, "fixed"},
+};
+
+}  // namespace
+
+const char* FormatName(ListFormat format) {
+  for (const auto& n : kNames) {
+    if (n.format == format) return n.name;
+  }
+  return "";
+}
+
+std::optional<ListFormat> ParseFormatName(std::string_view name) {
+  for (const auto& n : kNames) {
+    if (name == n.name) return n.format;
+  }
+  return std::nullopt;
+}
+
+const char* ParityText(const LineLevel& level) {
+  return level.designation ? ParityName(level.designation->parity) : "";
+}
+
+std::optional<Rat> ShownFactor(const LineLevel& level) {
+  if (!level.designation) return Rat{0, 1};
+  return level.g;
+}
+
+const std::string& NoFactorReason(const LineLevel& level) {
+  static const std::string kEmpty;
+  return level.g ? kEmpty : DesignationOf(level).reason;
+}
+
+MergedPattern MergedOf(const TIRunge& p) {
+  const EntryRange e = EntriesOf(p);
+  MergedPattern m;
+  m.npi = e.npi;
+  m.shift.assign(p.Shift, p.Shift + e.ncomp);
+  m.inten.assign(p.Inten, p.Inten + e.ncomp);
+  m.shift_den = p.ShiftDen;
+  m.inten_den = p.IntenDen;
+  return m;
+}
+
+void RungeOf(const MergedPattern& p, TIRunge& out) {
+  const int n = static_cast<int>(std::min<std::size_t>(p.shift.size(), kMaxEntries));
+  out.NCOMP = n;
+  out.NPI = std::min(p.npi, n);
+  std::copy_n(p.shift.begin(), n, out.Shift);
+  std::copy_n(p.inten.begin(), std::min<std::size_t>(p.inten.size(), n), out.Inten);
+  out.ShiftDen = p.shift_den;
+  out.IntenDen = p.inten_den;
+}
+
+ExactLevel ExactOf(const LineLevel& level) {
+  const LevelDesignation& d = DesignationOf(level);
+  ExactLevel e;
+  e.J = d.J.value_or(Rat{0, 1});
+  e.L = d.L.value_or(Rat{0, 1});
+  e.S = d.S.value_or(Rat{0, 1});
+  if (level.g) {
+    e.g = *level.g;
+  } else {
+    e.problem = kWithoutFactor;
+  }
+  return e;
+}
+
+Transition TransitionOf(const Line& line) {
+  const ExactLevel lo = ExactOf(line.lower), up = ExactOf(line.upper);
+  return {RatToDouble(lo.J), RatToDouble(lo.L), RatToDouble(lo.S),
+          RatToDouble(up.J), RatToDouble(up.L), RatToDouble(up.S)};
+}
+
+void PlainPattern(Line& line, bool runge) {
+  const ExactLevel lo = ExactOf(line.lower), up = ExactOf(line.upper);
+  if (line.error.ok()) {
+    if (const char* problem = TransitionProblem(lo, up)) line.error = ErrorAt(line.origin, problem);
+  }
+  auto pattern = std::make_shared<Pattern>();
+  Rat g_eff, G;
+  if (line.error.ok()) {
+    if (ZeemanComponents(lo, up, pattern->components) && EffectiveG(lo, up, g_eff) &&
+        SecondOrderG(lo, up, G)) {
+      line.g_eff = g_eff;
+      line.G = G;
+    } else {
+      pattern->components.clear();
+      line.error = ErrorAt(line.origin, kTooLarge);
+    }
+  }
+  if (runge) {
+    TIRunge merged;
+    if (ReportRunge(TransitionOf(line), merged)) pattern->runge = MergedOf(merged);
+  }
+  if (!pattern->components.empty() || pattern->runge) line.pattern = std::move(pattern);
+}
+
+Error ErrorAt(const LineOrigin& origin, std::string_view reason) {
+  if (origin.command_line) return ParseError(reason, "--line " + std::to_string(origin.number));
+  return ParseError(reason, origin.file, origin.number);
+}
+
+std::string TermText(Rat J, Rat L, Rat S) {
+  Rat mult;
+  if (!RatMul(S, RatInt(2), mult) || !RatAdd(mult, RatInt(1), mult)) return "?";
+  std::string term = RatText(mult);
+  term += L.den == 1 && L.num >= 0 && L.num <= 8 ? OrbitalLetter(static_cast<int>(L.num)) : '?';
+  term += RatText(J);
+  return term;
+}
+
+double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
+  return -kLorentzMilliAPerKG * 1e-3 * lambda_A * lambda_A * field_G * shift + 0.0;  // no -0
+}
+
+double ComponentWavelength(const ListData& list, double delta_mA) {
+  const std::string_view unit = list.wavelength_unit;
+  if (unit.rfind("nm", 0) == 0) return *list.wavelength + delta_mA * 1e-4;
+  if (unit.rfind("cm", 0) == 0) return 1e8 / (*list.wavelength_A + delta_mA * 1e-3);
+  return *list.wavelength + delta_mA * 1e-3;
+}
+
+}  // namespace zeeman

@@ -1,0 +1,435 @@
+#include "sinks/csv_sink.h"
+
+#include <array>
+#include <cstring>
+
+#include "sinks/exact_chars.h"
+#include "sinks/slots.h"
+#include "text/json_csv.h"
+
+namespace zeeman {
+
+namespace {
+
+// A row is made from its line, the texts of its term columns (the terms,
+// or for a line that does not parse its two designations) and its
+// component (null on the one row of a line without components).
+struct CsvSource {
+  const Line& r;
+  std::string_view lower, upper;
+  const ZeemanComponent* c = nullptr;
+};
+
+// Which rows have a column's value; on the others the field is empty.
+enum class CsvNeeds {
+  kLine,        // every row
+  kTransition,  // the rows of a line that parsed
+  kComponent,   // the rows of components
+};
+
+// A column: its name in the header, and how its field is written from a
+// source that has what it needs (nothing written is an empty field).
+struct CsvColumn {
+  const char* name;
+  CsvNeeds needs;
+  void (*put)(const CsvSource& s, CsvRow& row);
+  bool list = false;  // only the records of a line list have this column
+};
+
+void CsvExact(Rat v, CsvRow& row) { row.Field(RatChars(v).view()); }
+
+void CsvLevelG(const LineLevel& l, CsvRow& row) {
+  if (const std::optional<Rat> g = ShownFactor(l)) CsvExact(*g, row);
+}
+
+void CsvMaybeExact(const std::optional<Rat>& v, CsvRow& row) {
+  if (v) CsvExact(*v, row);
+}
+
+void CsvMaybe(const std::optional<double>& v, CsvRow& row) {
+  if (v) row.Number(*v);
+}
+
+// The component's delta_lambda (mÅ) at the field, where it has one.
+bool CsvDelta(const CsvSource& s, double& delta) {
+  const ListData& p = *s.r.list;
+  if (!p.field_G || !p.wavelength_A) return false;
+  delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(s.c->shift));
+  return true;
+}
+
+// The level's designation, and whether it has L and S.
+const LevelDesignation& D(const LineLevel& l) { return DesignationOf(l); }
+bool HasLs(const LineLevel& l) { return D(l).L && D(l).S; }
+
+using Src = const CsvSource&;
+constexpr CsvNeeds kLine = CsvNeeds::kLine, kTransition = CsvNeeds::kTransition,
+                   kComponent = CsvNeeds::kComponent;
+
+// The CSV's columns in their order: the header and every row come from here.
+constexpr CsvColumn kCsvColumns[] = {
+    {"line", kLine, [](Src s, CsvRow& row) { row.Int(s.r.origin.number); }},
+    {"lower", kLine, [](Src s, CsvRow& row) { row.Field(s.lower); }},
+    {"upper", kLine, [](Src s, CsvRow& row) { row.Field(s.upper); }},
+    {"gl", kTransition, [](Src s, CsvRow& row) { CsvLevelG(s.r.lower, row); }},
+    {"gu", kTransition, [](Src s, CsvRow& row) { CsvLevelG(s.r.upper, row); }},
+    {"g_eff", kTransition, [](Src s, CsvRow& row) { CsvMaybeExact(s.r.g_eff, row); }},
+    {"G", kTransition, [](Src s, CsvRow& row) { CsvMaybeExact(s.r.G, row); }},
+    {"dM", kComponent, [](Src s, CsvRow& row) { row.Int(s.c->dM); }},
+    {"Ml", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->Ml, row); }},
+    {"Mu", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->Mu, row); }},
+    {"shift", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->shift, row); }},
+    {"shift_value", kComponent, [](Src s, CsvRow& row) { row.Number(RatToDouble(s.c->shift)); }},
+    {"strength", kComponent, [](Src s, CsvRow& row) { CsvExact(s.c->strength, row); }},
+    {"strength_value", kComponent,
+     [](Src s, CsvRow& row) { row.Number(RatToDouble(s.c->strength)); }},
+    {"error", kLine,
+     [](Src s, CsvRow& row) {
+       if (s.r.list) {
+         row.Text(s.r.error.reason);
+       } else if (!s.r.error.ok()) {
+         row.Field(s.r.error.reason);
+       }
+     }},
+    // The line lists' columns.
+    {"format", kLine, [](Src s, CsvRow& row) { row.Field(FormatName(s.r.origin.format)); }, true},
+    {"species", kTransition, [](Src s, CsvRow& row) { row.Text(s.r.list->species); }, true},
+    {"wavelength", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->wavelength, row); },
+     true},
+    {"wavelength_unit", kTransition,
+     [](Src s, CsvRow& row) {
+       if (s.r.list->wavelength) row.Text(s.r.list->wavelength_unit);
+     },
+     true},
+    {"listed_g_eff", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_eff, row); },
+     true},
+    {"listed_g_even", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_even, row); }, true},
+    {"listed_g_odd", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed_g_odd, row); },
+     true},
+    {"transition", kTransition, [](Src s, CsvRow& row) { row.Field(LineKindName(s.r.list->kind)); },
+     true},
+    {"delta_lambda_per_kG", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->delta_lambda_per_kG, row); }, true},
+#define ZEEMAN_CSV_LEVEL(side, member)                                                          \
+  {#side "_coupling", kTransition, [](Src s, CsvRow& row) { row.Text(D(s.r.member).coupling); }, \
+   true},                                                                                       \
+      {#side "_configuration", kTransition,                                                     \
+       [](Src s, CsvRow& row) { row.Text(D(s.r.member).configuration); }, true},                \
+      {#side "_designation", kTransition,                                                       \
+       [](Src s, CsvRow& row) { row.Text(D(s.r.member).designation); }, true},                  \
+      {#side "_parity", kTransition,                                                            \
+       [](Src s, CsvRow& row) { row.Field(ParityText(s.r.member)); }, true},                   \
+      {#side "_energy", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.member.energy, row); }, \
+       true},                                                                                   \
+      {#side "_energy_unit", kTransition,                                                       \
+       [](Src s, CsvRow& row) {                                                                 \
+         if (s.r.member.energy) row.Text(s.r.member.energy_unit);                               \
+       },                                                                                       \
+       true},                                                                                   \
+      {#side "_J", kTransition,                                                                 \
+       [](Src s, CsvRow& row) { CsvMaybeExact(D(s.r.member).J, row); }, true},                  \
+      {#side "_L", kTransition,                                                                 \
+       [](Src s, CsvRow& row) {                                                                 \
+         if (HasLs(s.r.member)) CsvExact(*D(s.r.member).L, row);                                \
+       },                                                                                       \
+       true},                                                                                   \
+      {#side "_S", kTransition,                                                                 \
+       [](Src s, CsvRow& row) {                                                                 \
+         if (HasLs(s.r.member)) CsvExact(*D(s.r.member).S, row);                                \
+       },                                                                                       \
+       true},                                                                                   \
+      {#side "_listed_g", kTransition,                                                          \
+       [](Src s, CsvRow& row) { CsvMaybe(s.r.member.listed_g, row); }, true},                   \
+      {#side "_g_source", kTransition,                                                          \
+       [](Src s, CsvRow& row) {                                                                 \
+         if (s.r.member.g_source != nullptr) row.Field(s.r.member.g_source);                    \
+       },                                                                                       \
+       true}
+    ZEEMAN_CSV_LEVEL(lower, lower),
+    ZEEMAN_CSV_LEVEL(upper, upper),
+#undef ZEEMAN_CSV_LEVEL
+    {"delta_lambda", kComponent,
+     [](Src s, CsvRow& row) {
+       double delta;
+       if (CsvDelta(s, delta)) row.Number(delta);
+     },
+     true},
+    {"component_wavelength", kComponent,
+     [](Src s, CsvRow& row) {
+       double delta;
+       if (CsvDelta(s, delta)) row.Number(ComponentWavelength(*s.r.list, delta));
+     },
+     true},
+};
+constexpr int kCsvColumnCount = static_cast<int>(std::size(kCsvColumns));
+
+// The columns of records that are not of a list: those before the first
+// list column (the list's columns are the last ones).
+constexpr int CsvBaseCount() {
+  int n = 0;
+  while (n < kCsvColumnCount && !kCsvColumns[n].list) ++n;
+  for (int i = n; i < kCsvColumnCount; ++i) {
+    if (!kCsvColumns[i].list) throw "the list's columns come last";
+  }
+  return n;
+}
+constexpr int kCsvBaseCount = CsvBaseCount();
+
+// The header of the first `count` columns: the names joined by commas, with
+// its LF and a NUL.
+constexpr std::size_t CsvHeaderSize(int count) {
+  std::size_t size = 1;
+  for (int i = 0; i < count; ++i) size += std::string_view(kCsvColumns[i].name).size() + 1;
+  return size;
+}
+
+template <int count>
+constexpr std::array<char, CsvHeaderSize(count)> CsvHeaderText() {
+  std::array<char, CsvHeaderSize(count)> text{};
+  std::size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    const CsvColumn& col = kCsvColumns[i];
+    if (at > 0) text[at++] = ',';
+    for (const char* c = col.name; *c != '\0'; ++c) {
+      if (*c == ',' || *c == '"' || *c == '\n' || *c == '\r') throw "a column name needs quoting";
+      text[at++] = *c;
+    }
+  }
+  text[at++] = '\n';
+  return text;
+}
+
+constexpr auto kCsvHeaderText = CsvHeaderText<kCsvBaseCount>();
+constexpr auto kCsvListHeaderText = CsvHeaderText<kCsvColumnCount>();
+
+bool Has(const CsvSource& s, CsvNeeds needs) {
+  switch (needs) {
+    case CsvNeeds::kLine:
+      return true;
+    case CsvNeeds::kTransition:
+      return s.r.read;
+    case CsvNeeds::kComponent:
+      return s.c != nullptr;
+  }
+  return false;
+}
+
+void CsvPut(const CsvColumn& col, const CsvSource& s, CsvRow& row) {
+  const int before = row.fields();
+  if (Has(s, col.needs)) col.put(s, row);
+  if (row.fields() == before) row.Empty();
+}
+
+// Columns [from, to) of one row.
+void CsvPutColumns(const CsvSource& s, int from, int to, CsvRow& row) {
+  for (int i = from; i < to; ++i) CsvPut(kCsvColumns[i], s, row);
+}
+
+// The end of the run of columns from `from` (before `end`) that are alike
+// in being per component or not.
+constexpr int CsvRunEnd(int from, int end) {
+  const bool per_component = kCsvColumns[from].needs == CsvNeeds::kComponent;
+  int to = from + 1;
+  while (to < end &&
+         (kCsvColumns[to].needs == CsvNeeds::kComponent) == per_component) {
+    ++to;
+  }
+  return to;
+}
+
+// The first run of columns per component: those that depend on the
+// component alone (CsvMemo::Components).
+constexpr int CsvFirstComponent() {
+  int n = 0;
+  while (kCsvColumns[n].needs != CsvNeeds::kComponent) ++n;
+  return n;
+}
+constexpr int kCsvOwnFrom = CsvFirstComponent();
+constexpr int kCsvOwnTo = CsvRunEnd(kCsvOwnFrom, kCsvBaseCount);
+
+// A row's pieces: columns [from, to) of one kind.
+enum class CsvPiece {
+  kFixed,  // alike on every row, written once
+  kOwn,    // the components' own fields, written before (CsvMemo)
+  kEach,   // written on each row
+};
+struct CsvSpan {
+  CsvPiece kind;
+  int from, to;
+  std::size_t text_to;  // kFixed: the end of its text in the record's fixed text
+};
+
+// The rows of a record whose pieces are all copied (none kEach), written in
+// place at the end of `out`: row i's pieces joined by commas, then its LF.
+void CopiedRows(const CsvSpan* spans, int count, std::string_view fixed,
+                const CsvMemo::Components* own,
+                std::size_t rows, std::string& out) {
+  std::size_t row_size = static_cast<std::size_t>(count);  // the commas and the LF
+  bool has_own = false;
+  std::size_t fixed_from = 0;
+  for (int k = 0; k < count; ++k) {
+    if (spans[k].kind != CsvPiece::kFixed) {
+      has_own = true;
+      continue;
+    }
+    row_size += spans[k].text_to - fixed_from;
+    fixed_from = spans[k].text_to;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + rows * row_size + (has_own ? own->text.size() : 0));
+  char* to = out.data() + at;
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) *to++ = ',';
+      std::string_view piece;
+      if (spans[k].kind == CsvPiece::kFixed) {
+        piece = fixed.substr(fixed_start, spans[k].text_to - fixed_start);
+        fixed_start = spans[k].text_to;
+      } else {
+        piece = std::string_view(own->text).substr(own_start, own->ends[i] - own_start);
+        own_start = own->ends[i];
+      }
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    }
+    *to++ = '\n';
+  }
+}
+
+
+// The memo's fields of the line's components, written where it has none;
+// null where the memo is not used (a line not of a list).
+const CsvMemo::Components* MemoComponents(const Line& line, CsvMemo* memo) {
+  if (memo == nullptr || !line.list || !line.pattern) return nullptr;
+  if (const CsvMemo::Components* got = memo->Find(line.pattern.get())) return got;
+  CsvMemo::Components out;
+  out.held = line.pattern;
+  const std::vector<ZeemanComponent>& components = line.pattern->components;
+  out.ends.reserve(components.size());
+  CsvSource s{line, {}, {}};
+  for (const ZeemanComponent& c : components) {
+    s.c = &c;
+    {
+      CsvRow run(out.text);  // its text is in out.text once it is gone
+      CsvPutColumns(s, kCsvOwnFrom, kCsvOwnTo, run);
+    }
+    out.ends.push_back(out.text.size());
+  }
+  return &memo->Keep(std::move(out));
+}
+
+}  // namespace
+
+const char* const kCsvHeader = kCsvHeaderText.data();
+const char* const kCsvListHeader = kCsvListHeaderText.data();
+
+const CsvMemo::Components* CsvMemo::Find(const Pattern* p) const {
+  if (patterns_.empty()) return nullptr;
+  const Components& slot = patterns_[SlotOf(p, kSlots)];
+  return slot.held.get() == p ? &slot : nullptr;
+}
+
+const CsvMemo::Components& CsvMemo::Keep(Components components) {
+  if (patterns_.empty()) patterns_.resize(kSlots);
+  Components& slot = patterns_[SlotOf(components.held.get(), kSlots)];
+  slot = std::move(components);
+  return slot;
+}
+
+void AppendCsv(const Line& line, std::string& out, CsvMemo* memo) {
+  const Line& r = line;
+  const LevelDesignation& lower = DesignationOf(line.lower);
+  const LevelDesignation& upper = DesignationOf(line.upper);
+  // The term columns: the terms, or the designations of a fixed line that
+  // does not parse (a list's: empty).
+  CsvSource s{r, lower.term, upper.term};
+  if (!line.read) {
+    if (line.list) {
+      s.lower = s.upper = {};
+    } else {
+      s.lower = lower.written.term;
+      s.upper = upper.written.term;
+    }
+  }
+  const std::vector<ZeemanComponent>& components = ComponentsOf(line);
+  const int end = r.list ? kCsvColumnCount : kCsvBaseCount;
+  if (components.empty()) {
+    CsvRow row(out);
+    CsvPutColumns(s, 0, end, row);
+    row.End();
+    return;
+  }
+  // The fields that are alike on every row are written once, then copied
+  // into the rows: those not per component, and those per component of the
+  // columns after the components' own (the field's), which are empty where
+  // the record has no field or no wavelength.  Adjacent runs of them are one
+  // piece.  The components' own fields come from the memo's text where they
+  // were written before; anything else is written on each row.
+  const CsvMemo::Components* own = MemoComponents(line, memo);
+  const bool field_empty = !r.list || !r.list->field_G || !r.list->wavelength_A;
+  std::array<CsvSpan, kCsvColumnCount> spans;
+  int count = 0;
+  std::string fixed;
+  fixed.reserve(1024);
+  s.c = &components.front();  // where a run per component is fixed, it is empty
+  for (int from = 0, to; from < end; from = to) {
+    to = CsvRunEnd(from, end);
+    CsvPiece kind = CsvPiece::kFixed;
+    if (kCsvColumns[from].needs == CsvNeeds::kComponent) {
+      if (from == kCsvOwnFrom) {
+        kind = own != nullptr ? CsvPiece::kOwn : CsvPiece::kEach;
+      } else if (!field_empty) {
+        kind = CsvPiece::kEach;
+      }
+    }
+    if (kind != CsvPiece::kFixed) {
+      spans[count++] = {kind, from, to, 0};
+      continue;
+    }
+    const bool join = count > 0 && spans[count - 1].kind == CsvPiece::kFixed;
+    if (join) fixed += ',';
+    {
+      CsvRow run(fixed);  // its text is in `fixed` once it is gone
+      CsvPutColumns(s, from, to, run);
+    }
+    if (join) {
+      spans[count - 1].to = to;
+      spans[count - 1].text_to = fixed.size();
+    } else {
+      spans[count++] = {kind, from, to, fixed.size()};
+    }
+  }
+  bool copied = true;  // every piece is copied: the rows are written in place
+  for (int k = 0; k < count; ++k) copied = copied && spans[k].kind != CsvPiece::kEach;
+  if (copied) return CopiedRows(spans.data(), count, fixed, own, components.size(), out);
+  std::size_t own_start = 0;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    s.c = &components[i];
+    CsvRow row(out);
+    std::size_t fixed_start = 0;
+    for (int k = 0; k < count; ++k) {
+      const CsvSpan& span = spans[k];
+      switch (span.kind) {
+        case CsvPiece::kFixed:
+          row.Written(std::string_view(fixed).substr(fixed_start, span.text_to - fixed_start),
+                      span.to - span.from);
+          fixed_start = span.text_to;
+          break;
+        case CsvPiece::kOwn:
+          row.Written(std::string_view(own->text).substr(own_start, own->ends[i] - own_start),
+                      span.to - span.from);
+          own_start = own->ends[i];
+          break;
+        case CsvPiece::kEach:
+          CsvPutColumns(s, span.from, span.to, row);
+          break;
+      }
+    }
+    row.End();
+  }
+}
+
+}  // namespace zeeman

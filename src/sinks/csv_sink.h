@@ -1,0 +1,75 @@
+// The CSV of lines, written through the writers of text/json_csv.h (which
+// hold all quoting).
+//
+// The columns of kCsvHeader, LF line ends, fields quoted where they hold a
+// comma, a quote or a line end, text in UTF-8.  A line gives one row per
+// component, or one with the component columns empty.  kCsvHeader has the
+// columns of the fixed columns' lines and --line; kCsvListHeader those and
+// the line lists' columns after them, which the lines of a list fill
+// (AppendCsv writes the columns that fit the line).  The header and every
+// row come from one table of columns in csv_sink.cc: a column is one entry
+// there (its name, which rows have a value, how the value is written).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "line/line.h"
+#include "sinks/sink.h"
+
+namespace zeeman {
+
+extern const char* const kCsvHeader;
+extern const char* const kCsvListHeader;
+
+// The CSV fields of a pattern's components that depend on the component
+// alone (the columns from "dM" to "strength_value"), by the pattern, for
+// the lines of a list (which repeat their patterns).  Run i of a pattern's
+// text is text[ends[i - 1], ends[i]) (from 0 for the first), its fields
+// joined by commas.  A pattern is held while its text is kept, in one of
+// kSlots slots told by its address (a pattern that comes to a slot another
+// holds takes it), so the memory does not grow with the input.  What the
+// memo gives stays valid until the next Keep.  One thread's.
+class CsvMemo {
+ public:
+  static constexpr std::size_t kSlots = 4096;
+  struct Components {
+    std::shared_ptr<const Pattern> held;
+    std::string text;
+    std::vector<std::size_t> ends;
+  };
+  const Components* Find(const Pattern* p) const;
+  const Components& Keep(Components components);
+
+ private:
+  std::vector<Components> patterns_;
+};
+
+// Appends the rows of the line (each with its LF).  With a memo, a list's
+// line takes its components' own fields from it: the bytes are the same.
+void AppendCsv(const Line& line, std::string& out, CsvMemo* memo = nullptr);
+
+// The CSV export: the header (kCsvListHeader with `list_columns`, else
+// kCsvHeader) at Begin, then each line's rows, appended to `text`, which
+// its owner writes out and empties as it likes.
+class CsvSink : public LineSink {
+ public:
+  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr)
+      : text_(text), list_columns_(list_columns), memo_(memo) {}
+  Error Begin() override {
+    text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
+    return {};
+  }
+  Error Put(const Line& line) override {
+    AppendCsv(line, text_, memo_);
+    return {};
+  }
+
+ private:
+  std::string& text_;
+  bool list_columns_;
+  CsvMemo* memo_;
+};
+
+}  // namespace zeeman
