@@ -247,7 +247,7 @@ std::optional<double> Angstrom(const FigureInput& in) {
   std::optional<double> a;
   if (StartsWith(u, "\u00c5") || StartsWith(u, "\u212b") || u == "A" || StartsWith(u, "A ")) a = v;
   if (StartsWith(u, "nm")) a = v * 10;
-  if (StartsWith(u, "cm")) a = 1e8 / v;
+  if (StartsWith(u, "cm")) a = kAngstromCm / v;
   if (a && !(std::isfinite(*a) && *a > 0 && *a < 1e12)) a.reset();
   return a;
 }

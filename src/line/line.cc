@@ -141,7 +141,7 @@ double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
 double ComponentWavelength(const ListData& list, double delta_mA) {
   const std::string_view unit = list.wavelength_unit;
   if (unit.rfind("nm", 0) == 0) return *list.wavelength + delta_mA * 1e-4;
-  if (unit.rfind("cm", 0) == 0) return 1e8 / (*list.wavelength_A + delta_mA * 1e-3);
+  if (unit.rfind("cm", 0) == 0) return kAngstromCm / (*list.wavelength_A + delta_mA * 1e-3);
   return *list.wavelength + delta_mA * 1e-3;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/constants.h"
 #include "sources/list_fields.h"
 #include "sources/lists.h"
 
@@ -47,10 +48,11 @@ int LabelParity(std::string_view label) {
 }
 
 // The refractive index of standard air at the vacuum wavelength
-// `vacuum_nm` (above 200 nm), by the formula the IAU adopted.
+// `vacuum_nm` (above 200 nm), by the formula the IAU adopted (its
+// constants in core/constants.h).
 double AirIndex(double vacuum_nm) {
   const double s2 = (1e3 / vacuum_nm) * (1e3 / vacuum_nm);
-  return 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+  return 1 + kAirIndexA + kAirIndexB / (kAirIndexC - s2) + kAirIndexD / (kAirIndexE - s2);
 }
 
 // Whether `nm` is the wavelength of the two energies in air (1), in
@@ -59,7 +61,7 @@ double AirIndex(double vacuum_nm) {
 int MediumFromEnergies(double nm, double e1, double e2) {
   const double de = std::fabs(std::fabs(e2) - std::fabs(e1));
   if (de < 100 || nm < 200) return 0;
-  const double vacuum = 1e7 / de;
+  const double vacuum = kNanometreCm / de;
   const double air = vacuum / AirIndex(vacuum);
   const double off_vacuum = std::fabs(nm - vacuum) / nm, off_air = std::fabs(nm - air) / nm;
   if (off_vacuum < 5e-5 && off_air > 1.5e-4) return -1;
