@@ -10,7 +10,6 @@ namespace zeeman {
 
 namespace {
 
-constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
 // ExactLevel::problem of a level without a factor: its words are its
 // designation's reason.
 constexpr char kWithoutFactor[] = "the level has no Lande factor";
@@ -110,7 +109,7 @@ void PlainPattern(Line& line, bool runge) {
       line.G = G;
     } else {
       pattern->components.clear();
-      line.error = ErrorAt(line.origin, kTooLarge);
+      line.error = ErrorAt(line.origin, kBeyond64Bits);
     }
   }
   if (runge) {

@@ -62,6 +62,9 @@ struct LineOrigin {
   std::string text;     // the line as read, or the --line text; a VALD record: empty
 };
 
+// The words of a line whose exact values leave the 64-bit range.
+inline constexpr char kBeyond64Bits[] = "the exact values leave the 64-bit range";
+
 // The error of a line at its origin: "FILE:N" (a --line: "--line N") and
 // the reason, as standard error says it.
 Error ErrorAt(const LineOrigin& origin, std::string_view reason);

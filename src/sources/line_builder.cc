@@ -13,8 +13,6 @@ namespace zeeman {
 
 namespace {
 
-constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
-
 // Empties the line for the next one, its texts' room kept (and its list
 // data's, with `list`, for the caller to fill).
 void Reset(Line& out, bool list = false) {
@@ -243,7 +241,7 @@ void Compute(Line& out, Pattern& pattern) {
   } else {
     add("G");
   }
-  if (!lost.empty()) NoPattern(out, std::string(kTooLarge) + ": " + lost + " not given");
+  if (!lost.empty()) NoPattern(out, std::string(kBeyond64Bits) + ": " + lost + " not given");
 }
 
 bool IsLsFactor(const LineLevel& l) {
