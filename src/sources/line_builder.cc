@@ -13,22 +13,29 @@ namespace zeeman {
 
 namespace {
 
-// Empties the line for the next one, its texts' room kept (and its list
-// data's, with `list`, for the caller to fill).
+// Empties a level of what the line gives of it.
+void ResetLevel(LineLevel& l) {
+  l.designation.reset();
+  l.g.reset();
+  l.g_source = nullptr;
+  l.energy.reset();
+  l.energy_unit.clear();
+  l.listed_g.reset();
+}
+
+// Empties the line for the next one, its texts' room kept.  With `list`, a
+// list's line that sets its list data and its levels (FillListed) follows:
+// those are left for it to fill.
 void Reset(Line& out, bool list = false) {
   out.origin.number = 0;
   out.origin.format = ListFormat::kFixed;
   out.origin.text.clear();
   out.read = false;
-  for (LineLevel* l : {&out.lower, &out.upper}) {
-    if (!list) l->designation.reset();  // a list's line sets both
-    l->g.reset();
-    l->g_source = nullptr;
-    l->energy.reset();
-    l->energy_unit.clear();
-    l->listed_g.reset();
+  if (!list) {
+    ResetLevel(out.lower);
+    ResetLevel(out.upper);
+    out.list.reset();
   }
-  if (!list) out.list.reset();
   out.pattern.reset();
   out.g_eff.reset();
   out.G.reset();
@@ -381,6 +388,22 @@ std::size_t LineMemo::Hash::operator()(const Key& k) const {
   return static_cast<std::size_t>(h);
 }
 
+std::size_t LineMemo::KeyHash::operator()(const std::string& k) const {
+  std::uint64_t h = 0x9e3779b97f4a7c15u ^ k.size();
+  const char* p = k.data();
+  std::size_t n = k.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdu;
+    h ^= h >> 29;
+  }
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  h = (h ^ w) * 0xc4ceb9fe1a85ec53u;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 bool ListedRat(double g, Rat& out) {
   if (!std::isfinite(g) || std::fabs(g) > 1e6) return false;
   for (std::int64_t scale = 1; scale <= 1000000; scale *= 10) {
@@ -429,6 +452,8 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
   out.origin.text.assign(in.text);
   ListData& p = FillListData(in, options, out.list);
   if (!in.error.ok()) {
+    ResetLevel(out.lower);
+    ResetLevel(out.upper);
     out.lower.designation = WrittenOnly(WrittenOf(in.lower));
     out.upper.designation = WrittenOnly(WrittenOf(in.upper));
     out.error = ErrorAt(out.origin, in.error.reason);
@@ -437,8 +462,8 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
   switch (in.format) {
     case ListFormat::kValdShort: {
       out.read = true;  // no levels: the format gives none
-      out.lower.designation.reset();
-      out.upper.designation.reset();
+      ResetLevel(out.lower);
+      ResetLevel(out.upper);
       Rat g;
       if (in.listed_g_eff && ListedRat(*in.listed_g_eff, g)) {
         out.g_eff = g;
@@ -451,6 +476,8 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     case ListFormat::kTermPairs: {
       TermLevel lo, up;
       if (const Error e = ParseTermPair(in.text, lo, up); !e.ok()) {
+        ResetLevel(out.lower);
+        ResetLevel(out.upper);
         out.lower.designation = WrittenOnly(WrittenOf(in.lower));
         out.upper.designation = WrittenOnly(WrittenOf(in.upper));
         out.error = ErrorAt(out.origin, e.reason);

@@ -91,8 +91,12 @@ class LineMemo {
   struct Hash {
     std::size_t operator()(const Key& k) const;
   };
+  // A level's key a word at a time: the keys are short and many.
+  struct KeyHash {
+    std::size_t operator()(const std::string& k) const;
+  };
   std::unordered_map<Key, Entry, Hash> entries_;
-  std::unordered_map<std::string, Level> levels_;
+  std::unordered_map<std::string, Level, KeyHash> levels_;
   std::string key_;
 };
 
