@@ -87,15 +87,17 @@ void FileSource::FeedList() {
 
 bool FileSource::NextRecords(std::vector<ListRecord>& out, std::size_t count) {
   if (finished_ || !parser_) return false;
+  for (; out.size() < count && head_at_ < head_.lines.size(); ++head_at_) {
+    parser_->Feed(head_.lines[head_at_], head_.numbers[head_at_], out);
+  }
   while (out.size() < count) {
-    std::string_view text;
-    long n = 0;
-    if (!NextText(text, n)) {
+    if (!in_.is_open() || !in_.ReadLfLine(text_)) {
+      if (in_.failed()) read_error_ = in_.TakeError();
       finished_ = true;
       parser_->Finish(out);
       break;
     }
-    parser_->Feed(text, n, out);
+    parser_->Feed(text_.view(), next_++, out);
   }
   return true;
 }
