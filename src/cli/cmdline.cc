@@ -265,7 +265,7 @@ std::string UsageErrorLine(const Error& e) {
   return "zeeman: " + ErrorText(e) + " (" + kUsageLine + ")\n";
 }
 
-Error ParseLinePairs(const std::vector<std::string>& lines, std::vector<Transition>* pairs) {
+Error ParseLinePairs(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TermLevel lo, up;
     Error error = ParseTermPair(lines[i], lo, up);
@@ -273,7 +273,6 @@ Error ParseLinePairs(const std::vector<std::string>& lines, std::vector<Transiti
       error.file = "--line " + std::to_string(i + 1);
       return error;
     }
-    if (pairs != nullptr) pairs->push_back({lo.J, lo.L, lo.S, up.J, up.L, up.S});
   }
   return {};
 }

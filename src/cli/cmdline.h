@@ -10,7 +10,6 @@
 #include "base/error.h"
 #include "sources/lists.h"
 #include "core/rational.h"
-#include "core/transition.h"
 #include "sources/line_builder.h"
 
 namespace zeeman {
@@ -72,11 +71,11 @@ extern const char kVersionText[];
 // without --json, --csv, --view or --svg.
 Error ParseCommandLine(int argc, char** argv, CommandLine& out);
 
-// The --line texts as term pairs, in order, appended to `pairs` where it is
-// given; the error of the first that does not parse, with "--line N" as its
-// file (nothing is appended after it).
-Error ParseLinePairs(const std::vector<std::string>& lines,
-                     std::vector<Transition>* pairs = nullptr);
+// The --line texts checked as term pairs (ParseTermPair), before any
+// output: the error of the first that does not parse, with "--line N" as
+// its file.  The lines themselves come from PairSource
+// (sources/line_source.h).
+Error ParseLinePairs(const std::vector<std::string>& lines);
 
 // The line of a usage error on standard error: ErrorLine's words followed
 // by the usage, "zeeman: <reason> (usage: ...)" and a line end.
