@@ -327,16 +327,11 @@ const char* const kCsvHeader = kCsvHeaderText.data();
 const char* const kCsvListHeader = kCsvListHeaderText.data();
 
 const CsvMemo::Components* CsvMemo::Find(const Pattern* p) const {
-  if (patterns_.empty()) return nullptr;
-  const Components& slot = patterns_[SlotOf(p, kSlots)];
-  return slot.held.get() == p ? &slot : nullptr;
+  return FindInSlot(patterns_, p, kSlots);
 }
 
 const CsvMemo::Components& CsvMemo::Keep(Components components) {
-  if (patterns_.empty()) patterns_.resize(kSlots);
-  Components& slot = patterns_[SlotOf(components.held.get(), kSlots)];
-  slot = std::move(components);
-  return slot;
+  return KeepInSlot(patterns_, std::move(components), kSlots);
 }
 
 void AppendCsv(const Line& line, std::string& out, CsvMemo* memo) {

@@ -43,7 +43,7 @@ class CsvMemo {
   const Components& Keep(Components components);
 
  private:
-  std::vector<Components> patterns_;
+  std::vector<std::unique_ptr<Components>> patterns_;  // empty until a pattern takes it
 };
 
 // Appends the rows of the line (each with its LF).  With a memo, a list's

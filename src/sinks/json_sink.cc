@@ -331,29 +331,19 @@ void JsonMemo::BeginLine() {
 }
 
 const JsonMemo::Level* JsonMemo::FindLevel(const LevelDesignation* d) const {
-  if (levels_.empty()) return nullptr;
-  const Level& slot = levels_[SlotOf(d, kSlots)];
-  return slot.held.get() == d ? &slot : nullptr;
+  return FindInSlot(levels_, d, kSlots);
 }
 
 const JsonMemo::Level& JsonMemo::KeepLevel(Level level) {
-  if (levels_.empty()) levels_.resize(kSlots);
-  Level& slot = levels_[SlotOf(level.held.get(), kSlots)];
-  slot = std::move(level);
-  return slot;
+  return KeepInSlot(levels_, std::move(level), kSlots);
 }
 
 const JsonMemo::PatternText* JsonMemo::FindPattern(const Pattern* p) const {
-  if (patterns_.empty()) return nullptr;
-  const PatternText& slot = patterns_[SlotOf(p, kSlots)];
-  return slot.held.get() == p ? &slot : nullptr;
+  return FindInSlot(patterns_, p, kSlots);
 }
 
 const JsonMemo::PatternText& JsonMemo::KeepPattern(PatternText text) {
-  if (patterns_.empty()) patterns_.resize(kSlots);
-  PatternText& slot = patterns_[SlotOf(text.held.get(), kSlots)];
-  slot = std::move(text);
-  return slot;
+  return KeepInSlot(patterns_, std::move(text), kSlots);
 }
 
 const std::string& JsonMemo::UnitJson(const std::string& text, Unit unit) {

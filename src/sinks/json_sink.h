@@ -65,8 +65,9 @@ class JsonMemo {
   const std::string& UnitJson(const std::string& text, Unit unit);
 
  private:
-  std::vector<Level> levels_;
-  std::vector<PatternText> patterns_;
+  // The slots, each empty until a part takes it.
+  std::vector<std::unique_ptr<Level>> levels_;
+  std::vector<std::unique_ptr<PatternText>> patterns_;
   std::unordered_map<std::string, std::string> texts_;
   // The unit of each kind met last, looked at before the table (a list
   // gives its units once, in its header, or a few).
