@@ -11,6 +11,7 @@
 #include "figure/figure_out.h"
 #include "files/fileio.h"
 #include "sources/line_builder.h"
+#include "sources/list_fields.h"
 #include "terminal/console.h"
 #include "text/cp866.h"
 
@@ -51,6 +52,14 @@ std::string NumberText(double v) {
   return std::string(buf, got.ptr);
 }
 
+// Whether the list's record itself could not be read (not a term pair
+// whose symbols do not parse): a term-pairs record fails only for a text of
+// fewer than two words.
+bool RecordUnread(const Line& line) {
+  if (line.read) return false;
+  return line.origin.format != ListFormat::kTermPairs || ListWords(line.origin.text).size() < 2;
+}
+
 std::string ListTitle(const Line& line) {
   const ListData& list = *line.list;
   const FigureNames names = FigureNamesOf(line);
@@ -62,7 +71,8 @@ std::string ListTitle(const Line& line) {
     if (!list.species.empty() || list.wavelength) title += ":";
     title += " " + names.lower + " - " + names.upper;
   }
-  if (!line.read && names.lower.empty() && names.upper.empty() && !line.origin.text.empty()) {
+  if (RecordUnread(line) && names.lower.empty() && names.upper.empty() &&
+      !line.origin.text.empty()) {
     title += " " + line.origin.text;
   }
   if (!list.comment.empty()) title += "  # " + list.comment;

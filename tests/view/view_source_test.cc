@@ -61,6 +61,25 @@ TEST(ViewSource, FileLinesWithTheirNumbersAndTitles) {
   EXPECT_EQ(in.title(items[3]), "line 6: 5P 1 - 5D 0  Fe \xd0\x90");
 }
 
+// A list's titles: where it is, the wavelength, the levels as written, the
+// comment; a record that cannot be read names itself by its text, a pair
+// whose symbols do not parse by its terms.
+TEST(ViewSource, ListTitles) {
+  const std::string text =
+      "3P2 3D3 5000.5  # first\n"
+      "2S1/2\n"
+      "3P2 3Q3\n";
+  FileSource r;
+  r.OpenMemory(text, "pairs.txt", ListFormat::kTermPairs, {});
+  ViewInput in = FileViewInput(r);
+  const std::vector<ViewItem> items = All(in);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(in.title(items[0]), "line 1: 5000.5 \u00c5: 3P2 - 3D3  # first");
+  EXPECT_EQ(in.title(items[1]), "line 2: 2S1/2");
+  EXPECT_EQ(in.title(items[2]), "line 3: 3P2 - 3Q3");
+  for (const ViewItem& item : items) EXPECT_EQ(in.entry(item).title, in.title(item));
+}
+
 TEST(ViewSource, LinePairs) {
   const std::vector<std::string> lines = {"5P1 5D0", "2S1/2 2P1/2"};
   ViewInput in = PairsViewInput(lines);
