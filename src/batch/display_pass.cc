@@ -116,9 +116,9 @@ void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const T
   LandeFrac(caption.GU, JU, LU, SU);
   Draw(pattern, caption, OpenGraphics(console, screen));
   Shown picture{pattern, caption, screen};
-  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  console.SetScreenHook(Hook{&Redraw, &picture});
   if (!pass.through) WaitKey(console);
-  console.SetScreenHook(ConsoleHook{});
+  console.SetScreenHook(Hook{});
   CloseGraphics(console, screen);
 }
 

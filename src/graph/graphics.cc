@@ -29,7 +29,7 @@ void FlushBeforeKeyWait(void* context) { FlushGraph(ScreenOf(context).surface); 
 
 void InstallExitHook(GraphicsScreen& screen) {
   if (ExitProc() == &screen.exit_hook) return;
-  screen.exit_hook = ExitHook{&LeaveAtEnd, &screen};
+  screen.exit_hook = Hook{&LeaveAtEnd, &screen};
   screen.saved_exit = ExitProc();
   SetExitProc(&screen.exit_hook);
 }
@@ -58,9 +58,9 @@ const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
     dir_len = console.ReadLine(dir, sizeof dir);
     console.WriteLine("");
   }
-  screen.leave_hook = TerminalHook{&LeaveForStop, &screen};
+  screen.leave_hook = Hook{&LeaveForStop, &screen};
   SetTerminalLeaveHook(&screen.leave_hook);
-  console.SetKeyWaitHook(ConsoleHook{&FlushBeforeKeyWait, &screen});
+  console.SetKeyWaitHook(Hook{&FlushBeforeKeyWait, &screen});
   return screen.surface;
 }
 
@@ -69,7 +69,7 @@ bool RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surfac
 // The screen is left before the hooks go: a signal in between finds the
 // termination hook still there, and its close does nothing more.
 void CloseGraphics(Console& console, GraphicsScreen& screen) {
-  console.SetKeyWaitHook(ConsoleHook{});
+  console.SetKeyWaitHook(Hook{});
   if (TerminalLeaveHook() == &screen.leave_hook) SetTerminalLeaveHook(nullptr);
   CloseGraph(screen.surface);
   if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);

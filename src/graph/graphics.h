@@ -25,9 +25,9 @@ struct GraphicsScreen {
   GraphKernel kernel;
   Surface surface;  // no device while graphics mode is off
   // Installed by OpenGraphics, taken out by CloseGraphics.
-  ExitHook exit_hook;
-  const ExitHook* saved_exit = nullptr;
-  TerminalHook leave_hook;
+  Hook exit_hook;
+  const Hook* saved_exit = nullptr;
+  Hook leave_hook;
 };
 
 // Enters graphics mode on `screen` and returns its surface.  While the

@@ -75,7 +75,7 @@ void OnResumed(void*) {
   screen_changed = 1;
   Wake();
 }
-const TerminalHook kResumedHook{&OnResumed, nullptr};
+const Hook kResumedHook{&OnResumed, nullptr};
 
 void InstallScreenHandlers() {
   struct sigaction sa {};

@@ -25,12 +25,8 @@ volatile sig_atomic_t colours_changed = 0;
 termios applied_modes{};
 volatile sig_atomic_t applied_valid = 0;
 
-std::atomic<const TerminalHook*> leave_hook{nullptr};
-std::atomic<const TerminalHook*> resumed_hook{nullptr};
-
-void RunHook(const TerminalHook* hook) {
-  if (hook != nullptr && hook->run != nullptr) hook->run(hook->context);
-}
+std::atomic<const Hook*> leave_hook{nullptr};
+std::atomic<const Hook*> resumed_hook{nullptr};
 
 constexpr char kSgrReset[] = "\x1b[0m";
 
@@ -51,7 +47,7 @@ void SetModes(int fd, const termios& modes) {
 namespace {
 // The restore at every end of the program (os/progend.h).
 void RunRestore(void*) { TerminalRestore(); }
-const ExitHook restore_hook{RunRestore, nullptr};
+const Hook restore_hook{RunRestore, nullptr};
 }  // namespace
 
 bool TerminalSave() {
@@ -90,9 +86,9 @@ void TerminalRestore() {
   errno = saved_errno;
 }
 
-void SetTerminalLeaveHook(const TerminalHook* hook) { leave_hook.store(hook); }
+void SetTerminalLeaveHook(const Hook* hook) { leave_hook.store(hook); }
 
-const TerminalHook* TerminalLeaveHook() { return leave_hook.load(); }
+const Hook* TerminalLeaveHook() { return leave_hook.load(); }
 
 namespace {
 
@@ -132,7 +128,7 @@ void OnContinue(int) {
 
 }  // namespace
 
-void TerminalHandleStop(const TerminalHook* resumed) {
+void TerminalHandleStop(const Hook* resumed) {
   resumed_hook.store(resumed);
   struct sigaction old {};
   if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;

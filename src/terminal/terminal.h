@@ -11,6 +11,8 @@
 
 #include <termios.h>
 
+#include "os/hook.h"
+
 namespace zeeman {
 
 // Saves the modes once (later calls keep the first record); returns false
@@ -33,26 +35,22 @@ void TerminalApply(const termios& modes);
 // reset to standard output.  Safe to call twice and from a signal handler.
 void TerminalRestore();
 
-// A function run from the stop and continue handlers, with its context (the
-// screen to leave).  Async-signal-safe hooks only.  The hooks are held
-// process-wide, as the modes are: the handlers have nothing else to start
-// from.  `*hook` must stay as it is while it is installed.
-struct TerminalHook {
-  void (*run)(void* context) = nullptr;
-  void* context = nullptr;
-};
+// The hooks of the stop and continue handlers (os/hook.h) are
+// async-signal-safe ones only.  They are held process-wide, as the modes
+// are: the handlers have nothing else to start from.  `*hook` must stay as
+// it is while it is installed.
 
 // Called on SIGTSTP before the saved modes are restored (the graphics screen
 // puts the text screen back); nullptr for none.
-void SetTerminalLeaveHook(const TerminalHook* hook);
+void SetTerminalLeaveHook(const Hook* hook);
 
 // The leave hook installed now (nullptr for none).
-const TerminalHook* TerminalLeaveHook();
+const Hook* TerminalLeaveHook();
 
 // Installs the handlers of SIGTSTP and SIGCONT (a SIGTSTP ignored at the start
 // stays ignored).  `resumed` (nullptr for none) runs from the SIGCONT handler
 // after the modes are applied again.
-void TerminalHandleStop(const TerminalHook* resumed);
+void TerminalHandleStop(const Hook* resumed);
 
 // Marks that an SGR attribute other than the default is active, so that the
 // restore writes a reset.

@@ -232,7 +232,7 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
   const bool utf8 = LocaleIsUtf8();
   OpenGraphics(console, graphics);
   Picture picture{Figure{}, FigureScreen{}, graphics};
-  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  console.SetScreenHook(Hook{&Redraw, &picture});
   bool draw = true;
   for (;;) {
     if (draw) {
@@ -249,7 +249,7 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
     // A key without a meaning leaves the picture as it is, but for a message.
     draw = action.op != ViewOp::kNone || said || !v.message.empty();
   }
-  console.SetScreenHook(ConsoleHook{});
+  console.SetScreenHook(Hook{});
   CloseGraphics(console, graphics);
   return ViewResult{v.items.error, static_cast<long>(v.items.items.size())};
 }

@@ -96,7 +96,7 @@ TEST_F(OpenGraphicsTest, KeyWaitsFlushTheDrawingOnlyWhileGraphicsModeIsOn) {
 // on, and is gone with it.
 TEST_F(OpenGraphicsTest, StopHookSuspendsTheScreenWhileItIsShown) {
   Open({});
-  const TerminalHook* hook = TerminalLeaveHook();
+  const Hook* hook = TerminalLeaveHook();
   ASSERT_NE(hook, nullptr);
   hook->run(hook->context);
   EXPECT_EQ(device_.suspends, 1);
@@ -105,14 +105,14 @@ TEST_F(OpenGraphicsTest, StopHookSuspendsTheScreenWhileItIsShown) {
   EXPECT_EQ(TerminalLeaveHook(), nullptr);
 }
 
-const ExitHook kSentinel{[](void*) {}};
+const Hook kSentinel{[](void*) {}};
 
 TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
-  const ExitHook* const Sentinel = &kSentinel;
+  const Hook* const Sentinel = &kSentinel;
   SetExitProc(Sentinel);
   for (int entry = 0; entry < 3; ++entry) {
     Open({});
-    const ExitHook* hook = ExitProc();
+    const Hook* hook = ExitProc();
     ASSERT_NE(hook, nullptr);
     ASSERT_NE(hook, Sentinel);
     if (entry == 1) {
@@ -125,7 +125,7 @@ TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
   }
   EXPECT_EQ(device_.closes, 3);
   // Closing again does nothing.
-  const ExitHook* hook_after_close = ExitProc();
+  const Hook* hook_after_close = ExitProc();
   CloseGraphics(console_, graphics_);
   EXPECT_EQ(ExitProc(), hook_after_close);
   EXPECT_EQ(device_.closes, 3);

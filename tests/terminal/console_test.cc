@@ -337,7 +337,7 @@ TEST_F(ConsoleKeys, KeyWaitHookRunsBeforeEveryWait) {
         TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
         console.Start();
         static int calls = 0;
-        console.SetKeyWaitHook(ConsoleHook{[](void*) { ++calls; }});
+        console.SetKeyWaitHook(Hook{[](void*) { ++calls; }});
         pty.Type("ab");
         char k;
         CHILD_CHECK(console.ReadKey(k) && calls == 1);
@@ -427,7 +427,7 @@ void HookSaysHook(void*) {
   ssize_t n = write(hook_fd, "hook|", 5);
   (void)n;
 }
-const ExitHook kHookSaysHook{&HookSaysHook};
+const Hook kHookSaysHook{&HookSaysHook};
 
 TEST_F(ConsoleKeys, BreakKeyWritesCaretCOnceAfterTheHooksAndExits255) {
   enum class When { kBeforeCheck, kDuringKeyWait, kDuringLineRead };
