@@ -106,11 +106,6 @@ bool RefreshGraph(Surface& surface) {
   return true;
 }
 
-void SuspendGraph(const Surface& surface) {
-  GraphDevice* device = surface.device;
-  if (device != nullptr) device->Suspend();
-}
-
 // The device is forgotten only after it closed, so that a signal arriving in
 // the middle of closing closes it again from its hook (Close is idempotent).
 void CloseGraph(Surface& surface) {

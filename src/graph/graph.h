@@ -89,10 +89,6 @@ void FlushGraph(const Surface& surface);
 // drawn again.  False when the surface has no device or the device failed.
 bool RefreshGraph(Surface& surface);
 
-// Puts the text screen back while the process is stopped; RefreshGraph
-// enters again.  Async-signal-safe.
-void SuspendGraph(const Surface& surface);
-
 // Leaves graphics mode and returns to the text screen as it was; the surface
 // has no device afterwards.  Does nothing on a surface without one.
 // Async-signal-safe.

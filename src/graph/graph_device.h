@@ -27,8 +27,10 @@ inline constexpr int kGrFileNotFound = -3;
 inline constexpr int kGrInvalidDriver = -4;
 inline constexpr int kGrIoError = -12;
 
-// Close and Suspend must be async-signal-safe: they can run from the
-// termination hook or the stop handler inside a signal handler.
+// Close must be async-signal-safe: it can run from the termination hook
+// inside a signal handler.  A device that changes the terminal reports it to
+// the terminal's owner (terminal/terminal.h), whose restore puts it back at
+// every end and at a stop of the process.
 class GraphDevice {
  public:
   virtual ~GraphDevice() = default;
@@ -46,12 +48,9 @@ class GraphDevice {
   // Leaves graphics mode; does nothing when it is not active.
   virtual void Close() = 0;
   // The screen may have changed under the picture (a new size, a return from
-  // a stop): re-enters graphics mode if it was left, takes the size afresh
-  // and starts an empty picture.  Returns a result code.
+  // a stop): re-enters graphics mode if a stop left it, takes the size
+  // afresh and starts an empty picture.  Returns a result code.
   virtual int Refresh() { return 0; }
-  // Puts the text screen back for a stop of the process, keeping the device
-  // active (Refresh enters again).  Async-signal-safe.
-  virtual void Suspend() {}
 };
 
 // A screen in use: its device (nullptr while there is none: drawing on it

@@ -14,6 +14,7 @@
 #include <term.h>
 
 #include "terminal/console.h"
+#include "terminal/terminal.h"
 #include "os/writeall.h"
 
 namespace zeeman {
@@ -60,12 +61,6 @@ class ScopedTerminfo {
   bool had_old_ = false;
   std::string old_;
 };
-
-void Append(char* buf, std::size_t cap, std::size_t& len, std::string_view s) {
-  for (char c : s) {
-    if (len < cap) buf[len++] = c;
-  }
-}
 
 }  // namespace
 
@@ -470,7 +465,8 @@ void TermDevice::Layout(int cols, int rows, int cell_w, int cell_h) {
   image_drawn_ = true;
   notes_ = GraphNotes{};
   has_notes_ = false;
-  PrepareClose(margins_off_);
+  // The kind of picture may have changed, and with it the undo.
+  NoteScreen(false);
 }
 
 // Writes the bytes that enter graphics mode on a cleared screen.
@@ -499,31 +495,33 @@ bool TermDevice::Enter() {
       cursor_row_ = -1;
     }
   }
-  PrepareClose(margins_off_);
-  // Active before the first byte goes out: a signal from here on finds the
-  // closing bytes ready and leaves graphics mode (also after a failed write).
+  // Noted before the first byte goes out: an end or a stop from here on
+  // leaves graphics mode (also after a failed write).
+  NoteScreen(true);
   active_ = true;
-  suspended_ = false;
   bool written = WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed) == 0;
   out_.clear();
   return written;
 }
 
-void TermDevice::PrepareClose(bool margins_off) {
-  std::size_t len = 0;
+// Reports what the screen changed on the terminal to its owner: entering,
+// or, for a screen shown, another undo.
+void TermDevice::NoteScreen(bool entering) {
   // An end in the middle of a frame's write (the break key, an end signal)
   // leaves an image's escape string open: the string terminator first
   // closes it (and does nothing outside one), so that the terminal takes
   // the bytes after it as commands again.
-  if (graphics_ == TermGraphics::kKitty || graphics_ == TermGraphics::kSixel) {
-    Append(close_, sizeof close_, len, "\x1b\\");
-  }
-  if (graphics_ == TermGraphics::kKitty) Append(close_, sizeof close_, len, KittyDelete(kImageId));
-  if (margins_off) Append(close_, sizeof close_, len, caps_.smam);
-  Append(close_, sizeof close_, len, caps_.cnorm);
+  std::string image;
+  if (Image()) image = "\x1b\\";
+  if (graphics_ == TermGraphics::kKitty) image += KittyDelete(kImageId);
   bool alternate = !caps_.smcup.empty() && !caps_.rmcup.empty();
-  Append(close_, sizeof close_, len, alternate ? caps_.rmcup : caps_.clear);
-  close_len_ = len;
+  ScreenChange change{image, margins_off_ ? caps_.smam : std::string_view(), caps_.cnorm,
+                      alternate ? caps_.rmcup : caps_.clear};
+  if (entering) {
+    TerminalNoteScreen(fd_, change);
+  } else {
+    TerminalChangeScreen(fd_, change);
+  }
 }
 
 void TermDevice::Line(int x1, int y1, int x2, int y2) {
@@ -584,7 +582,7 @@ void TermDevice::MoveTo(int row, int col) {
 }
 
 void TermDevice::Flush() {
-  if (!active_ || suspended_) return;
+  if (!active_ || !TerminalScreenShown()) return;
   if (Image()) {
     FlushImage();
   } else {
@@ -659,7 +657,7 @@ void TermDevice::FlushImage() {
 
 int TermDevice::Refresh() {
   if (!active_) return kGrNotInitialised;
-  if (suspended_) {
+  if (!TerminalScreenShown()) {  // a stop left it
     if (!Enter()) return kGrIoError;
   } else {
     std::string clear;
@@ -677,17 +675,10 @@ int TermDevice::Refresh() {
   return kGrOk;
 }
 
-void TermDevice::Suspend() {
-  if (!active_ || suspended_) return;
-  WriteAll(fd_, close_, close_len_);
-  suspended_ = true;
-}
-
 void TermDevice::Close() {
   if (!active_) return;
-  if (!suspended_) WriteAll(fd_, close_, close_len_);
+  TerminalLeaveScreen();  // nothing more when a stop left it
   active_ = false;
-  suspended_ = false;
   if (later_len_ > 0) {
     std::size_t len = later_len_;
     later_len_ = 0;

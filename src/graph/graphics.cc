@@ -17,13 +17,9 @@ GraphicsScreen& ScreenOf(void* context) { return *static_cast<GraphicsScreen*>(c
 // async-signal-safe work: it can run from a signal handler.
 void LeaveAtEnd(void* context) {
   GraphicsScreen& screen = ScreenOf(context);
-  SetTerminalLeaveHook(nullptr);
   SetExitProc(screen.saved_exit);
   CloseGraph(screen.surface);
 }
-
-// Runs from the stop handler; async-signal-safe.
-void LeaveForStop(void* context) { SuspendGraph(ScreenOf(context).surface); }
 
 void FlushBeforeKeyWait(void* context) { FlushGraph(ScreenOf(context).surface); }
 
@@ -58,8 +54,6 @@ const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
     dir_len = console.ReadLine(dir, sizeof dir);
     console.WriteLine("");
   }
-  screen.leave_hook = Hook{&LeaveForStop, &screen};
-  SetTerminalLeaveHook(&screen.leave_hook);
   console.SetKeyWaitHook(Hook{&FlushBeforeKeyWait, &screen});
   return screen.surface;
 }
@@ -70,7 +64,6 @@ bool RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surfac
 // termination hook still there, and its close does nothing more.
 void CloseGraphics(Console& console, GraphicsScreen& screen) {
   console.SetKeyWaitHook(Hook{});
-  if (TerminalLeaveHook() == &screen.leave_hook) SetTerminalLeaveHook(nullptr);
   CloseGraph(screen.surface);
   if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
 }

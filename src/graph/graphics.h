@@ -1,12 +1,14 @@
 // The graphics screen of the display: the devices it can be drawn with, the
-// surface of the picture shown, and the hooks that leave the picture when
-// the program ends or stops.
+// surface of the picture shown, and the hook that ends the picture when the
+// program ends.  What the terminal device changed on the terminal is put
+// back by the terminal's owner (terminal/terminal.h), at every end and at a
+// stop; the hook at the end is for the picture itself: it closes the device,
+// so that a frame still owed (the stream device's) is written.
 #pragma once
 
 #include "terminal/console.h"
 #include "graph/graph.h"
 #include "os/progend.h"
-#include "terminal/terminal.h"
 
 namespace zeeman {
 
@@ -27,16 +29,14 @@ struct GraphicsScreen {
   // Installed by OpenGraphics, taken out by CloseGraphics.
   Hook exit_hook;
   const Hook* saved_exit = nullptr;
-  Hook leave_hook;
 };
 
 // Enters graphics mode on `screen` and returns its surface.  While the
 // terminal's description is not found it shows the kernel's message on
 // `console` and asks for the directory that holds it; any other failure ends
-// the program with exit code 1.  Installs the termination hook that returns
-// the screen to text mode (before the device's first byte), the stop hook
-// that puts the text screen back while the process is stopped, and makes
-// the console flush the surface before every key wait.
+// the program with exit code 1.  Installs the termination hook that closes
+// the device (before the device's first byte), and makes the console flush
+// the surface before every key wait.
 const Surface& OpenGraphics(Console& console, GraphicsScreen& screen);
 
 // After a change of the screen (its size, a return from a stop): the device

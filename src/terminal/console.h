@@ -168,7 +168,6 @@ class TerminalConsole final : public Console {
   void AppendAttr(std::uint8_t attr, std::string& text);
   void EmitText(const std::string& text);
   std::string& ClearedText();
-  void ShowAttr(std::uint8_t attr);
   bool KeysFromTerminal() const;
   [[noreturn]] void EndByBreak();
   bool WaitInput(int timeout_ms);

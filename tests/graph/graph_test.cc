@@ -17,6 +17,7 @@
 #include "graph/graph_image.h"
 #include "graph/graph_stream.h"
 #include "graph/graph_term.h"
+#include "terminal/terminal.h"
 #include "support/recording_device.h"
 #include "support/testing.h"
 
@@ -138,35 +139,6 @@ TEST(BrailleTest, PlainModeIsOnePixelPerCell) {
   EXPECT_EQ(CellString(canvas, 79, 23), "#");
   EXPECT_EQ(CellString(canvas, 78, 23), " ");
 }
-
-// ---- output captured through a pipe ----------------------------------------
-
-class Pipe {
- public:
-  Pipe() {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    read_ = fds[0];
-    write_ = fds[1];
-    fcntl(read_, F_SETFL, O_NONBLOCK);
-  }
-  ~Pipe() {
-    close(read_);
-    close(write_);
-  }
-  int fd() const { return write_; }
-  // Everything written since the last Take.
-  std::string Take() {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(read_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return out;
-  }
-
- private:
-  int read_, write_;
-};
 
 // ---- stream device ----------------------------------------------------------
 
@@ -386,17 +358,22 @@ TEST(TermDeviceTest, ImageWithoutAPixelSizeFallsBackToCells) {
   device.Close();
 }
 
-// A stop leaves the screen; Refresh enters again on an empty picture, and
-// Close after a stop that was not followed by Refresh writes nothing more.
-TEST(TermDeviceTest, SuspendLeavesAndRefreshEntersAgain) {
+// The terminal's restore at a stop leaves the screen the device noted;
+// Refresh enters again on an empty picture, and Close after a stop that was
+// not followed by Refresh writes nothing more.
+TEST(TermDeviceTest, AStopsRestoreLeavesAndRefreshEntersAgain) {
   Pipe out;
   TermDevice device(out.fd());
   ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), kGrOk);
+  EXPECT_TRUE(TerminalScreenShown());
   device.Line(0, 0, 3, 0);
   device.Flush();
   out.Take();
-  device.Suspend();
+  TerminalRestore();
   EXPECT_EQ(out.Take(), "{cnorm}{rmcup}");
+  EXPECT_FALSE(TerminalScreenShown());
+  TerminalRestore();
+  EXPECT_EQ(out.Take(), "");  // once
   device.Flush();
   EXPECT_EQ(out.Take(), "");
   ASSERT_EQ(device.Refresh(), kGrOk);
@@ -409,9 +386,16 @@ TEST(TermDeviceTest, SuspendLeavesAndRefreshEntersAgain) {
   EXPECT_EQ(out.Take(), "[1,1]#");
   ASSERT_EQ(device.Refresh(), kGrOk);  // not stopped: the screen is cleared
   EXPECT_EQ(out.Take(), "{clear}");
-  device.Suspend();
+  TerminalRestore();
   out.Take();
   device.Close();
+  EXPECT_EQ(out.Take(), "");
+  // Closed, the screen is no longer the restore's.
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), kGrOk);
+  device.Close();
+  out.Take();
+  EXPECT_FALSE(TerminalScreenShown());
+  TerminalRestore();
   EXPECT_EQ(out.Take(), "");
 }
 

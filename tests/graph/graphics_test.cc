@@ -92,19 +92,6 @@ TEST_F(OpenGraphicsTest, KeyWaitsFlushTheDrawingOnlyWhileGraphicsModeIsOn) {
   CloseGraph(graphics_.surface);
 }
 
-// The stop handler's hook puts the text screen back while graphics mode is
-// on, and is gone with it.
-TEST_F(OpenGraphicsTest, StopHookSuspendsTheScreenWhileItIsShown) {
-  Open({});
-  const Hook* hook = TerminalLeaveHook();
-  ASSERT_NE(hook, nullptr);
-  hook->run(hook->context);
-  EXPECT_EQ(device_.suspends, 1);
-  EXPECT_TRUE(device_.active);
-  CloseGraphics(console_, graphics_);
-  EXPECT_EQ(TerminalLeaveHook(), nullptr);
-}
-
 const Hook kSentinel{[](void*) {}};
 
 TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {

@@ -36,7 +36,6 @@ class RecordingDevice : public GraphDevice {
   int opens = 0;                       // successful Opens
   int closes = 0;                      // Closes of an active screen
   int flushes = 0;
-  int suspends = 0;
   int refreshes = 0;
   bool active = false;
 
@@ -72,7 +71,6 @@ class RecordingDevice : public GraphDevice {
     notes.clear();
     return kGrOk;
   }
-  void Suspend() override { ++suspends; }
   void Close() override {
     if (!active) return;
     active = false;
