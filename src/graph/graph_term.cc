@@ -64,7 +64,7 @@ class ScopedTerminfo {
 
 }  // namespace
 
-int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps) {
+GraphError LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps) {
   ScopedTerminfo terminfo(dir);
   // Read the description into a terminal record of our own and put back
   // whatever record was current, so that nothing else sees a change.
@@ -75,7 +75,7 @@ int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps)
     TERMINAL* made = set_curterm(previous);
     if (made != nullptr && made != previous) del_curterm(made);
     // err 1: found, but a hardcopy terminal; 0 and -1: no description.
-    return err == 1 ? kGrNotDetected : kGrFileNotFound;
+    return err == 1 ? GraphError::kNotDetected : GraphError::kFileNotFound;
   }
   caps = TermCaps{};
   caps.cup = StringCap("cup");
@@ -93,7 +93,7 @@ int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps)
   caps.rows = NumberCap("lines");
   TERMINAL* made = set_curterm(previous);
   if (made != nullptr && made != previous) del_curterm(made);
-  return caps.cup.empty() ? kGrNotDetected : kGrOk;
+  return caps.cup.empty() ? GraphError::kNotDetected : GraphError::kOk;
 }
 
 std::string DropPadding(std::string_view cap) {
@@ -375,16 +375,16 @@ bool TermDevice::Ask(bool first, bool mux, Size& size) {
   return WriteAll(fd_, caps_.clear.data(), caps_.clear.size(), EndIfBreakPressed) == 0;
 }
 
-int TermDevice::Open(std::string_view dir) {
+GraphError TermDevice::Open(std::string_view dir) {
   const char* term = std::getenv("TERM");
-  if (!isatty(fd_) || term == nullptr || *term == '\0') return kGrNotDetected;
+  if (!isatty(fd_) || term == nullptr || *term == '\0') return GraphError::kNotDetected;
   TermCaps caps;
-  int rc = LoadTermCaps(term, dir, fd_, caps);
-  if (rc == kGrFileNotFound) {
+  GraphError rc = LoadTermCaps(term, dir, fd_, caps);
+  if (rc == GraphError::kFileNotFound) {
     const char* named = std::getenv("ZEEMAN_GRAPHICS");
     if ((named != nullptr && *named != '\0') || KnownTermFamily(term)) {
       caps = BuiltinAnsiCaps();
-      rc = kGrOk;
+      rc = GraphError::kOk;
       if (!builtin_said_) {
         builtin_said_ = true;
         std::string text = "zeeman: no terminfo description of TERM=";
@@ -394,7 +394,7 @@ int TermDevice::Open(std::string_view dir) {
       }
     }
   }
-  if (rc != kGrOk) return rc;
+  if (rc != GraphError::kOk) return rc;
   caps_ = caps;
   Size size;
   ReadSize(size);
@@ -404,30 +404,30 @@ int TermDevice::Open(std::string_view dir) {
   bool first = !chosen_;
   bool ask_kind = first && Choose(term, LocaleIsUtf8());
   chosen_ = true;
-  if (!Enter()) return kGrIoError;
+  if (!Enter()) return GraphError::kIoError;
   // Asked inside the alternate screen, so that a terminal that shows the
   // requests instead of answering them leaves nothing on the text screen.
   bool mux = InMultiplexer(term);
   bool image = wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty;
   if (ask_kind || (image && (first || size.cell_w <= 0))) {
-    if (!Ask(ask_kind, mux, size)) return kGrIoError;
+    if (!Ask(ask_kind, mux, size)) return GraphError::kIoError;
   }
   Estimate(size);
   Layout(size.cols, size.rows, size.cell_w, size.cell_h);
-  return kGrOk;
+  return GraphError::kOk;
 }
 
-int TermDevice::OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
-                         int pixels_w, int pixels_h) {
+GraphError TermDevice::OpenWith(const TermCaps& caps, TermGraphics graphics, int cols,
+                                int rows, int pixels_w, int pixels_h) {
   caps_ = caps;
   chosen_ = true;
   wanted_ = graphics;
   graphics_ = TermGraphics::kAscii;
   cols_ = std::max(cols, 1);
   rows_ = std::max(rows, 1);
-  if (!Enter()) return kGrIoError;
+  if (!Enter()) return GraphError::kIoError;
   Layout(cols, rows, pixels_w / cols_, pixels_h / rows_);
-  return kGrOk;
+  return GraphError::kOk;
 }
 
 // The screen of `graphics_`: an image where it can be had, else cells.
@@ -655,10 +655,10 @@ void TermDevice::FlushImage() {
   out_.clear();
 }
 
-int TermDevice::Refresh() {
-  if (!active_) return kGrNotInitialised;
+GraphError TermDevice::Refresh() {
+  if (!active_) return GraphError::kNotInitialised;
   if (!TerminalScreenShown()) {  // a stop left it
-    if (!Enter()) return kGrIoError;
+    if (!Enter()) return GraphError::kIoError;
   } else {
     std::string clear;
     if (graphics_ == TermGraphics::kKitty) clear += KittyDelete(kImageId);
@@ -669,10 +669,10 @@ int TermDevice::Refresh() {
   Size size;
   ReadSize(size);
   bool image = wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty;
-  if (image && !Ask(false, InMultiplexer(std::getenv("TERM")), size)) return kGrIoError;
+  if (image && !Ask(false, InMultiplexer(std::getenv("TERM")), size)) return GraphError::kIoError;
   Estimate(size);
   Layout(size.cols, size.rows, size.cell_w, size.cell_h);
-  return kGrOk;
+  return GraphError::kOk;
 }
 
 void TermDevice::Close() {

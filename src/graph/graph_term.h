@@ -85,10 +85,10 @@ struct TermCaps {
 };
 
 // Reads the description of terminal `term`, searching `dir` first when it is
-// not empty, with `fd` as the terminal.  Returns kGrOk, kGrFileNotFound when
-// no description is found, or kGrNotDetected when one is found that cannot
+// not empty, with `fd` as the terminal.  Returns kOk, kFileNotFound when no
+// description is found, or kNotDetected when one is found that cannot
 // address the cursor (or is for a hardcopy terminal).
-int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps);
+GraphError LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps);
 
 // `cap` with its padding ($<5>, $<2*/>) taken out; anything else, also a
 // "$<" that is not padding, stays as it is.
@@ -161,14 +161,14 @@ class TermDevice : public GraphDevice {
   TermDevice(const TermDevice&) = delete;
   TermDevice& operator=(const TermDevice&) = delete;
 
-  // kGrNotDetected when `fd` is not a terminal, TERM is unset or empty, or
+  // kNotDetected when `fd` is not a terminal, TERM is unset or empty, or
   // its description cannot address the cursor; otherwise as LoadTermCaps,
-  // or kGrIoError when the terminal cannot be written.
-  int Open(std::string_view dir) override;
+  // or kIoError when the terminal cannot be written.
+  GraphError Open(std::string_view dir) override;
   // Enters graphics mode with the given description and size in cells
   // (pixels: the text area's size in pixels, 0 when unknown).
-  int OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
-               int pixels_w = 0, int pixels_h = 0);
+  GraphError OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
+                      int pixels_w = 0, int pixels_h = 0);
 
   int MaxX() const override { return CanvasMaxX(canvas_); }
   int MaxY() const override { return CanvasMaxY(canvas_); }
@@ -176,7 +176,7 @@ class TermDevice : public GraphDevice {
   void Annotate(const GraphNotes& notes) override;
   void Flush() override;
   void Close() override;
-  int Refresh() override;
+  GraphError Refresh() override;
 
   // The console that asks the terminal (nullptr: nothing is asked, and the
   // cells of the locale are used unless ZEEMAN_GRAPHICS says otherwise).

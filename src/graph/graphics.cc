@@ -30,9 +30,13 @@ void InstallExitHook(GraphicsScreen& screen) {
   SetExitProc(&screen.exit_hook);
 }
 
+void TakeOutExitHook(GraphicsScreen& screen) {
+  if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
+}
+
 }  // namespace
 
-const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
+GraphError OpenGraphics(Console& console, GraphicsScreen& screen) {
   // Console text has one output path here, so there is no switch of the
   // console's output to make before graphics mode.
   InstallExitHook(screen);
@@ -43,29 +47,33 @@ const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
   for (;;) {
     int driver = kDetect;
     int mode = 0;
-    InitGraph(screen.kernel, screen.surface, driver, mode, std::string_view(dir, dir_len));
-    int code = GraphResult(screen.kernel);
-    if (code == kGrOk) break;
+    const GraphError e =
+        InitGraph(screen.kernel, screen.surface, driver, mode, std::string_view(dir, dir_len));
+    if (e == GraphError::kOk) break;
     std::string line(kErrorPrefix);
-    line += GraphErrorMsg(code);
+    line += GraphErrorMsg(e);
     console.WriteLine(line);
-    if (code != kGrFileNotFound) EndProgram(1);
+    if (e != GraphError::kFileNotFound) {
+      // Graphics mode is off again (InitGraph): nothing for the hook to end.
+      TakeOutExitHook(screen);
+      return e;
+    }
     console.WriteLine(kPrompt);
     dir_len = console.ReadLine(dir, sizeof dir);
     console.WriteLine("");
   }
   console.SetKeyWaitHook(Hook{&FlushBeforeKeyWait, &screen});
-  return screen.surface;
+  return GraphError::kOk;
 }
 
-bool RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surface); }
+GraphError RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surface); }
 
 // The screen is left before the hooks go: a signal in between finds the
 // termination hook still there, and its close does nothing more.
 void CloseGraphics(Console& console, GraphicsScreen& screen) {
   console.SetKeyWaitHook(Hook{});
   CloseGraph(screen.surface);
-  if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
+  TakeOutExitHook(screen);
 }
 
 }  // namespace zeeman

@@ -46,7 +46,9 @@ struct Picture {
 
 void Redraw(void* context) {
   Picture& p = *static_cast<Picture*>(context);
-  if (RefreshGraphics(p.graphics)) DrawFigure(p.figure, p.screen, p.graphics.surface);
+  if (RefreshGraphics(p.graphics) == GraphError::kOk) {
+    DrawFigure(p.figure, p.screen, p.graphics.surface);
+  }
 }
 
 // The text in the notes' charset: UTF-8 as it is, or ASCII with the
@@ -230,7 +232,9 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
   GraphicsScreen graphics(device);
   Viewer v{Items{input, {}, false, {}}, {}, 0, {}};
   const bool utf8 = LocaleIsUtf8();
-  OpenGraphics(console, graphics);
+  if (const GraphError e = OpenGraphics(console, graphics); e != GraphError::kOk) {
+    return ViewResult{Error{}, 0, e};
+  }
   Picture picture{Figure{}, FigureScreen{}, graphics};
   console.SetScreenHook(Hook{&Redraw, &picture});
   bool draw = true;
@@ -238,7 +242,9 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
     if (draw) {
       v.items.Has(v.index + 1);  // whether there is a next one
       v.Compose(picture, utf8);
-      if (RefreshGraphics(graphics)) DrawFigure(picture.figure, picture.screen, graphics.surface);
+      if (RefreshGraphics(graphics) == GraphError::kOk) {
+        DrawFigure(picture.figure, picture.screen, graphics.surface);
+      }
     }
     ViewInputKey key;
     if (!ReadViewKey(console, key)) break;

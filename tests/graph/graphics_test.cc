@@ -19,7 +19,7 @@ namespace {
 using Dirs = std::vector<std::string>;
 
 const std::string kNotFound =
-    "Graphics error: " + std::string(GraphErrorMsg(kGrFileNotFound)) + "\r\n";
+    "Graphics error: " + std::string(GraphErrorMsg(GraphError::kFileNotFound)) + "\r\n";
 const std::string kPrompt =
     "Enter full path to BGI driver or type <Ctrl-Break> to quit:\r\n";
 
@@ -30,9 +30,11 @@ class OpenGraphicsTest : public testing::Test {
     SetExitProc(nullptr);
   }
   // Runs OpenGraphics with `typed` as the lines the user enters.
-  void Open(std::deque<std::string> typed) {
+  GraphError Open(std::deque<std::string> typed) {
     console_.keys = std::move(typed);
-    screen_ = OpenGraphics(console_, graphics_);
+    const GraphError e = OpenGraphics(console_, graphics_);
+    screen_ = graphics_.surface;
+    return e;
   }
 
   RecordingDevice device_;
@@ -44,7 +46,7 @@ class OpenGraphicsTest : public testing::Test {
 TEST_F(OpenGraphicsTest, FoundAtOnceSetsTheGeometryWithoutAPrompt) {
   device_.max_x = 101;
   device_.max_y = 50;
-  Open({});
+  EXPECT_EQ(Open({}), GraphError::kOk);
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.open_dirs, Dirs{""});
   EXPECT_TRUE(device_.active);
@@ -57,8 +59,8 @@ TEST_F(OpenGraphicsTest, FoundAtOnceSetsTheGeometryWithoutAPrompt) {
 }
 
 TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
-  device_.open_results = {kGrFileNotFound, kGrFileNotFound, kGrFileNotFound, kGrOk};
-  Open({"wrong/dir", "", "/right/dir"});
+  device_.open_results = {GraphError::kFileNotFound, GraphError::kFileNotFound, GraphError::kFileNotFound, GraphError::kOk};
+  EXPECT_EQ(Open({"wrong/dir", "", "/right/dir"}), GraphError::kOk);
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir"}));
   std::string round = kNotFound + kPrompt + "\r\n";
   EXPECT_EQ(console_.out, round + round + round);
@@ -68,7 +70,7 @@ TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
   // The typed directory is forgotten: the next entry starts from the usual
   // search and asks again.
   console_.out.clear();
-  device_.open_results = {kGrFileNotFound, kGrOk};
+  device_.open_results = {GraphError::kFileNotFound, GraphError::kOk};
   Open({"/right/dir"});
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir", "", "/right/dir"}));
   EXPECT_EQ(console_.out, kNotFound + kPrompt + "\r\n");
@@ -118,21 +120,29 @@ TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
   EXPECT_EQ(device_.closes, 3);
 }
 
-TEST_F(OpenGraphicsTest, OtherFailureEndsTheProgramWithCode1) {
-  ProgramEnd end;
-  device_.open_results = {kGrIoError};
-  EXPECT_EXIT(
-      {
-        end.CaptureUntilEnd(console_);
-        Open({"/never/read"});
-      },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EQ(end.Read(), "Graphics error: " + std::string(GraphErrorMsg(kGrIoError)) + "\r\n|");
+// Any other failure is said and returned, with graphics mode off and the
+// hooks as they were: the caller ends the program.
+TEST_F(OpenGraphicsTest, OtherFailureIsSaidAndReturned) {
+  SetExitProc(&kSentinel);
+  for (GraphError failure : {GraphError::kIoError, GraphError::kNotDetected,
+                             GraphError::kInvalidDriver}) {
+    console_.out.clear();
+    device_.open_results = {failure};
+    EXPECT_EQ(Open({"/never/read"}), failure);
+    EXPECT_EQ(console_.out, "Graphics error: " + std::string(GraphErrorMsg(failure)) + "\r\n");
+    EXPECT_EQ(console_.keys.size(), 1u);  // no directory asked for
+    EXPECT_EQ(screen_.device, nullptr);
+    EXPECT_EQ(ExitProc(), &kSentinel);
+    char key;
+    EXPECT_TRUE(console_.ReadKey(key));  // no flush before the wait
+    EXPECT_EQ(device_.flushes, 0);
+  }
+  EXPECT_EQ(device_.opens, 0);
 }
 
 TEST_F(OpenGraphicsTest, EndOfInputAtThePromptEndsLikeTheBreakKey) {
   ProgramEnd end;
-  device_.open_results = {kGrFileNotFound};
+  device_.open_results = {GraphError::kFileNotFound};
   EXPECT_EXIT(
       {
         end.CaptureUntilEnd(console_);
