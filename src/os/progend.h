@@ -5,12 +5,12 @@
 // its own; when its hook runs (or when the module is done) it puts the saved
 // hook back.  A hook (os/hook.h) is a function with the context it works on
 // (the screen it leaves), in a record its module keeps for as long as it is
-// installed.
-// The slot itself is the process's: the signal handlers that end the program
-// have nothing else to start from.  EndProgram empties the slot and runs the hook it held, again and
-// again until the slot stays empty, so the hooks run last registered first and
-// each at most once.  After the hooks the final hook runs (the one that puts
-// back the terminal's saved modes, terminal/terminal.h) and the process exits.
+// installed.  The slot itself is the process's: the signal handlers that end
+// the program have nothing else to start from.  EndProgram empties the slot
+// and runs the hook it held, again and again until the slot stays empty, so
+// the hooks run last registered first and each at most once.  After the
+// hooks the final hook runs (the terminal's one restore, terminal/terminal.h)
+// and the process exits.
 //
 // Hooks may run from a signal handler (SIGTERM, SIGHUP, SIGQUIT): they must
 // use only async-signal-safe calls and must not allocate.

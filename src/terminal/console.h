@@ -24,9 +24,12 @@
 // writes "^C" and a line end, and the program ends with exit code 255.  A
 // SIGINT that was ignored when the process started stays ignored.
 //
-// A stop (Ctrl-Z) puts the terminal back as the user had it before the
-// process stops (terminal/terminal.h); after it continues, a key wait or
-// line read goes on in its own modes, and the screen hook redraws.
+// The console reports the modes it sets and the colours it selects to the
+// terminal's owner (terminal/terminal.h) and undoes neither itself: the
+// owner's restore puts them back at every end (before the break key's "^C")
+// and at a stop (Ctrl-Z), before the process stops; after it continues, a
+// key wait or line read goes on in its own modes, the colours are selected
+// again, and the screen hook redraws.
 #pragma once
 
 #include <iconv.h>
