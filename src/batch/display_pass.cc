@@ -90,12 +90,15 @@ void Draw(const TRunge& pattern, const PatternCaption& caption, const Surface& s
 // The console's screen hook while `context` (a Shown) is on the screen.
 void Redraw(void* context) {
   const Shown& shown = *static_cast<const Shown*>(context);
-  if (RefreshGraphics(shown.screen)) Draw(shown.pattern, shown.caption, shown.screen.surface);
+  if (RefreshGraphics(shown.screen) == GraphError::kOk) {
+    Draw(shown.pattern, shown.caption, shown.screen.surface);
+  }
 }
 
 // Shows the pattern of one line on `screen` until a key is pressed, or ends
-// the run; `pattern` is room for it.
-void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const TextLine& line,
+// the run; `pattern` is room for it.  A screen that cannot be entered is the
+// failure returned (OpenGraphics has said it).
+GraphError ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const TextLine& line,
               const char* input_name, int number, int count) {
   Console& console = pass.console;
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
@@ -114,17 +117,19 @@ void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const T
   caption.line_count = count;
   LandeFrac(caption.GL, JL, LL, SL);
   LandeFrac(caption.GU, JU, LU, SU);
-  Draw(pattern, caption, OpenGraphics(console, screen));
+  if (const GraphError e = OpenGraphics(console, screen); e != GraphError::kOk) return e;
+  Draw(pattern, caption, screen.surface);
   Shown picture{pattern, caption, screen};
-  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  console.SetScreenHook(Hook{&Redraw, &picture});
   if (!pass.through) WaitKey(console);
-  console.SetScreenHook(ConsoleHook{});
+  console.SetScreenHook(Hook{});
   CloseGraphics(console, screen);
+  return GraphError::kOk;
 }
 
 }  // namespace
 
-void DisplayPass(Console& console, const char* input_name, GraphDevice* device) {
+GraphError DisplayPass(Console& console, const char* input_name, GraphDevice* device) {
   // The screen of the whole pass: its devices keep what they chose at the
   // first pattern; graphics mode itself is entered and left per pattern.
   GraphicsScreen screen(device);
@@ -136,9 +141,12 @@ void DisplayPass(Console& console, const char* input_name, GraphDevice* device) 
   TextLine line;
   Reading reading;  // the report pass has said what stops it
   while (NextTransition(console, input, line, reading)) {
-    ShowLine(pass, screen, pattern, line, input_name, static_cast<int>(reading.line), count);
+    const GraphError e =
+        ShowLine(pass, screen, pattern, line, input_name, static_cast<int>(reading.line), count);
+    if (e != GraphError::kOk) return e;
   }
   EndIfFileError(input.Close());
+  return GraphError::kOk;
 }
 
 }  // namespace zeeman

@@ -17,10 +17,10 @@ namespace {
 // A graphics device that only draws into its canvas.
 class CanvasDevice : public GraphDevice {
  public:
-  int Open(std::string_view) override {
+  GraphError Open(std::string_view) override {
     ResetCanvas(canvas_, LocaleIsUtf8() ? PixelMode::kBraille : PixelMode::kPlain,
                 kStreamCols, kStreamRows);
-    return kGrOk;
+    return GraphError::kOk;
   }
   int MaxX() const override { return CanvasMaxX(canvas_); }
   int MaxY() const override { return CanvasMaxY(canvas_); }

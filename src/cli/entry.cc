@@ -50,7 +50,8 @@ int RunProgram(int argc, char** argv) {
   const ReportResult report = ReportPass(console, kInputName, kReportName);
   WriteStderr(ReadingWarning(kInputName, report.reading));
   if (!report.complete) EndProgram(0);
-  DisplayPass(console, kInputName);
+  // A graphics screen that cannot be entered has been said on the console.
+  if (DisplayPass(console, kInputName) != GraphError::kOk) EndProgram(1);
   EndProgram(0);
 }
 

@@ -53,7 +53,7 @@ class AnnotateTest : public testing::Test {
 
 // The notes are a layer of their own: the lines stay the plot's seven.
 TEST_F(AnnotateTest, WorkedExampleKeepsItsLinesAndGetsItsNotes) {
-  const Surface& screen = OpenGraphics(console_, screen_);
+  const Surface& screen = OpenedSurface(console_, screen_);
   TRunge p = PatternOf(kD2);
   PlotPattern(p, screen);
   AnnotatePattern(p, Caption(kD2, 1, {2, 1}, {4, 3}), screen);

@@ -52,7 +52,7 @@ class DisplayPassTest : public testing::Test {
 
 TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   WriteInput(Input({kD2, kD1, kD2}));
-  DisplayPass(console_, input_.c_str(), &device_);
+  EXPECT_EQ(DisplayPass(console_, input_.c_str(), &device_), GraphError::kOk);
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.opens, 3);
   EXPECT_EQ(device_.closes, 3);
@@ -65,6 +65,18 @@ TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   EXPECT_EQ(device_.screens[1][1], (DrawnLine{362, 239, 362, 179}));
   // Each pattern was made visible, whole, at its key wait.
   EXPECT_EQ(device_.flushed, device_.screens);
+}
+
+// A screen that cannot be entered ends the pass with its failure, said on
+// the console, with no hook left behind; the lines after it are not shown.
+TEST_F(DisplayPassTest, AScreenThatCannotBeEnteredEndsThePass) {
+  WriteInput(Input({kD2, kD1, kD2}));
+  device_.open_results = {GraphError::kOk, GraphError::kIoError};
+  EXPECT_EQ(DisplayPass(console_, input_.c_str(), &device_), GraphError::kIoError);
+  EXPECT_EQ(console_.out, "Graphics error: Cannot write to the terminal\r\n");
+  EXPECT_EQ(device_.screens, std::vector<Lines>{kD2Lines});
+  EXPECT_EQ(device_.open_dirs.size(), 2u);
+  EXPECT_EQ(ExitProc(), nullptr);
 }
 
 TEST_F(DisplayPassTest, EachScreenWaitsForOneKey) {

@@ -67,11 +67,11 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
           TerminalConsole console(NullIn(), c.terminal ? pty.slave : out);
           console.Start();
           console.SetTextAttr(c.attr_before);
-          console.SetKeyWaitHook(ConsoleHook{&NoteAttrAtWait, &console});
+          console.SetKeyWaitHook(Hook{&NoteAttrAtWait, &console});
           static std::uint8_t before;
           before = c.attr_before;
           // Report the attribute the key wait saw from the termination hook.
-          static const ExitHook kCheck{[](void*) {
+          static const Hook kCheck{[](void*) {
             if (attr_at_wait != before) {
               ssize_t n = write(STDERR_FILENO, "attribute not restored", 22);
               (void)n;

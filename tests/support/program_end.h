@@ -34,7 +34,7 @@ class ProgramEnd {
     State().path = path_;
     State().note = note;
     State().console = &console;
-    static const ExitHook kWriteAtEnd{&WriteAtEnd};
+    static const Hook kWriteAtEnd{&WriteAtEnd};
     SetExitProc(&kWriteAtEnd);
   }
 
