@@ -103,17 +103,18 @@ void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const T
       !ParseLevel(UpperDesignation(line.view()), JU, LU, SU)) {
     LineFatal(pass, line, Failure::kFormat, input_name, number);
   }
-  Real GL = 0, GU = 0;
-  if (!LandeG(GL, JL, LL, SL)) LineFatal(pass, line, Failure::kLowerFactor, input_name, number);
-  if (!LandeG(GU, JU, LU, SU)) LineFatal(pass, line, Failure::kUpperFactor, input_name, number);
+  const Result<Real> GL = LandeG(JL, LL, SL);
+  if (!GL.ok()) LineFatal(pass, line, Failure::kLowerFactor, input_name, number);
+  const Result<Real> GU = LandeG(JU, LU, SU);
+  if (!GU.ok()) LineFatal(pass, line, Failure::kUpperFactor, input_name, number);
   PatternNotes notes;
-  const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
+  const bool shown = SetRUNGE(pattern, JL, *GL, JU, *GU, notes);
   ShowNotes(console, notes);
   if (!shown) LineFatal(pass, line, Failure::kRunge, input_name, number);
   PatternCaption caption{LowerDesignation(line.view()), UpperDesignation(line.view()), number};
   caption.line_count = count;
-  LandeFrac(caption.GL, JL, LL, SL);
-  LandeFrac(caption.GU, JU, LU, SU);
+  caption.GL = LandeFrac(JL, LL, SL).value_or(caption.GL);
+  caption.GU = LandeFrac(JU, LU, SU).value_or(caption.GU);
   Draw(pattern, caption, OpenGraphics(console, screen));
   Shown picture{pattern, caption, screen};
   console.SetScreenHook(ConsoleHook{&Redraw, &picture});
