@@ -465,6 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryConsole console;
   const ReportResult result =
       ReportPass(console, input_path.c_str(), report_path.c_str());
+  FUZZ_CHECK(result.error.ok());  // the files are there, the disk has room
   CheckReport(input, ReadAll(report_path), result.complete);
   CheckStop(input, result);
   CheckConsole(console.out);
