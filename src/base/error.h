@@ -43,7 +43,37 @@ struct Error {
   int errnum = 0;
   std::string reason;
 
+  Error() = default;
+  Error(Error&&) noexcept = default;
+  Error& operator=(Error&&) noexcept = default;
+  // Records that hold an Error for each level (core/components.h) are
+  // copied on the export's path, nearly always with no words in either:
+  // such a copy makes no string calls.
+  Error(const Error& other) : line(other.line), errnum(other.errnum) {
+    if (!other.Wordless()) CopyWords(other);
+  }
+  Error& operator=(const Error& other) {
+    if (other.Wordless()) {
+      file.clear();
+      op.clear();
+      reason.clear();
+    } else if (this != &other) {
+      CopyWords(other);
+    }
+    line = other.line;
+    errnum = other.errnum;
+    return *this;
+  }
+
   bool ok() const { return errnum == 0 && reason.empty(); }
+
+ private:
+  bool Wordless() const { return file.empty() && op.empty() && reason.empty(); }
+  void CopyWords(const Error& other) {
+    file = other.file;
+    op = other.op;
+    reason = other.reason;
+  }
 };
 
 // A value of type T, or the Error that kept it from being made.  Cheap where

@@ -40,6 +40,31 @@ TEST(Error, AnErrnoWinsOverAReason) {
   EXPECT_EQ(ErrorLine(e), "zeeman: f:2: write: No space left on device\n");
 }
 
+// A copy is the same Error, field for field, over an Error with words or
+// without, and whether the copied one has words or not.
+TEST(Error, CopiesKeepEveryField) {
+  Error with_errno = SystemError(EIO, "read", "KAPTST.DAT");
+  with_errno.line = 7;
+  Error only_numbers;
+  only_numbers.line = 3;
+  only_numbers.errnum = ENOSPC;
+  const Error kinds[] = {Error{}, ParseError("has no J", "lines.txt", 3), with_errno,
+                         only_numbers};
+  auto same = [](const Error& a, const Error& b) {
+    return a.file == b.file && a.line == b.line && a.op == b.op && a.errnum == b.errnum &&
+           a.reason == b.reason;
+  };
+  for (const Error& from : kinds) {
+    const Error made(from);
+    EXPECT_TRUE(same(made, from)) << ErrorText(from);
+    for (const Error& over : kinds) {
+      Error target = over;
+      target = from;
+      EXPECT_TRUE(same(target, from)) << ErrorText(from) << " over " << ErrorText(over);
+    }
+  }
+}
+
 // A Result holds its value or its Error through copies, moves and
 // assignments between the two kinds (the sanitizer build checks that each
 // is built and torn down once).
