@@ -89,10 +89,10 @@ PyLevel LevelOfExport(const ExportLevel& e, bool listed) {
   p.d.momenta.J = e.exact.J;
   p.d.momenta.L1 = e.exact.L;
   p.d.momenta.S1 = e.exact.S;
-  if (e.exact.problem == nullptr) {
+  if (e.exact.problem.ok()) {
     p.d.g = e.exact.g;
   } else {
-    p.d.reason = e.reason.empty() ? e.exact.problem : e.reason;
+    p.d.reason = e.reason.empty() ? e.exact.problem.reason : e.reason;
   }
   if (listed) {
     p.text = e.configuration.empty() ? e.designation : e.configuration + " " + e.designation;
@@ -140,10 +140,10 @@ struct PyRecord {
   Rat g_eff, G;
   bool has_runge = false;
   CompactRunge runge;
-  const char* error = nullptr;
+  Error error;
   std::optional<ListPart> list;  // a record of a line list (without a memo's text)
   // The levels a transition was made from, at its gs (null for a line of a
-  // file); `error` and the levels' `problem` may point into them.
+  // file).
   std::shared_ptr<const std::pair<PyLevel, PyLevel>> levels;
   bool json_ok = true;  // both levels LS: the record is what --json writes
 };
@@ -206,8 +206,8 @@ py::object ParseErrorOf(const PyRecord& r) {
 }
 
 py::object ErrorOf(const PyRecord& r) {
-  if (r.error == nullptr) return py::none();
-  return py::str(r.list ? r.list->error : std::string(r.error));
+  if (r.error.ok()) return py::none();
+  return py::str(r.list ? r.list->error : r.error.reason);
 }
 
 // g_eff exists with the factors, or as a list's mean factor (short format).
@@ -281,9 +281,9 @@ py::tuple ParseLevelText(const std::string& text, std::pair<std::int64_t, std::i
   l.d = LevelOfTerm(lo, text, RatOf(gs));
   l.has_export = true;
   l.level = r.lower;
-  if (l.level.exact.problem != nullptr) {  // the export's reason, as --json words it
+  if (!l.level.exact.problem.ok()) {  // the export's reason, as --json words it
     l.d.g.reset();
-    l.d.reason = l.level.exact.problem;
+    l.d.reason = l.level.exact.problem.reason;
   }
   return py::make_tuple(l, py::none());
 }
@@ -303,11 +303,15 @@ py::tuple ParseDesignationText(const std::string& coupling, const std::string& c
   if (l.d.coupling == Coupling::kLS && l.d.L && l.d.S) {
     l.has_export = true;
     l.level.term = l.d.term + MomentumText(l.d.J);
-    if (!MakeExactLevel(Value(l.d.J), Value(*l.d.L), Value(*l.d.S), l.level.exact)) {
+    Result<ExactLevel> exact = MakeExactLevel(Value(l.d.J), Value(*l.d.L), Value(*l.d.S));
+    if (!exact.ok()) {
       l.has_export = false;
-    } else if (l.level.exact.problem != nullptr) {
-      l.d.g.reset();
-      l.d.reason = l.level.exact.problem;
+    } else {
+      l.level.exact = std::move(*exact);
+      if (!l.level.exact.problem.ok()) {
+        l.d.g.reset();
+        l.d.reason = l.level.exact.problem.reason;
+      }
     }
   }
   return py::make_tuple(l, py::none());
@@ -324,7 +328,7 @@ ExactLevel ExactOf(const PyLevel& l) {
   if (l.d.g) {
     e.g = *l.d.g;
   } else {
-    e.problem = l.d.reason.c_str();
+    e.problem = ParseError(l.d.reason);
   }
   return e;
 }
@@ -357,9 +361,9 @@ PyRecord TransitionOf(const PyLevel& lo, const PyLevel& up,
     r.upper.term = b.has_export ? b.level.term : b.d.term;
     r.upper.exact = ExactOf(b);
     if (!a.has_export && !a.d.g) {
-      r.error = a.d.reason.c_str();
+      r.error = ParseError(a.d.reason);
     } else if (!b.has_export && !b.d.g) {
-      r.error = b.d.reason.c_str();
+      r.error = ParseError(b.d.reason);
     } else {
       r.error = TransitionProblem(r.lower.exact, r.upper.exact);
     }
@@ -383,9 +387,9 @@ py::tuple ParsePairText(const std::string& text, std::pair<std::int64_t, std::in
     l.text = l.level.term;
     l.has_export = true;
     l.d = LevelOfTerm(t, l.level.term, RatOf(gs));
-    if (l.level.exact.problem != nullptr) {
+    if (!l.level.exact.problem.ok()) {
       l.d.g.reset();
-      l.d.reason = l.level.exact.problem;
+      l.d.reason = l.level.exact.problem.reason;
     }
     return l;
   };
@@ -571,7 +575,7 @@ void LevelColumns(const PyRecord& r, const ExportLevel& l, const PyLevel* given,
   }
   if (given != nullptr && !given->d.L) L = kNaN;
   if (given != nullptr && !given->d.S) S = kNaN;
-  g = l.exact.problem == nullptr ? RatToDouble(l.exact.g) : kNaN;
+  g = l.exact.problem.ok() ? RatToDouble(l.exact.g) : kNaN;
 }
 
 template <typename Row>

@@ -66,8 +66,8 @@ std::string LineText(std::string_view text, const Transition& t, const char* cod
     RecordFromLevels(t, r);
     PatternCaption caption{r.lower.term, r.upper.term, number};
     caption.line_count = count;
-    LandeFrac(caption.GL, t.JL, t.LL, t.SL);
-    LandeFrac(caption.GU, t.JU, t.LU, t.SU);
+    caption.GL = LandeFrac(t.JL, t.LL, t.SL).value_or(caption.GL);
+    caption.GU = LandeFrac(t.JU, t.LU, t.SU).value_or(caption.GU);
     out += FrameText(pattern, &caption);
   }
   // A terminal or a pipe gets LF line ends (the report's CR LF are its own).

@@ -231,13 +231,14 @@ void Helpers::Serve(Seat& seat) {
 // stop or the first line whose designations do not parse (the batch's last
 // item then).  Texts the cache has are taken from it as they are (the cache
 // keeps them until the batch is written: see ReportPass).  True when reading
-// goes on after the batch.
-bool ReadBatch(Console& console, Reader& input, Batch& b, ReportMemo* memo,
-               Reading& reading) {
+// goes on after the batch; the read error when a read failed.
+Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, ReportMemo* memo,
+                       Reading& reading) {
   b.Clear();
   while (b.count < kBatchLines) {
     Item& item = b.items[b.count];
-    if (!NextTransition(console, input, item.line, reading)) return false;
+    Result<bool> next = NextTransition(console, input, item.line, reading);
+    if (!next.ok() || !*next) return next;
     ++b.count;
     Transition& t = item.t;
     item.parsed = ParseLevel(LowerDesignation(item.line.view()), t.JL, t.LL, t.SL) &&
@@ -247,6 +248,13 @@ bool ReadBatch(Console& console, Reader& input, Batch& b, ReportMemo* memo,
     if (!item.cached) ++b.to_compute;
   }
   return true;
+}
+
+// The result of a pass that stopped at `e`.
+ReportResult Stopped(PassError e) {
+  ReportResult result;
+  result.error = std::move(e);
+  return result;
 }
 
 // The computed texts of the batch go into the cache.
@@ -260,24 +268,24 @@ void KeepComputed(const Batch& b, ReportMemo& memo) {
 
 // Writes the batch's lines: per item its block with its notes on the
 // console, or the echo and the format-error line.  False when the batch
-// ended at a format error.  A failed write ends the program before anything
-// else is shown, where the write was.
-bool WriteBatch(Console& console, Writer& report, const Batch& b) {
+// ended at a format error.  A failed write stops it where the write was,
+// before anything else is shown, with the write error (the writer drops
+// what it is given after the failure).
+Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b) {
   for (int i = 0; i < b.count; ++i) {
     const Item& item = b.items[i];
     if (!item.parsed) {
       WriteEcho(report, item.line.view());
       WriteFormatError(report);
-      EndIfFileError(WriteError(report));
+      if (WriteFailed(report)) return WriteError(report);
       return false;
     }
     WriteBlock(report, item.line.view(), [&](Writer& out) {
       Write(out, item.text.text);
-      EndIfFileError(WriteError(out));
-      ShowNotes(console, *item.text.notes);
+      if (!WriteFailed(out)) ShowNotes(console, *item.text.notes);
     });
+    if (WriteFailed(report)) return WriteError(report);
   }
-  EndIfFileError(WriteError(report));
   return true;
 }
 
@@ -287,9 +295,11 @@ ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options) {
   Reader input;
   Writer report;
-  OpenTextFile(console, input, input_name);
+  if (PassError e = OpenTextFile(console, input, input_name); !e.ok()) return Stopped(e);
   // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
-  OpenTextFile(console, report, report_name, &input);
+  if (PassError e = OpenTextFile(console, report, report_name, &input); !e.ok()) {
+    return Stopped(e);
+  }
   ReportResult result;
   {
     std::unique_ptr<ReportMemo> memo;
@@ -303,7 +313,12 @@ ReportResult ReportPass(Console& console, const char* input_name,
     const auto arenas = static_cast<int>(std::min(now->arena.size(), next->arena.size()));
     Helpers helpers(std::min(wanted, arenas));
     result.helpers = helpers.count();
-    bool more = ReadBatch(console, input, *now, memo.get(), result.reading);
+    // A read or write error returns at once: the helpers are then idle or
+    // finish their share of the next batch before they are joined, and the
+    // report keeps what it held unwritten.
+    Result<bool> read = ReadBatch(console, input, *now, memo.get(), result.reading);
+    if (!read.ok()) return Stopped(FileError(std::move(read).error()));
+    bool more = *read;
     helpers.Start(*now);
     for (;;) {
       helpers.Wait();
@@ -314,10 +329,16 @@ ReportResult ReportPass(Console& console, const char* input_name,
       if (memo) memo->EmptyIfFull();
       next->Clear();
       bool next_more = false;
-      if (more) next_more = ReadBatch(console, input, *next, memo.get(), result.reading);
+      if (more) {
+        read = ReadBatch(console, input, *next, memo.get(), result.reading);
+        if (!read.ok()) return Stopped(FileError(std::move(read).error()));
+        next_more = *read;
+      }
       const bool next_started = next->count > 0;
       if (next_started) helpers.Start(*next);
-      if (!WriteBatch(console, report, *now)) result.complete = false;
+      Result<bool> written = WriteBatch(console, report, *now);
+      if (!written.ok()) return Stopped(FileError(std::move(written).error()));
+      if (!*written) result.complete = false;
       if (memo) KeepComputed(*now, *memo);
       if (!next_started) break;
       std::swap(now, next);
@@ -326,9 +347,11 @@ ReportResult ReportPass(Console& console, const char* input_name,
     if (memo) result.memo = memo->counts();
   }
   if (!result.complete) result.reading.stop = StopReason::kFormatError;
-  CountUnread(console, input, result.reading);
-  EndIfFileError(input.Close());
-  EndIfFileError(CloseText(report));
+  if (Error e = CountUnread(console, input, result.reading); !e.ok()) {
+    return Stopped(FileError(std::move(e)));
+  }
+  if (Error e = input.Close(); !e.ok()) return Stopped(FileError(std::move(e)));
+  if (Error e = CloseText(report); !e.ok()) return Stopped(FileError(std::move(e)));
   return result;
 }
 

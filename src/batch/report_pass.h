@@ -6,6 +6,7 @@
 #include "terminal/console.h"
 #include "batch/reading.h"
 #include "batch/report_memo.h"
+#include "batch/textio.h"
 
 namespace zeeman {
 
@@ -24,6 +25,10 @@ struct ReportOptions {
 };
 
 struct ReportResult {
+  // Not ok when the pass stopped before its end: a fatal message at the
+  // open of a file, or an error of a read, a write or a close (the program
+  // is then to end with it at once; the fields below mean nothing).
+  PassError error;
   // True when the input ran to its stopping rule, false when a designation
   // did not parse (the report then ends with the format-error line and the
   // program is to end with 0).
@@ -45,6 +50,8 @@ struct ReportResult {
 // when a write fails.  Reading runs up to one batch of lines ahead of the
 // writing, so a read error or the break key ends the program with up to a
 // batch of lines fewer in the report than a line-by-line pass would leave.
+// A pass that stops at an error writes nothing more to the report (the text
+// it still holds stays unwritten) and shows nothing more on the console.
 ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options = {});
 

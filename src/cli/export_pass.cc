@@ -105,7 +105,9 @@ int ShowPairs(const CommandLine& cmd, const std::vector<Transition>& pairs, Writ
                                   static_cast<int>(pairs.size())), true)) return FailedWriteCode(out);
     ExportRecord r;
     RecordFromLevels(pairs[i], r);
-    const char* why = r.parse_error != nullptr ? r.parse_error : r.error;
+    const char* why = r.parse_error != nullptr ? r.parse_error
+                      : !r.error.ok()           ? r.error.reason.c_str()
+                                                : nullptr;
     if (why != nullptr) {
       WriteStderr(ErrorLine(ParseError(why, "--line " + std::to_string(i + 1))));
     }

@@ -25,8 +25,8 @@ FigureInput FigureInputOfRecord(const ExportRecord& r, const FigureSource& src) 
     in.problem = list_why ? r.list->error : r.parse_error;
     return in;
   }
-  if (r.lower.exact.problem == nullptr) in.g_lower = r.lower.exact.g;
-  if (r.upper.exact.problem == nullptr) in.g_upper = r.upper.exact.g;
+  if (r.lower.exact.problem.ok()) in.g_lower = r.lower.exact.g;
+  if (r.upper.exact.problem.ok()) in.g_upper = r.upper.exact.g;
   if (r.has_factors) {
     in.g_eff = r.g_eff;
     in.G = r.G;
@@ -34,7 +34,7 @@ FigureInput FigureInputOfRecord(const ExportRecord& r, const FigureSource& src) 
   if (r.has_runge) in.runge = RungeNotation(r.runge);
   in.components = r.components;
   if (in.components.empty()) {
-    in.problem = list_why ? r.list->error : r.error != nullptr ? r.error : "no components";
+    in.problem = list_why ? r.list->error : !r.error.ok() ? r.error.reason : "no components";
   }
   return in;
 }

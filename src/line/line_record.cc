@@ -16,16 +16,34 @@ namespace {
 constexpr char kTooLarge[] = "the exact values leave the 64-bit range";
 
 std::string TermText(const ExactLevel& l) {
-  Rat mult;
-  if (!RatMul(l.S, RatInt(2), mult) || !RatAdd(mult, RatInt(1), mult)) return "?";
-  std::string term = RatText(mult);
+  const Result<Rat> twice = RatMul(l.S, RatInt(2));
+  const Result<Rat> mult = twice.ok() ? RatAdd(*twice, RatInt(1)) : twice;
+  if (!mult.ok()) return "?";
+  std::string term = RatText(*mult);
   term += l.L.den == 1 && l.L.num >= 0 && l.L.num <= 8 ? OrbitalLetter(static_cast<int>(l.L.num)) : '?';
   term += RatText(l.J);
   return term;
 }
 
+// The components, g_eff and G of the record's levels, each as far as the
+// one before it was made.
+Error ExactPattern(ExportRecord& r) {
+  Result<std::vector<ZeemanComponent>> components = ZeemanComponents(r.lower.exact, r.upper.exact);
+  if (!components.ok()) return std::move(components).error();
+  r.components = std::move(*components);
+  const Result<Rat> g_eff = EffectiveG(r.lower.exact, r.upper.exact);
+  if (!g_eff.ok()) return g_eff.error();
+  r.g_eff = *g_eff;
+  const Result<Rat> G = SecondOrderG(r.lower.exact, r.upper.exact);
+  if (!G.ok()) return G.error();
+  r.G = *G;
+  return {};
+}
+
 bool MakeLevel(Real J, Real L, Real S, ExportLevel& out) {
-  if (!MakeExactLevel(J, L, S, out.exact)) return false;
+  Result<ExactLevel> exact = MakeExactLevel(J, L, S);
+  if (!exact.ok()) return false;
+  out.exact = std::move(*exact);
   out.term = TermText(out.exact);
   return true;
 }
@@ -81,11 +99,11 @@ void JsonLevel(JsonWriter& w, const ExportLevel& l) {
   w.Key("J").String(RatChars(l.exact.J).view());
   w.Key("L").String(RatChars(l.exact.L).view());
   w.Key("S").String(RatChars(l.exact.S).view());
-  if (l.exact.problem == nullptr) {
+  if (l.exact.problem.ok()) {
     JsonExact(w, "g", l.exact.g);
   } else {
     JsonNoExact(w, "g");
-    w.Key("error").String(l.exact.problem);
+    w.Key("error").String(l.exact.problem.reason);
   }
   w.End();
 }
@@ -339,7 +357,7 @@ struct CsvColumn {
 void CsvExact(Rat v, CsvRow& row) { row.Field(RatChars(v).view()); }
 
 void CsvLevelG(const ExportLevel& l, CsvRow& row) {
-  if (l.exact.problem == nullptr) CsvExact(l.exact.g, row);
+  if (l.exact.problem.ok()) CsvExact(l.exact.g, row);
 }
 
 void CsvMaybe(const std::optional<double>& v, CsvRow& row) {
@@ -389,8 +407,11 @@ constexpr CsvColumn kCsvColumns[] = {
          row.Text(s.r.list->error);
          return;
        }
-       const char* why = s.r.parse_error != nullptr ? s.r.parse_error : s.r.error;
-       if (why != nullptr) row.Field(why);
+       if (s.r.parse_error != nullptr) {
+         row.Field(s.r.parse_error);
+       } else if (!s.r.error.ok()) {
+         row.Field(s.r.error.reason);
+       }
      }},
     // The line lists' columns.
     {"format", kLine, [](Src s, CsvRow& row) { row.Field(s.r.list->format); }, true},
@@ -657,14 +678,11 @@ void RecordFromLevels(const Transition& t, ExportRecord& r) {
 }
 
 void PatternOfLevels(ExportRecord& r) {
-  if (r.error == nullptr &&
-      (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components) ||
-       !EffectiveG(r.lower.exact, r.upper.exact, r.g_eff) ||
-       !SecondOrderG(r.lower.exact, r.upper.exact, r.G))) {
+  if (r.error.ok() && !ExactPattern(r).ok()) {
     r.components.clear();
-    r.error = kTooLarge;
+    r.error = ParseError(kTooLarge);
   }
-  r.has_factors = r.error == nullptr;
+  r.has_factors = r.error.ok();
 }
 
 void RecordFromLine(long line, std::string_view text, ExportRecord& r) {
@@ -714,7 +732,7 @@ void AppendJson(const ExportRecord& r, std::string& out) {
   } else {
     w.Key("runge").Null();
   }
-  if (r.error != nullptr) w.Key("error").String(r.error);
+  if (!r.error.ok()) w.Key("error").String(r.error.reason);
   w.End();
   out += '\n';
 }

@@ -110,7 +110,7 @@ struct ExportRecord {
   Rat g_eff, G;
   bool has_runge = false;
   TIRunge runge;
-  const char* error = nullptr;  // why there are no components
+  Error error;  // why there are no components (its reason; ok: none)
   std::optional<ListPart> list;  // a record of a line list
 };
 

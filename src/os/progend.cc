@@ -3,11 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstddef>
 
 #include "os/writeall.h"
 
@@ -129,22 +127,6 @@ void EndProgramSaying(int code, int fd, std::string_view text) {
   RunExitHooks();
   WriteAll(fd, text.data(), text.size());
   _exit(code);
-}
-
-void RunTimeFault(const char* name, const char* what, int err) {
-  char msg[1024];
-  std::size_t len = 0;
-  auto add = [&](const char* s) {
-    while (*s != '\0' && len < sizeof msg - 1) msg[len++] = *s++;
-  };
-  add("zeeman: ");
-  add(name);
-  add(": ");
-  add(what);
-  add(": ");
-  add(strerror(err));
-  msg[len++] = '\n';
-  EndProgramSaying(err, STDERR_FILENO, std::string_view(msg, len));
 }
 
 }  // namespace zeeman

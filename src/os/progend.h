@@ -46,12 +46,14 @@ void SetFinalExitHook(const Hook* hook);
 void ProgramStart();
 
 // Runs the hooks (last registered first), then the final hook, flushes
-// nothing else, and exits the process with `code`.
+// nothing else, and exits the process with `code`.  The program's entry
+// (cli/entry.h) ends it so with the failures the passes return as values
+// (base/error.h), and the break key where it comes.
 [[noreturn]] void EndProgram(int code);
 
 // Like EndProgram, but writes `text` to descriptor `fd` after the hooks and
 // the terminal restore, so that the program's last words land on the text
-// screen the hooks bring back (the break key's "^C", a run-time fault).
+// screen the hooks bring back (the break key's "^C", a file error's line).
 [[noreturn]] void EndProgramSaying(int code, int fd, std::string_view text);
 
 // Around a call that may block for ever on a file (the open of a FIFO, a
@@ -82,11 +84,5 @@ class BreakableCall {
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.
 void RunExitHooks();
-
-// Ends the program after an input/output error on a file that was open:
-// runs the hooks, writes "zeeman: <name>: <what>: <system error text>" and a
-// line end to standard error, and exits with `err`, the errno of the failed
-// call.
-[[noreturn]] void RunTimeFault(const char* name, const char* what, int err);
 
 }  // namespace zeeman

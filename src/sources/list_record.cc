@@ -82,12 +82,12 @@ void FillDesignated(const ListLevel& level, const ReadLevel& got, bool gfall, Ex
     out.reason = got.why;
   }
   if (out.g_source == nullptr && out.reason.empty()) out.reason = "no Lande factor";
-  out.exact.problem = out.g_source == nullptr ? kNoFactor : nullptr;
+  out.exact.problem = out.g_source == nullptr ? ParseError(kNoFactor) : Error{};
   if (out.has_ls) {
-    Rat mult;
-    if (RatMul(out.exact.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) &&
-        out.exact.L.den == 1 && out.exact.L.num >= 0 && out.exact.L.num <= 8) {
-      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.exact.L.num)) +
+    const Result<Rat> twice = RatMul(out.exact.S, RatInt(2));
+    const Result<Rat> mult = twice.ok() ? RatAdd(*twice, RatInt(1)) : twice;
+    if (mult.ok() && out.exact.L.den == 1 && out.exact.L.num >= 0 && out.exact.L.num <= 8) {
+      out.term = RatText(*mult) + OrbitalLetter(static_cast<int>(out.exact.L.num)) +
                  RatText(out.exact.J);
     }
   }
@@ -103,7 +103,7 @@ void FillListed(const ListLevel& level, const ListOptions& options, ExportLevel&
   Rat listed;
   if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
     out.exact.g = listed;
-    out.exact.problem = nullptr;
+    out.exact.problem = Error{};
     out.g_source = "listed";
     out.g_listed = true;
     out.reason.clear();
@@ -231,7 +231,7 @@ void ReadLevels(const ListRecord& in, const ListOptions& options, ExportRecord& 
 }
 
 void NoPattern(ExportRecord& r, std::string why) {
-  r.error = kSeeListError;
+  r.error = ParseError(kSeeListError);
   r.list->error = std::move(why);
 }
 
@@ -239,21 +239,28 @@ void NoPattern(ExportRecord& r, std::string why) {
 // own: a value that leaves the 64-bit range (G with a long gs, whose square
 // of g_eff has twice the digits) is null, and the error says which.
 void Compute(ExportRecord& r) {
-  if (const char* problem = TransitionProblem(r.lower.exact, r.upper.exact)) {
-    return NoPattern(r, problem);
+  if (Error problem = TransitionProblem(r.lower.exact, r.upper.exact); !problem.ok()) {
+    return NoPattern(r, std::move(problem.reason));
   }
   std::string lost;
   const auto add = [&lost](const char* what) {
     lost += lost.empty() ? "" : ", ";
     lost += what;
   };
-  if (!ZeemanComponents(r.lower.exact, r.upper.exact, r.components)) {
+  if (Result<std::vector<ZeemanComponent>> c = ZeemanComponents(r.lower.exact, r.upper.exact);
+      c.ok()) {
+    r.components = std::move(*c);
+  } else {
     r.components.clear();
     add("the components");
   }
-  r.has_factors = EffectiveG(r.lower.exact, r.upper.exact, r.g_eff);
+  const Result<Rat> g_eff = EffectiveG(r.lower.exact, r.upper.exact);
+  r.has_factors = g_eff.ok();
+  r.g_eff = g_eff.value_or(r.g_eff);
   if (!r.has_factors) add("g_eff");
-  r.list->has_G = SecondOrderG(r.lower.exact, r.upper.exact, r.G);
+  const Result<Rat> G = SecondOrderG(r.lower.exact, r.upper.exact);
+  r.list->has_G = G.ok();
+  r.G = G.value_or(r.G);
   if (!r.list->has_G) add("G");
   if (!lost.empty()) NoPattern(r, std::string(kTooLarge) + ": " + lost + " not given");
 }
@@ -397,7 +404,9 @@ bool ListedRat(double g, Rat& out) {
     const double scaled = g * static_cast<double>(scale);
     const double whole = std::round(scaled);
     if (std::fabs(scaled - whole) <= 1e-6) {
-      return MakeRat(static_cast<__int128>(whole), scale, out);
+      const Result<Rat> r = MakeRat(static_cast<__int128>(whole), scale);
+      out = r.value_or(out);
+      return r.ok();
     }
   }
   return false;

@@ -1,5 +1,5 @@
 // Program end: the hook chain with the saved-hook pattern, the signals that
-// run it, run-time faults, and the start-up guards (closed standard
+// run it, the last words after it, and the start-up guards (closed standard
 // descriptors, SIGPIPE).
 #include "os/progend.h"
 
@@ -111,15 +111,6 @@ TEST(ProgEnd, EndSignalsRunTheHooksAndEndByTheSignal) {
         ::testing::KilledBySignal(sig), "^CBA$")
         << strsignal(sig);
   }
-}
-
-TEST(ProgEnd, RunTimeFaultReportsAfterTheHooksWithErrnoAsExitCode) {
-  EXPECT_EXIT(
-      {
-        InstallThree();
-        RunTimeFault("KAP.DAT", "write", ENOSPC);
-      },
-      ::testing::ExitedWithCode(ENOSPC), "^CBAzeeman: KAP.DAT: write: No space left on device\n$");
 }
 
 TEST(ProgEnd, EndProgramSayingWritesAfterTheHooks) {
