@@ -1,6 +1,5 @@
 #include "batch/report_pass.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
