@@ -105,7 +105,9 @@ bool StageCore::Submit(bool computed) {
     WorkUntil(lock, [&] { return written_ == filled_; });
   } else if (computed) {
     if (where_ == WriteOn::kInTurn) WriteReady(lock);
-  } else {
+  } else if (sleeping_ > 0 && filled_ - taken_ > helpers() - sleeping_) {
+    // A helper is woken only for more batches than those awake will take
+    // up when they are done: a wake costs the main thread a system call.
     lock.unlock();
     work_ready_.notify_one();
     lock.lock();
@@ -128,7 +130,11 @@ bool StageCore::Finish() {
 void StageCore::Serve(int seat) {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
-    work_ready_.wait(lock, [&] { return quit_ || Untaken(); });
+    if (!quit_ && !Untaken()) {
+      ++sleeping_;
+      work_ready_.wait(lock, [&] { return quit_ || Untaken(); });
+      --sleeping_;
+    }
     if (!Untaken()) return;  // quit, and nothing is left
     const long seq = taken_;
     ComputeTaken(lock, seat);

@@ -116,6 +116,7 @@ class StageCore {
   long filled_ = 0;   // batches handed on
   long taken_ = 0;    // batches begun (or handed on computed)
   long written_ = 0;  // the batch whose turn it is to be written
+  int sleeping_ = 0;  // helpers waiting for a batch
   bool writing_ = false;
   bool failed_ = false;
   bool quit_ = false;
