@@ -1,7 +1,9 @@
 #include "batch/report_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <vector>
@@ -26,8 +28,12 @@ namespace {
 // helpers, or on the main thread while it would wait), and the main thread
 // writes the batches in the order of their lines.  Computing a text is a
 // pure function of the line, so what is written, and when, does not depend
-// on the number of threads.
+// on the number of threads.  The lines in hand (read, not yet written) stay
+// within kLinesInHand, so that a transition repeated further apart is
+// found in the cache: a batch is as long as that leaves room for, up to
+// kBatchLines.
 constexpr int kBatchLines = 64;
+constexpr int kLinesInHand = 512;
 // Fewer texts than this to compute are not worth waking a helper for.
 constexpr int kComputeAlone = 8;
 // The address space kept for the main thread (the cache, the batches) and
@@ -37,9 +43,9 @@ constexpr std::size_t kReportMainReserve = std::size_t{16} << 20;
 constexpr std::size_t kReportHelperBytes = std::size_t{1} << 20;
 
 // Where a batch's computed texts lie: blocks that stay where they are, kept
-// from batch to batch.  A block holds a batch's usual texts (64 of 1.2 KB);
-// a text is never longer than a block, since it was made in a memory text
-// of kTextBufSize bytes.
+// from batch to batch.  A block holds a batch's usual texts (up to 64 of
+// 1.2 KB); a text is never longer than a block, since it was made in a
+// memory text of kTextBufSize bytes.
 constexpr std::size_t kArenaBlock = kTextBufSize;
 
 class Arena {
@@ -65,8 +71,10 @@ class Arena {
 };
 
 // One line of a batch.  Its text and notes are `text`, whatever made them:
-// the cache's slot when the cache had the transition (`cached`), otherwise
-// the copy in the batch's arena, with the notes in `notes`.
+// the cache's slot when the cache had the transition (`cached`; or the
+// batch's copy of it, with the notes in `notes`, once the cache was to be
+// emptied), otherwise the copy in the batch's arena, with the notes in
+// `notes`.
 struct Item {
   TextLine line;
   Transition t;
@@ -77,6 +85,7 @@ struct Item {
 };
 
 bool ToCompute(const Item& item) { return item.parsed && !item.cached; }
+bool Found(const Item& item) { return item.parsed && item.cached; }
 
 struct Batch {
   void Clear() {
@@ -84,13 +93,15 @@ struct Batch {
     to_compute = 0;
     found = 0;
     arena.Clear();
+    copied.clear();
   }
 
   Item items[kBatchLines];
   int count = 0;
   int to_compute = 0;  // items whose text is to be computed
-  int found = 0;       // items whose text is the cache's
-  Arena arena;
+  int found = 0;       // items whose text is in the cache's slot
+  Arena arena;         // the computed texts
+  std::vector<char> copied;  // the found texts, copied before the cache empties
 };
 
 // Computes the texts of the batch's items that the cache did not have.
@@ -109,10 +120,10 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
 // item then).  Texts the cache has are taken from it as they are (the cache
 // keeps them until the batch is written: see CacheUse).  True when reading
 // goes on after the batch.
-bool ReadBatch(Console& console, Reader& input, Batch& b, ReportMemo* memo,
+bool ReadBatch(Console& console, Reader& input, Batch& b, int lines, ReportMemo* memo,
                Reading& reading) {
   b.Clear();
-  while (b.count < kBatchLines) {
+  while (b.count < lines) {
     Item& item = b.items[b.count];
     if (!NextTransition(console, input, item.line, reading)) return false;
     ++b.count;
@@ -158,35 +169,55 @@ bool WriteBatch(Console& console, Writer& report, const Batch& b) {
   return true;
 }
 
+// The texts the batch found in the cache, copied into the batch: the cache
+// may be emptied then.  Only the main thread touches a batch's found lines
+// (the helpers compute the others), so it may do so while the batch is in
+// hand.
+void CopyFound(Batch& b) {
+  if (b.found == 0) return;
+  std::size_t bytes = 0;
+  for (int i = 0; i < b.count; ++i) {
+    if (Found(b.items[i])) bytes += b.items[i].text.text.size();
+  }
+  b.copied.resize(bytes);
+  char* p = b.copied.data();
+  for (int i = 0; i < b.count; ++i) {
+    Item& item = b.items[i];
+    if (!Found(item)) continue;
+    const std::size_t n = item.text.text.size();
+    std::memcpy(p, item.text.text.data(), n);
+    item.notes = *item.text.notes;
+    item.text = {{p, n}, &item.notes};
+    p += n;
+  }
+  b.found = 0;
+}
+
 // The cache between batches.  A batch holds the texts it found in the
 // cache until it is written, and emptying the cache lets Keep write over
-// them: a full cache is emptied only once every batch that found texts in
-// it is written, and until then batches are read without looking in it
-// (their texts are computed; a full cache would keep none of them anyway).
+// them: before a full cache is emptied, the batches in hand take copies of
+// their found texts.
 class CacheUse {
  public:
   explicit CacheUse(ReportMemo* memo) : memo_(memo) {}
-  // The cache the next batch looks in (nullptr for none).
-  ReportMemo* ForReading() {
-    if (memo_ == nullptr || !memo_->Full()) return memo_;
-    if (written_ <= last_found_) return nullptr;
+  // Before the next batch is read.
+  void EmptyIfFull() {
+    if (memo_ == nullptr || !memo_->Full()) return;
+    for (Batch* b : in_hand_) CopyFound(*b);
     memo_->EmptyIfFull();
-    return memo_;
   }
-  void Read(const Batch& b) {
-    if (b.found > 0) last_found_ = read_;
-    ++read_;
-  }
-  // The batch is written: its computed texts go into the cache.
+  void HandedOn(Batch& b) { in_hand_.push_back(&b); }
+  // The batch is written (the oldest in hand): its computed texts go into
+  // the cache, which keeps them only in free slots, so the found texts of
+  // the batches in hand stay.
   void Written(const Batch& b) {
-    ++written_;
+    in_hand_.pop_front();
     if (memo_ != nullptr) KeepComputed(b, *memo_);
   }
 
  private:
   ReportMemo* memo_;
-  long read_ = 0, written_ = 0;
-  long last_found_ = -1;  // the last batch read that found texts
+  std::deque<Batch*> in_hand_;
 };
 
 }  // namespace
@@ -227,12 +258,13 @@ ReportResult ReportPass(Console& console, const char* input_name,
           return true;  // a failed write has ended the program
         });
     result.helpers = stage.helpers();
+    const int lines = std::min(kBatchLines, kLinesInHand / static_cast<int>(StageSlots(helpers)));
     for (bool more = true; more;) {
       Batch& b = stage.Next();
-      ReportMemo* look = cache.ForReading();
-      more = ReadBatch(console, input, b, look, result.reading);
+      cache.EmptyIfFull();
+      more = ReadBatch(console, input, b, lines, memo.get(), result.reading);
       if (b.count == 0) break;
-      cache.Read(b);
+      cache.HandedOn(b);
       const bool here = b.to_compute < kComputeAlone;
       if (here) ComputeBatch(b, *scratch[0]);
       stage.Submit(here);

@@ -44,9 +44,9 @@ struct ReportResult {
 // ahead of the writing) or given back by the cache of repeated transitions
 // (batch/report_memo.h): the report and the console text are the same byte
 // for byte with the cache or without and with any number of threads, also
-// when a write fails.  Reading runs up to the stage's batches in hand ahead
-// of the writing (a batch without helpers), so a read error or the break key
-// ends the program with up to that many lines fewer in the report than a
+// when a write fails.  Reading runs up to 512 lines ahead of the writing
+// (a batch of 64 without helpers), so a read error or the break key ends the
+// program with up to that many lines fewer in the report than a
 // line-by-line pass would leave.
 ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options = {});
