@@ -454,10 +454,10 @@ TEST(ReportMemo, OnlyTheWholeKeyMatches) {
 // texts found in it, and the lines written before them keep other texts
 // in its slots at once.  Each run: lines of one small transition, more
 // than the pass holds at a time, so that the later ones find it in the
-// table; then that one every other line between
-// seven large ones, whose slow patterns keep the helpers busy while the
-// reading goes on and which fill the table of eight slots (six in use
-// before it is full) whenever it was emptied.
+// table; then that one every other line between seven large ones, whose
+// slow patterns keep the helpers busy while the reading goes on and which
+// fill the table of eight slots (six in use before it is full) whenever it
+// was emptied.
 TEST(ReportMemo, EmptyingSparesTheTextsOfLinesInHand) {
   const std::string small = LevelColumns(2, 0, 1) + "  " + LevelColumns(2, 1, 3);
   std::string input;
