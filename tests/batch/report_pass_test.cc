@@ -485,6 +485,31 @@ TEST(ReportMemo, OnlyTheWholeKeyMatches) {
   EXPECT_GT(r.counts.emptied, 0);
 }
 
+// The table is emptied while lines read ahead of the writing still hold
+// texts found in it, and the lines written before them keep other texts
+// in its slots at once.  Each run: lines of one small transition, more
+// than the pass holds at a time, so that the later ones find it in the
+// table; then that one every other line between seven large ones, whose
+// slow patterns keep the helpers busy while the reading goes on and which
+// fill the table of eight slots (six in use before it is full) whenever it
+// was emptied.
+TEST(ReportMemo, EmptyingSparesTheTextsOfLinesInHand) {
+  const std::string small = LevelColumns(2, 0, 1) + "  " + LevelColumns(2, 1, 3);
+  std::string input;
+  for (int run = 0; run < 6; ++run) {
+    for (int i = 0; i < 600; ++i) input += small + "\r\n";
+    for (int i = 0; i < 300; ++i) {
+      const int twice_j = 11 + 2 * (i / 2 % 7);
+      input += (i % 2 ? LevelColumns(10, 7, twice_j) + "  " + LevelColumns(10, 8, twice_j + 2)
+                      : small) +
+               "\r\n";
+    }
+  }
+  const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "lines in hand", 8);
+  EXPECT_GT(r.counts.replayed, 0);
+  EXPECT_GT(r.counts.emptied, 0);
+}
+
 // The helpers follow the processors the process may run on: none on one.
 // Run in a child, whose processor set can be narrowed.
 TEST(ReportPass, OneProcessorMeansNoHelpers) {
