@@ -93,7 +93,10 @@ clean:
 # the scratch directory $(BUILD_RELEASE)/bench, on two generated inputs: BENCH_N
 # transitions cycling through a small set of level pairs, and
 # BENCH_NO_REPEATS_N transitions in which no level pair repeats (0 leaves it
-# out).  BENCH_MICRO=1 also runs the micro-benchmarks of bench/micro.
+# out); then a line list's JSON export against cp of its output.  Each on all
+# processors, on two (taskset -c with the first two) and on one, each
+# beside cp under the same processors.  BENCH_MICRO=1 also runs the
+# micro-benchmarks of bench/micro.
 BENCH_N            ?= 200000
 BENCH_NO_REPEATS_N ?= 150000
 BENCH_RUNS    ?= 7

@@ -13,11 +13,16 @@ key wait returns at the end of input: every run ends with exit code 1 and the
 time is that of the report pass.  Before each run the file it is about to write is removed, so
 both the program and cp create a new file.
 
-Printed, per input, are medians over the runs: wall time, transitions per second, MB/s
-written (1 MB = 10^6 bytes), the time of cp and the ratio of the two medians;
-then the largest peak resident set size over separate runs at a small and at
-the full N, measured by /usr/bin/time (its %M): a process started straight
-from this driver would inherit the driver's own high-water mark.
+Every run is made on three sets of processors in turn: all this process may
+use, two (`taskset -c` with the first two of them) and one (the first), each
+followed by its cp under the same set; a set the machine does not have is
+left out.  Printed, per input, are medians over the runs: wall time on all
+processors, transitions per second, MB/s written (1 MB = 10^6 bytes), the
+time of cp and the ratio of the two medians, then the same wall time and cp
+on two and on one processor; then the largest peak resident set size over
+separate runs at a small and at the full N, measured by /usr/bin/time (its
+%M): a process started straight from this driver would inherit the driver's
+own high-water mark.
 
 With --against a second binary, the two run alternately (each followed by
 its cp) and the second's report must be byte-identical to the first's: an
@@ -27,8 +32,8 @@ The third input is a line list: a VALD long file of L lines written by
 gen_vald (--vald-lines, 10^6 by default), exported with `zeeman --json
 lines.vald` into lines.json, alternately with `cp lines.json lines.copy`;
 printed are the medians, records per second, the ratio to cp (target <= 3),
-the median on one processor (`taskset -c`, where the export starts no
-helper threads) and the peak RSS at a tenth of L and at L (memory must not grow with the
+the medians and cp on two processors and on one (where the export starts no
+helper threads), and the peak RSS at a tenth of L and at L (memory must not grow with the
 file).  With --against the two JSON outputs must be byte-identical.
 
 Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--no-repeats-n M]
@@ -78,6 +83,24 @@ def remove(path):
         os.remove(path)
     except FileNotFoundError:
         pass
+
+
+def processor_sets():
+    """(name, taskset prefix) of all processors, two and one."""
+    cpus = sorted(os.sched_getaffinity(0))
+    sets = [("all %d processors" % len(cpus), [])]
+    if len(cpus) > 2:
+        sets.append(("two processors", ["/usr/bin/taskset", "-c", "%d,%d" % tuple(cpus[:2])]))
+    if len(cpus) > 1:
+        sets.append(("one processor", ["/usr/bin/taskset", "-c", str(cpus[0])]))
+    return sets
+
+
+def median_row(walls, copies):
+    wall = statistics.median(walls)
+    cp = statistics.median(copies)
+    return "%.3f s (min %.3f, max %.3f), cp %.3f s, wall / cp %.2f" % (
+        wall, min(walls), max(walls), cp, wall / cp)
 
 
 class Input:
@@ -139,9 +162,9 @@ def check_report(d, n):
     return os.path.getsize(path)
 
 
-def run_cp(d):
+def run_cp(d, wrapper=()):
     remove(os.path.join(d, COPY))
-    wall, code = spawn(["/usr/bin/cp", REPORT, COPY], d)
+    wall, code = spawn(list(wrapper) + ["/usr/bin/cp", REPORT, COPY], d)
     if code != 0:
         sys.exit("bench: cp failed in %s" % d)
     return wall
@@ -158,19 +181,21 @@ def warm_up(zeeman, inp):
         return size, f.read()
 
 
-def table(zeeman, inp, walls, copies, rss_small, rss_big, size, runs):
-    wall = statistics.median(walls)
-    cp = statistics.median(copies)
+def table(zeeman, inp, sets, walls, copies, rss_small, rss_big, size, runs):
+    """walls and copies per processor set, the first all processors."""
+    wall = statistics.median(walls[0])
+    cp = statistics.median(copies[0])
     rows = [
         ("transitions", "%d (report %.1f MB)" % (inp.n, size / 1e6)),
         ("runs (alternating)", "%d" % runs),
         ("wall time, median", "%.3f s (min %.3f, max %.3f)"
-         % (wall, min(walls), max(walls))),
+         % (wall, min(walls[0]), max(walls[0]))),
         ("transitions/s", "%.0f" % (inp.n / wall)),
         ("MB/s written", "%.0f" % (size / wall / 1e6)),
         ("cp KAP.DAT, median", "%.3f s (min %.3f, max %.3f)"
-         % (cp, min(copies), max(copies))),
+         % (cp, min(copies[0]), max(copies[0]))),
         ("wall / cp", "%.2f  (target <= 3)" % (wall / cp)),
+    ] + [(name, median_row(w, c)) for (name, _), w, c in zip(sets, walls, copies)] + [
         ("peak RSS, N = %d" % inp.small_n,
          "%.2f MiB" % (max(rss_small) / 1024)),
         ("peak RSS, N = %d" % inp.n,
@@ -227,9 +252,9 @@ def run_export(zeeman, d, wrapper=()):
     return wall
 
 
-def run_cp_json(d):
+def run_cp_json(d, wrapper=()):
     remove(os.path.join(d, "lines.copy"))
-    wall, code = spawn(["/usr/bin/cp", "lines.json", "lines.copy"], d)
+    wall, code = spawn(list(wrapper) + ["/usr/bin/cp", "lines.json", "lines.copy"], d)
     if code != 0:
         sys.exit("bench: cp failed in %s" % d)
     return wall
@@ -253,18 +278,17 @@ def bench_vald(binaries, vald, runs):
     records = outputs[0].count(b"\n")
     size = len(outputs[0])
     del outputs
-    walls = [[] for _ in binaries]
-    copies = [[] for _ in binaries]
-    ones = [[] for _ in binaries]
-    one_cpu = ["/usr/bin/taskset", "-c", str(min(os.sched_getaffinity(0)))]
+    sets = processor_sets()
+    walls = [[[] for _ in sets] for _ in binaries]
+    copies = [[[] for _ in sets] for _ in binaries]
     for _ in range(runs):
-        for i, b in enumerate(binaries):
-            walls[i].append(run_export(b, vald.big))
-            copies[i].append(run_cp_json(vald.big))
-            ones[i].append(run_export(b, vald.big, one_cpu))
+        for j, (_, wrapper) in enumerate(sets):
+            for i, b in enumerate(binaries):
+                walls[i][j].append(run_export(b, vald.big, wrapper))
+                copies[i][j].append(run_cp_json(vald.big, wrapper))
     for i, b in enumerate(binaries):
-        wall = statistics.median(walls[i])
-        cp = statistics.median(copies[i])
+        wall = statistics.median(walls[i][0])
+        cp = statistics.median(copies[i][0])
         rss_small = max(export_rss(b, vald.small) for _ in range(3))
         rss_big = max(export_rss(b, vald.big) for _ in range(3))
         print("zeeman --json benchmark, VALD long line list (%s)" % b)
@@ -272,20 +296,21 @@ def bench_vald(binaries, vald, runs):
                 ("lines / records", "%d / %d (JSON %.1f MB)" % (vald.lines, records, size / 1e6)),
                 ("runs (alternating)", "%d" % runs),
                 ("wall time, median", "%.3f s (min %.3f, max %.3f)"
-                 % (wall, min(walls[i]), max(walls[i]))),
+                 % (wall, min(walls[i][0]), max(walls[i][0]))),
                 ("records/s", "%.0f" % (records / wall)),
                 ("us per record", "%.2f" % (wall / records * 1e6)),
                 ("cp lines.json, median", "%.3f s" % cp),
-                ("wall / cp", "%.2f  (target <= 3)" % (wall / cp)),
-                ("one processor, median", "%.3f s (wall / cp %.2f)"
-                 % (statistics.median(ones[i]), statistics.median(ones[i]) / cp)),
+                ("wall / cp", "%.2f  (target <= 3)" % (wall / cp))] + [
+                (name, median_row(w, c)) for (name, _), w, c in zip(sets, walls[i], copies[i])] + [
                 ("peak RSS, tenth / all", "%.2f / %.2f MiB"
                  % (rss_small / 1024, rss_big / 1024)),
                 ("load average", "%.2f %.2f %.2f" % os.getloadavg())]:
             print("  %-22s %s" % (name, value))
     if len(binaries) == 2:
-        print("  %-22s %.3f (JSON identical)" % (
-            "wall first / second", statistics.median(walls[0]) / statistics.median(walls[1])))
+        for j, (name, _) in enumerate(sets):
+            print("  %-22s %.3f, %s (JSON identical)" % (
+                "wall first / second", statistics.median(walls[0][j])
+                / statistics.median(walls[1][j]), name))
 
 
 def main():
@@ -328,24 +353,27 @@ def main():
         sizes.append(reports[0][0])
         run_cp(inp.big)
 
-    walls = [[[] for _ in binaries] for _ in inputs]
-    copies = [[[] for _ in binaries] for _ in inputs]
+    sets = processor_sets()
+    walls = [[[[] for _ in sets] for _ in binaries] for _ in inputs]
+    copies = [[[[] for _ in sets] for _ in binaries] for _ in inputs]
     for _ in range(args.runs):
         for k, inp in enumerate(inputs):
-            for i, b in enumerate(binaries):
-                walls[k][i].append(run_zeeman(b, inp.big))
-                copies[k][i].append(run_cp(inp.big))
+            for j, (_, wrapper) in enumerate(sets):
+                for i, b in enumerate(binaries):
+                    walls[k][i][j].append(run_zeeman(b, inp.big, wrapper))
+                    copies[k][i][j].append(run_cp(inp.big, wrapper))
     for k, inp in enumerate(inputs):
         for i, b in enumerate(binaries):
             rss_small = [peak_rss(b, inp.small) for _ in range(3)]
             rss_big = [peak_rss(b, inp.big) for _ in range(3)]
-            table(b, inp, walls[k][i], copies[k][i], rss_small, rss_big,
+            table(b, inp, sets, walls[k][i], copies[k][i], rss_small, rss_big,
                   sizes[k], args.runs)
         if len(binaries) == 2:
-            print("  %-22s %.3f (medians of the alternating runs; reports "
-                  "identical)" % ("wall first / second",
-                                  statistics.median(walls[k][0])
-                                  / statistics.median(walls[k][1])))
+            for j, (name, _) in enumerate(sets):
+                print("  %-22s %.3f, %s (medians of the alternating runs; "
+                      "reports identical)" % ("wall first / second",
+                                              statistics.median(walls[k][0][j])
+                                              / statistics.median(walls[k][1][j]), name))
     if args.vald_lines > 0:
         bench_vald(binaries, ValdInput(args.vald_lines, scratch), args.runs)
     return 0

@@ -38,9 +38,9 @@ bool Within(Rat a, Rat b) {
 }
 
 void CheckBound(Rat coefficient, Rat J, Rat bound) {
-  Rat product;
-  if (!RatMul(coefficient, J, product)) return;
-  FUZZ_CHECK(Within(product, bound));
+  const Result<Rat> product = RatMul(coefficient, J);
+  if (!product.ok()) return;
+  FUZZ_CHECK(Within(*product, bound));
 }
 
 void CheckLevel(const DesignatedLevel& d, Rat gs) {
@@ -59,14 +59,16 @@ void CheckLevel(const DesignatedLevel& d, Rat gs) {
   Rat g;
   FUZZ_CHECK(ApplyGs(parts, gs, g).ok());
   FUZZ_CHECK(g == *d.g);
-  Rat sum;
-  FUZZ_CHECK(RatAdd(parts.orbital, parts.spin, sum));
-  FUZZ_CHECK(sum == RatInt(d.J.num == 0 ? 0 : 1));
+  const Result<Rat> sum = RatAdd(parts.orbital, parts.spin);
+  FUZZ_CHECK(sum.ok());
+  FUZZ_CHECK(*sum == RatInt(d.J.num == 0 ? 0 : 1));
   const CoupledLevel& m = d.momenta;
   Rat lmax = m.L1, smax = m.S1;
   if (m.coupling != Coupling::kLS) {
-    FUZZ_CHECK(RatAdd(m.L1, m.l, lmax));
-    FUZZ_CHECK(RatAdd(m.S1, Rat{1, 2}, smax));
+    const Result<Rat> l = RatAdd(m.L1, m.l), s = RatAdd(m.S1, Rat{1, 2});
+    FUZZ_CHECK(l.ok() && s.ok());
+    lmax = *l;
+    smax = *s;
   }
   CheckBound(parts.orbital, d.J, lmax);
   CheckBound(parts.spin, d.J, smax);

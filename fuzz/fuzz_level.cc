@@ -89,24 +89,25 @@ void FuzzDesignation(std::string_view d) {
   if (!ok) return;
 
   // A parsed level goes on to the factor routines, as in both passes.
-  Real G = kUnset;
-  TFrac F{-5, 0};
-  const bool ok_g = LandeG(G, J, L, S);
-  const bool ok_f = LandeFrac(F, J, L, S);
+  const Result<Real> G = LandeG(J, L, S);
+  const Result<TFrac> F = LandeFrac(J, L, S);
+  const bool ok_g = G.ok(), ok_f = F.ok();
   FUZZ_CHECK(ok_g == ok_f);
+  // A refusal says why, in the words of LevelProblem.
+  if (!ok_g) FUZZ_CHECK(G.error().reason == LevelProblem(J, L, S).reason);
   FUZZ_CHECK(ok_g == CheckJLS(J, L, S));
   const bool possible = J >= 0 && S >= 0 && std::fabs(L - S) <= J && J <= L + S &&
                         J - S == std::round(J - S);
   FUZZ_CHECK(ok_g == possible);
   if (!ok_g) {
-    FUZZ_CHECK(G == kUnset && F.Num == -5 && F.Den == 0);
+    FUZZ_CHECK(F.error().reason == G.error().reason);
     return;
   }
-  FUZZ_CHECK(F.Den != 0 && checks::GcdOf(F.Num, F.Den) == 1);
-  FUZZ_CHECK(checks::Near(G, static_cast<Real>(F.Num) / static_cast<Real>(F.Den), 1E-12));
+  FUZZ_CHECK(F->Den != 0 && checks::GcdOf(F->Num, F->Den) == 1);
+  FUZZ_CHECK(checks::Near(*G, static_cast<Real>(F->Num) / static_cast<Real>(F->Den), 1E-12));
   // Over all levels that designations express the factor runs from -4
   // (2S+1 = 16, L = 8, J = 1/2) to 22/3 (2S+1 = 18, L = 8, J = 1/2).
-  FUZZ_CHECK(G >= -4 && G <= 22.0 / 3 + 1E-12);
+  FUZZ_CHECK(*G >= -4 && *G <= 22.0 / 3 + 1E-12);
 }
 
 }  // namespace

@@ -118,15 +118,18 @@ bool PossibleLevel(Real J, Real L, Real S) {
 bool Level(Real J, Real L, Real S, Real& G, TFrac& F) {
   G = -123.0;
   F = {-7, 0};
-  const bool ok_g = LandeG(G, J, L, S);
-  const bool ok_f = LandeFrac(F, J, L, S);
+  const Result<Real> g = LandeG(J, L, S);
+  const Result<TFrac> f = LandeFrac(J, L, S);
+  const bool ok_g = g.ok(), ok_f = f.ok();
   FUZZ_CHECK(ok_g == ok_f);
   FUZZ_CHECK(ok_g == CheckJLS(J, L, S));
   FUZZ_CHECK(ok_g == PossibleLevel(J, L, S));
   if (!ok_g) {
-    FUZZ_CHECK(G == -123.0 && F.Num == -7 && F.Den == 0);  // untouched
+    FUZZ_CHECK(!g.error().reason.empty() && g.error().reason == f.error().reason);
     return false;
   }
+  G = *g;
+  F = *f;
   FUZZ_CHECK(F.Den != 0);
   FUZZ_CHECK(checks::GcdOf(F.Num, F.Den) == 1);
   FUZZ_CHECK(std::isfinite(G));

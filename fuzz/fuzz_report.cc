@@ -249,7 +249,9 @@ LevelLine CheckLevelLine(const std::string& text, char which, Real J, Real L, Re
   Expect(text, at, which == 'L' ? " SL=" : " SU=");
   FUZZ_CHECK(Number(text, at) == S);
   LevelLine out;
-  out.has_factor = LandeG(out.G, J, L, S);
+  const Result<Real> G = LandeG(J, L, S);
+  out.has_factor = G.ok();
+  out.G = G.value_or(out.G);
   if (!out.has_factor) {
     FUZZ_CHECK(text.substr(at) == std::string_view(which == 'L' ? kGLFail : kGUFail));
     return out;
@@ -463,6 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryConsole console;
   const ReportResult result =
       ReportPass(console, input_path.c_str(), report_path.c_str());
+  FUZZ_CHECK(result.error.ok());  // the files are there, the disk has room
   CheckReport(input, ReadAll(report_path), result.complete);
   CheckStop(input, result);
   CheckConsole(console.out);

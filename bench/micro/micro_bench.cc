@@ -35,7 +35,11 @@ std::vector<Level> AllLevels() {
       const int first = 2 * l > twice_s ? 2 * l - twice_s : twice_s - 2 * l;
       for (int twice_j = first; twice_j <= 2 * l + twice_s; twice_j += 2) {
         Level v{twice_j / 2.0, Real(l), twice_s / 2.0, 0, {0, 1}};
-        if (LandeG(v.G, v.J, v.L, v.S) && LandeFrac(v.F, v.J, v.L, v.S)) {
+        const Result<Real> G = LandeG(v.J, v.L, v.S);
+        const Result<TFrac> F = LandeFrac(v.J, v.L, v.S);
+        if (G.ok() && F.ok()) {
+          v.G = *G;
+          v.F = *F;
           out.push_back(v);
         }
       }

@@ -19,7 +19,6 @@
 #include "batch/reading.h"
 #include "batch/report_text.h"
 #include "batch/textio.h"
-#include "os/progend.h"
 #include "batch/warnings.h"
 
 namespace zeeman {
@@ -34,11 +33,13 @@ struct Pass {
   bool through = false;
 };
 
-// Ends the run with the line, " - " and the words for `failure` (run/
-// report_text.h), cut to 255 characters; standard error gets the English
-// line for line `number` of `input_name` (batch/warnings.h).
-[[noreturn]] void LineFatal(const Pass& pass, const TextLine& line, Failure failure,
-                            const char* input_name, int number) {
+// Stops the pass with the line, " - " and the words for `failure`
+// (batch/report_text.h), cut to 255 characters, as its fatal message (on
+// its own line, without a key wait, when the pass runs through); standard
+// error gets the English line for line `number` of `input_name`
+// (batch/warnings.h).
+PassError LineFatal(const Pass& pass, const TextLine& line, Failure failure,
+                    const char* input_name, int number) {
   Console& console = pass.console;
   char text[kMaxLine];
   std::size_t len = std::min(line.len, kMaxLine);
@@ -52,17 +53,18 @@ struct Pass {
   add(" - ");
   add(FailureText(failure));
   const std::string english = DisplayFailureLine(input_name, number, line, failure);
-  if (!pass.through) FatalMessage(console, std::string_view(text, len), english);
+  if (!pass.through) return FatalMessage(console, std::string_view(text, len), english);
+  // The colours stay as they are: the program ends next.
   console.SetTextAttr(kFatalAttr);
   console.WriteLine(std::string_view(text, len));
   WriteStderr(english);
-  EndProgram(1);
+  return FatalError();
 }
 
 // The number of the input's last line that is shown, for the caption's
 // "line i of N"; 0 when the input is not a regular file (a FIFO is not read
-// a third time).
-int LastShownLine(Console& console, const char* input_name) {
+// a third time) or cannot be opened.  The read error when a read fails.
+Result<int> LastShownLine(Console& console, const char* input_name) {
   struct stat st{};
   if (stat(input_name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   Reader input;
@@ -70,8 +72,13 @@ int LastShownLine(Console& console, const char* input_name) {
   TextLine line;
   Reading reading;
   long last = 0;
-  while (NextTransition(console, input, line, reading)) last = reading.line;
-  input.Close();
+  for (;;) {
+    Result<bool> next = NextTransition(console, input, line, reading);
+    if (!next.ok()) return std::move(next).error();
+    if (!*next) break;
+    last = reading.line;
+  }
+  (void)input.Close();
   return static_cast<int>(last);
 }
 
@@ -90,55 +97,69 @@ void Draw(const TRunge& pattern, const PatternCaption& caption, const Surface& s
 // The console's screen hook while `context` (a Shown) is on the screen.
 void Redraw(void* context) {
   const Shown& shown = *static_cast<const Shown*>(context);
-  if (RefreshGraphics(shown.screen)) Draw(shown.pattern, shown.caption, shown.screen.surface);
+  if (RefreshGraphics(shown.screen) == GraphError::kOk) {
+    Draw(shown.pattern, shown.caption, shown.screen.surface);
+  }
 }
 
-// Shows the pattern of one line on `screen` until a key is pressed, or ends
-// the run; `pattern` is room for it.
-void ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern, const TextLine& line,
-              const char* input_name, int number, int count) {
+// Shows the pattern of one line on `screen` until a key is pressed, or
+// stops the pass at its fatal message (before graphics mode is entered for
+// it); `pattern` is room for it.  A screen that cannot be entered stops it
+// too (OpenGraphics has said it on the console): the program then ends as
+// after a fatal message.
+PassError ShowLine(const Pass& pass, GraphicsScreen& screen, TRunge& pattern,
+                   const TextLine& line, const char* input_name, int number, int count) {
   Console& console = pass.console;
   Real JL = 0, LL = 0, SL = 0, JU = 0, LU = 0, SU = 0;
   if (!ParseLevel(LowerDesignation(line.view()), JL, LL, SL) ||
       !ParseLevel(UpperDesignation(line.view()), JU, LU, SU)) {
-    LineFatal(pass, line, Failure::kFormat, input_name, number);
+    return LineFatal(pass, line, Failure::kFormat, input_name, number);
   }
-  Real GL = 0, GU = 0;
-  if (!LandeG(GL, JL, LL, SL)) LineFatal(pass, line, Failure::kLowerFactor, input_name, number);
-  if (!LandeG(GU, JU, LU, SU)) LineFatal(pass, line, Failure::kUpperFactor, input_name, number);
+  const Result<Real> GL = LandeG(JL, LL, SL);
+  if (!GL.ok()) return LineFatal(pass, line, Failure::kLowerFactor, input_name, number);
+  const Result<Real> GU = LandeG(JU, LU, SU);
+  if (!GU.ok()) return LineFatal(pass, line, Failure::kUpperFactor, input_name, number);
   PatternNotes notes;
-  const bool shown = SetRUNGE(pattern, JL, GL, JU, GU, notes);
+  const bool shown = SetRUNGE(pattern, JL, *GL, JU, *GU, notes);
   ShowNotes(console, notes);
-  if (!shown) LineFatal(pass, line, Failure::kRunge, input_name, number);
+  if (!shown) return LineFatal(pass, line, Failure::kRunge, input_name, number);
   PatternCaption caption{LowerDesignation(line.view()), UpperDesignation(line.view()), number};
   caption.line_count = count;
-  LandeFrac(caption.GL, JL, LL, SL);
-  LandeFrac(caption.GU, JU, LU, SU);
-  Draw(pattern, caption, OpenGraphics(console, screen));
+  caption.GL = LandeFrac(JL, LL, SL).value_or(caption.GL);
+  caption.GU = LandeFrac(JU, LU, SU).value_or(caption.GU);
+  if (OpenGraphics(console, screen) != GraphError::kOk) return FatalError();
+  Draw(pattern, caption, screen.surface);
   Shown picture{pattern, caption, screen};
-  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  console.SetScreenHook(Hook{&Redraw, &picture});
   if (!pass.through) WaitKey(console);
-  console.SetScreenHook(ConsoleHook{});
+  console.SetScreenHook(Hook{});
   CloseGraphics(console, screen);
+  return {};
 }
 
 }  // namespace
 
-void DisplayPass(Console& console, const char* input_name, GraphDevice* device) {
+PassError DisplayPass(Console& console, const char* input_name, GraphDevice* device) {
   // The screen of the whole pass: its devices keep what they chose at the
   // first pattern; graphics mode itself is entered and left per pattern.
   GraphicsScreen screen(device);
   const Pass pass{console, device == nullptr && !console.IsTerminal()};
-  const int count = LastShownLine(console, input_name);
+  const Result<int> count = LastShownLine(console, input_name);
+  if (!count.ok()) return FileError(count.error());
   TRunge pattern;  // one line at a time
   Reader input;
-  OpenTextFile(console, input, input_name);
+  if (PassError e = OpenTextFile(console, input, input_name); !e.ok()) return e;
   TextLine line;
   Reading reading;  // the report pass has said what stops it
-  while (NextTransition(console, input, line, reading)) {
-    ShowLine(pass, screen, pattern, line, input_name, static_cast<int>(reading.line), count);
+  for (;;) {
+    Result<bool> next = NextTransition(console, input, line, reading);
+    if (!next.ok()) return FileError(std::move(next).error());
+    if (!*next) break;
+    PassError e = ShowLine(pass, screen, pattern, line, input_name,
+                           static_cast<int>(reading.line), *count);
+    if (!e.ok()) return e;
   }
-  EndIfFileError(input.Close());
+  return FileError(input.Close());
 }
 
 }  // namespace zeeman

@@ -18,10 +18,10 @@ namespace {
 // A graphics device that only draws into its canvas.
 class CanvasDevice : public GraphDevice {
  public:
-  int Open(std::string_view) override {
+  GraphError Open(std::string_view) override {
     ResetCanvas(canvas_, LocaleIsUtf8() ? PixelMode::kBraille : PixelMode::kPlain,
                 kStreamCols, kStreamRows);
-    return kGrOk;
+    return GraphError::kOk;
   }
   int MaxX() const override { return CanvasMaxX(canvas_); }
   int MaxY() const override { return CanvasMaxY(canvas_); }
@@ -65,8 +65,8 @@ std::string LineText(const Line& line, const char* codeset, int number, int coun
   if (DisplayRunge(t, pattern)) {
     PatternCaption caption{DesignationOf(line.lower).term, DesignationOf(line.upper).term, number};
     caption.line_count = count;
-    LandeFrac(caption.GL, t.JL, t.LL, t.SL);
-    LandeFrac(caption.GU, t.JU, t.LU, t.SU);
+    caption.GL = LandeFrac(t.JL, t.LL, t.SL).value_or(caption.GL);
+    caption.GU = LandeFrac(t.JU, t.LU, t.SU).value_or(caption.GU);
     out += FrameText(pattern, &caption);
   }
   // A terminal or a pipe gets LF line ends (the report's CR LF are its own).

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "terminal/console.h"
-#include "batch/textio.h"
 
 namespace zeeman {
 
@@ -60,32 +59,24 @@ StopReason StopAtEnd(Reader& input, const TextLine& line, Reading& reading) {
   return StopReason::kLastLine;
 }
 
-// The line after `line`, by the report's rules; a read error ends the
-// program.
-// Out of the loop's way: the reading functions build no Error themselves.
-[[noreturn, gnu::noinline, gnu::cold]] void ReadFailed(Reader& input) {
-  EndOnFileError(input.TakeError());
-}
-
-// The end test, which follows every read of a line: a read that failed
-// there or in the line before leaves the reader at its end with the
-// failure kept, and it ends the program here, before anything is written
-// for that line.
-bool AtEnd(Reader& input) {
-  if (!input.AtEof()) return false;
-  if (input.failed()) ReadFailed(input);
-  return true;
-}
+// The reader's kept failure.  Out of the loop's way: the reading functions
+// build no Error themselves.
+[[gnu::noinline, gnu::cold]] Error ReadFailed(Reader& input) { return input.TakeError(); }
 
 }  // namespace
 
-bool NextTransition(Console& console, Reader& input, TextLine& line,
-                    Reading& reading) {
+Result<bool> NextTransition(Console& console, Reader& input, TextLine& line,
+                            Reading& reading) {
   console.CheckBreak();
   (void)input.ReadCrLine(line);  // a failure shows at the end test
   ++reading.line;
   if (std::memchr(line.text, '\n', line.len) != nullptr) NoteLineFeeds(line, reading.line, reading);
-  if (AtEnd(input)) {
+  // The end test, which follows every read of a line: a read that failed
+  // there or in the line before leaves the reader at its end with the
+  // failure kept, and it comes back here, before anything is done for that
+  // line.
+  if (input.AtEof()) {
+    if (input.failed()) return ReadFailed(input);
     reading.stop = StopAtEnd(input, line, reading);
     return false;
   }
@@ -118,18 +109,19 @@ long CountTextLines(Console& console, Reader& input, long number, CtrlZ* z) {
 
 }  // namespace
 
-void CountUnread(Console& console, Reader& input, Reading& reading) {
+Error CountUnread(Console& console, Reader& input, Reading& reading) {
   if (reading.stop == StopReason::kShortLine) {
     reading.unread = CountTextLines(console, input, reading.line, &reading.ctrl_z);
-    if (input.failed()) ReadFailed(input);
+    if (input.failed()) return ReadFailed(input);
     if (reading.unread == 0) reading.stop = StopReason::kEnd;
   }
-  if (reading.stop == StopReason::kFormatError || reading.ctrl_z.line == 0) return;
+  if (reading.stop == StopReason::kFormatError || reading.ctrl_z.line == 0) return {};
   // Past the Ctrl-Z the rules read nothing: no line there ends the program.
   long after = 0;
   while (input.PassCtrlZ()) after += CountTextLines(console, input, 0, nullptr);
   (void)input.TakeError();
   reading.ctrl_z.lines_after = after;
+  return {};
 }
 
 bool HoldsText(const TextLine& line) {

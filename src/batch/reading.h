@@ -2,13 +2,15 @@
 // cutting of a line into its two level designations.
 //
 // The loop reads by the report's line rules (files/reader.h).  A read error
-// ends the program as an input/output error on an open file always has:
-// EndOnFileError (batch/textio.h), "zeeman: <name>: read: <system error>" on
-// standard error and the errno as exit code.
+// comes back as its Error (op "read"), and the pass ends with it as with any
+// input/output error on an open file (PassError, batch/textio.h): "zeeman:
+// <name>: read: <system error>" on standard error and the errno as exit
+// code.
 #pragma once
 
 #include <string_view>
 
+#include "base/error.h"
 #include "terminal/console.h"
 #include "files/reader.h"
 
@@ -65,9 +67,11 @@ struct Reading {
 // says why (kEnd, kLfOnly, kLastLine, kLastLineLf or kShortLine; for
 // kShortLine the lines after it are not looked at yet) and where a Ctrl-Z
 // ended the text.  Either way it notes LFs inside the line (`mixed`,
-// `last`).  Also notices the break key of `console` between two lines.
-bool NextTransition(Console& console, Reader& input, TextLine& line,
-                    Reading& reading);
+// `last`).  The read error when the read of this line or of the one before
+// failed (nothing is to be done for the line then).  Also notices the break
+// key of `console` between two lines.
+Result<bool> NextTransition(Console& console, Reader& input, TextLine& line,
+                            Reading& reading);
 
 // After the loop stopped, for its warnings (the report pass): at kShortLine
 // reads the rest of the text and counts the lines that hold text (a
@@ -75,9 +79,10 @@ bool NextTransition(Console& console, Reader& input, TextLine& line,
 // is none the stop becomes kEnd.  Then, unless the stop is kFormatError,
 // when the text ended at a Ctrl-Z, counts the lines with text after it into
 // `reading.ctrl_z.lines_after` (memory and regular files only: see
-// Reader::PassCtrlZ; a read error there counts as the end).  Notices the
+// Reader::PassCtrlZ; a read error there counts as the end).  Returns the
+// read error of the rest of the text (before any Ctrl-Z).  Notices the
 // break key of `console` between two lines.
-void CountUnread(Console& console, Reader& input, Reading& reading);
+Error CountUnread(Console& console, Reader& input, Reading& reading);
 
 // True when the line holds a character other than blank, tab, LF or NUL.
 bool HoldsText(const TextLine& line);

@@ -112,9 +112,11 @@ std::unique_ptr<ReportMemo> ReportMemo::Make(std::uint32_t slots) {
 
 ReportMemo::~ReportMemo() { FreeTable(table_); }
 
+bool ReportMemo::Full() const { return table_->in_use >= table_->max_used; }
+
 void ReportMemo::EmptyIfFull() {
   MemoTable& m = *table_;
-  if (m.in_use < m.max_used) return;
+  if (!Full()) return;
   ++counts_.emptied;
   std::memset(m.used, 0, (m.mask + 1) * sizeof(bool));
   m.in_use = 0;

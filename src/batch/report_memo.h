@@ -70,6 +70,9 @@ class ReportMemo {
   // full (nothing is kept then until EmptyIfFull).
   void Keep(const Transition& t, TransitionText computed);
 
+  // Whether the table is full (Keep keeps nothing more).
+  bool Full() const;
+
   // Empties the table when it is full.
   void EmptyIfFull();
 

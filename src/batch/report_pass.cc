@@ -1,18 +1,14 @@
 #include "batch/report_pass.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <utility>
 #include <vector>
 
-#include "os/processors.h"
+#include "os/ordered_stage.h"
 #include "core/level.h"
 #include "core/transition.h"
 #include "files/reader.h"
@@ -26,29 +22,36 @@ namespace zeeman {
 
 namespace {
 
-// The pass goes through the input in batches of lines: the main thread reads
-// and parses a batch and looks its transitions up in the cache, the helper
-// threads compute the texts the cache does not have, and the main thread
-// writes the batch in the order of its lines while the next one is
-// computed.  Computing a text is a pure function of the line, so what is
-// written, and when, does not depend on the number of threads.
-constexpr int kBatchLines = 256;
-// Fewer texts than this to compute are not worth waking the helpers for.
+// The pass goes through the input in batches of lines (os/ordered_stage.h):
+// the main thread reads and parses a batch and looks its transitions up in
+// the cache, the stage computes the texts the cache does not have (on the
+// helpers, or on the main thread while it would wait), and the main thread
+// writes the batches in the order of their lines.  Computing a text is a
+// pure function of the line, so what is written, and when, does not depend
+// on the number of threads.  The lines in hand (read, not yet written) stay
+// within kLinesInHand, so that a transition repeated further apart is
+// found in the cache: a batch is as long as that leaves room for, up to
+// kBatchLines.
+constexpr int kBatchLines = 64;
+constexpr int kLinesInHand = 512;
+// Fewer texts than this to compute are not worth waking a helper for.
 constexpr int kComputeAlone = 8;
+// The address space kept for the main thread (the cache, the batches) and
+// taken by each helper beside its stack and heap arena, where a limit is
+// set (StageHelpers).
+constexpr std::size_t kReportMainReserve = std::size_t{16} << 20;
+constexpr std::size_t kReportHelperBytes = std::size_t{1} << 20;
 
-// Where one thread's computed texts of a batch lie: blocks that stay where
-// they are, kept from batch to batch.  A block holds the usual batch share
-// (256 texts of 1.2 KB); a text is never longer than a block, since it was
-// made in a memory text of kTextBufSize bytes.
-constexpr std::size_t kArenaBlock = 4 * kTextBufSize;
+// Where a batch's computed texts lie: blocks that stay where they are, kept
+// from batch to batch.  A block holds a batch's usual texts (up to 64 of
+// 1.2 KB); a text is never longer than a block, since it was made in a
+// memory text of kTextBufSize bytes.
+constexpr std::size_t kArenaBlock = kTextBufSize;
 
 class Arena {
  public:
-  // False when the first block cannot be had.
-  bool Init() {
-    blocks_.emplace_back(new (std::nothrow) char[kArenaBlock]);
-    return blocks_.back() != nullptr;
-  }
+  // Throws std::bad_alloc when the first block cannot be had.
+  Arena() { blocks_.emplace_back(new char[kArenaBlock]); }
   void Clear() { block_ = 0, used_ = 0; }
   // A copy of `text`, which stays in place until Clear.
   std::string_view Add(std::string_view text) {
@@ -68,8 +71,9 @@ class Arena {
 };
 
 // One line of a batch.  Its text and notes are `text`, whatever made them:
-// the cache's slot when the cache had the transition (`cached`), otherwise
-// the copy in the arena of the thread that computed it, with the notes in
+// the cache's slot when the cache had the transition (`cached`; or the
+// batch's copy of it, with the notes in `notes`, once the cache was to be
+// emptied), otherwise the copy in the batch's arena, with the notes in
 // `notes`.
 struct Item {
   TextLine line;
@@ -81,172 +85,64 @@ struct Item {
 };
 
 bool ToCompute(const Item& item) { return item.parsed && !item.cached; }
+bool Found(const Item& item) { return item.parsed && item.cached; }
 
 struct Batch {
-  // Makes up to `wanted` arenas, one per thread that computes (the main
-  // thread uses the first when it computes alone); false when not even the
-  // first could be had.
-  bool MakeArenas(int wanted) {
-    arena.reserve(static_cast<std::size_t>(wanted));
-    for (int w = 0; w < wanted; ++w) {
-      arena.emplace_back();
-      if (!arena.back().Init()) {
-        arena.pop_back();
-        break;
-      }
-    }
-    return !arena.empty();
-  }
   void Clear() {
     count = 0;
     to_compute = 0;
-    for (Arena& a : arena) a.Clear();
+    found = 0;
+    arena.Clear();
+    copied.clear();
   }
 
   Item items[kBatchLines];
   int count = 0;
   int to_compute = 0;  // items whose text is to be computed
-  std::vector<Arena> arena;
+  int found = 0;       // items whose text is in the cache's slot
+  Arena arena;         // the computed texts
+  std::vector<char> copied;  // the found texts, copied before the cache empties
 };
 
-// Computes the texts of the items [w, w + step, ...] that the cache did not
-// have, into arena w.
-void ComputeShare(Batch& b, int w, int step, TextScratch& scratch) {
-  Arena& arena = b.arena[static_cast<std::size_t>(w)];
-  for (int i = w; i < b.count; i += step) {
+// Computes the texts of the batch's items that the cache did not have.
+void ComputeBatch(Batch& b, TextScratch& scratch) {
+  for (int i = 0; i < b.count; ++i) {
     Item& item = b.items[i];
     if (!ToCompute(item)) continue;
     const TransitionText computed = ComputeText(item.t, scratch);
     item.notes = *computed.notes;
-    item.text = {arena.Add(computed.text), &item.notes};
-  }
-}
-
-// Helper threads that compute one batch at a time, as many as could be
-// started of those asked for (none when the first cannot: the main thread
-// then computes every batch in Start).
-class Helpers {
- public:
-  explicit Helpers(int wanted);
-  ~Helpers();
-  Helpers(const Helpers&) = delete;
-  Helpers& operator=(const Helpers&) = delete;
-
-  int count() const { return static_cast<int>(threads_.size()); }
-  void Start(Batch& b);
-  void Wait();
-
- private:
-  struct Seat {
-    Helpers* helpers;
-    int w;
-    std::unique_ptr<TextScratch> scratch;
-  };
-  static void* Run(void* seat);
-  void Serve(Seat& seat);
-
-  std::unique_ptr<TextScratch> main_scratch_;
-  std::vector<Seat> seats_;  // its size never changes once threads run
-  std::vector<pthread_t> threads_;
-  std::mutex mu_;
-  std::condition_variable wake_, done_;
-  Batch* batch_ = nullptr;
-  long round_ = 0;
-  int step_ = 0;  // the helpers that share the batch
-  int busy_ = 0;
-  bool quit_ = false;
-  bool handed_out_ = false;  // the main thread's: a batch is with the helpers
-};
-
-Helpers::Helpers(int wanted) : main_scratch_(NewTextScratch()) {
-  if (!main_scratch_) throw std::bad_alloc();
-  seats_.reserve(static_cast<std::size_t>(wanted));
-  for (int w = 0; w < wanted; ++w) {
-    std::unique_ptr<TextScratch> scratch = NewTextScratch();
-    if (!scratch) break;
-    seats_.push_back({this, w, std::move(scratch)});
-  }
-  threads_ = StartHelperThreads(seats_, Run);
-  seats_.resize(threads_.size());  // frees the scratch of those that did not start
-}
-
-Helpers::~Helpers() {
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
-}
-
-void* Helpers::Run(void* seat) {
-  Seat& s = *static_cast<Seat*>(seat);
-  s.helpers->Serve(s);
-  return nullptr;
-}
-
-void Helpers::Start(Batch& b) {
-  if (b.to_compute == 0) return;
-  if (threads_.empty() || b.to_compute < kComputeAlone) {
-    ComputeShare(b, 0, 1, *main_scratch_);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    batch_ = &b;
-    busy_ = step_ = count();
-    ++round_;
-  }
-  handed_out_ = true;
-  wake_.notify_all();
-}
-
-void Helpers::Wait() {
-  if (!handed_out_) return;
-  handed_out_ = false;
-  std::unique_lock<std::mutex> lock(mu_);
-  done_.wait(lock, [this] { return busy_ == 0; });
-}
-
-void Helpers::Serve(Seat& seat) {
-  long seen = 0;
-  for (;;) {
-    Batch* b;
-    int step;
-    {
-      std::unique_lock<std::mutex> lock(mu_);
-      wake_.wait(lock, [&] { return quit_ || round_ != seen; });
-      if (quit_) return;
-      seen = round_;
-      b = batch_;
-      step = step_;
-    }
-    ComputeShare(*b, seat.w, step, *seat.scratch);
-    std::lock_guard<std::mutex> lock(mu_);
-    if (--busy_ == 0) done_.notify_one();
+    item.text = {b.arena.Add(computed.text), &item.notes};
   }
 }
 
 // Reads the next batch: lines up to the batch's size, the reading loop's
 // stop or the first line whose designations do not parse (the batch's last
 // item then).  Texts the cache has are taken from it as they are (the cache
-// keeps them until the batch is written: see ReportPass).  True when reading
-// goes on after the batch.
-bool ReadBatch(Console& console, Reader& input, Batch& b, ReportMemo* memo,
-               Reading& reading) {
+// keeps them until the batch is written: see CacheUse).  True when reading
+// goes on after the batch; the read error when a read failed.
+Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines, ReportMemo* memo,
+                       Reading& reading) {
   b.Clear();
-  while (b.count < kBatchLines) {
+  while (b.count < lines) {
     Item& item = b.items[b.count];
-    if (!NextTransition(console, input, item.line, reading)) return false;
+    Result<bool> next = NextTransition(console, input, item.line, reading);
+    if (!next.ok() || !*next) return next;
     ++b.count;
     Transition& t = item.t;
     item.parsed = ParseLevel(LowerDesignation(item.line.view()), t.JL, t.LL, t.SL) &&
                   ParseLevel(UpperDesignation(item.line.view()), t.JU, t.LU, t.SU);
     if (!item.parsed) return false;
     item.cached = memo != nullptr && memo->Find(t, item.text);
-    if (!item.cached) ++b.to_compute;
+    ++(item.cached ? b.found : b.to_compute);
   }
   return true;
+}
+
+// The result of a pass that stopped at `e`.
+ReportResult Stopped(PassError e) {
+  ReportResult result;
+  result.error = std::move(e);
+  return result;
 }
 
 // The computed texts of the batch go into the cache.
@@ -260,26 +156,77 @@ void KeepComputed(const Batch& b, ReportMemo& memo) {
 
 // Writes the batch's lines: per item its block with its notes on the
 // console, or the echo and the format-error line.  False when the batch
-// ended at a format error.  A failed write ends the program before anything
-// else is shown, where the write was.
-bool WriteBatch(Console& console, Writer& report, const Batch& b) {
+// ended at a format error.  A failed write stops it where the write was,
+// before anything else is shown, with the write error (the writer drops
+// what it is given after the failure).
+Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b) {
   for (int i = 0; i < b.count; ++i) {
     const Item& item = b.items[i];
     if (!item.parsed) {
       WriteEcho(report, item.line.view());
       WriteFormatError(report);
-      EndIfFileError(WriteError(report));
+      if (WriteFailed(report)) return WriteError(report);
       return false;
     }
     WriteBlock(report, item.line.view(), [&](Writer& out) {
       Write(out, item.text.text);
-      EndIfFileError(WriteError(out));
-      ShowNotes(console, *item.text.notes);
+      if (!WriteFailed(out)) ShowNotes(console, *item.text.notes);
     });
+    if (WriteFailed(report)) return WriteError(report);
   }
-  EndIfFileError(WriteError(report));
   return true;
 }
+
+// The texts the batch found in the cache, copied into the batch: the cache
+// may be emptied then.  Only the main thread touches a batch's found lines
+// (the helpers compute the others), so it may do so while the batch is in
+// hand.
+void CopyFound(Batch& b) {
+  if (b.found == 0) return;
+  std::size_t bytes = 0;
+  for (int i = 0; i < b.count; ++i) {
+    if (Found(b.items[i])) bytes += b.items[i].text.text.size();
+  }
+  b.copied.resize(bytes);
+  char* p = b.copied.data();
+  for (int i = 0; i < b.count; ++i) {
+    Item& item = b.items[i];
+    if (!Found(item)) continue;
+    const std::size_t n = item.text.text.size();
+    std::memcpy(p, item.text.text.data(), n);
+    item.notes = *item.text.notes;
+    item.text = {{p, n}, &item.notes};
+    p += n;
+  }
+  b.found = 0;
+}
+
+// The cache between batches.  A batch holds the texts it found in the
+// cache until it is written, and emptying the cache lets Keep write over
+// them: before a full cache is emptied, the batches in hand take copies of
+// their found texts.
+class CacheUse {
+ public:
+  explicit CacheUse(ReportMemo* memo) : memo_(memo) {}
+  // Before the next batch is read.
+  void EmptyIfFull() {
+    if (memo_ == nullptr || !memo_->Full()) return;
+    for (Batch* b : in_hand_) CopyFound(*b);
+    memo_->EmptyIfFull();
+  }
+  void HandedOn(Batch& b) { in_hand_.push_back(&b); }
+  // The batch is written (the oldest in hand): its computed texts go into
+  // the cache, which keeps them only in free slots, so the found texts of
+  // the batches in hand stay.
+  void Written(const Batch& b) {
+    in_hand_.pop_front();
+    if (memo_ != nullptr) KeepComputed(b, *memo_);
+  }
+
+ private:
+  ReportMemo* memo_;
+  std::deque<Batch*> in_hand_;
+};
 
 }  // namespace
 
@@ -287,48 +234,77 @@ ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options) {
   Reader input;
   Writer report;
-  OpenTextFile(console, input, input_name);
+  if (PassError e = OpenTextFile(console, input, input_name); !e.ok()) return Stopped(e);
   // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
-  OpenTextFile(console, report, report_name, &input);
+  if (PassError e = OpenTextFile(console, report, report_name, &input); !e.ok()) {
+    return Stopped(e);
+  }
   ReportResult result;
   {
     std::unique_ptr<ReportMemo> memo;
     if (options.memo_slots != 0) memo = ReportMemo::Make(options.memo_slots);
-    // The memory of the batches first, then as many helpers as they have
-    // arenas for: a helper's thread takes what is left.
-    const int wanted = HelperThreads(options.helpers, kMaxReportHelpers);
-    std::unique_ptr<Batch> now(new Batch), next(new Batch);
-    if (!now->MakeArenas(std::max(1, wanted)) || !next->MakeArenas(std::max(1, wanted)))
-      throw std::bad_alloc();
-    const auto arenas = static_cast<int>(std::min(now->arena.size(), next->arena.size()));
-    Helpers helpers(std::min(wanted, arenas));
-    result.helpers = helpers.count();
-    bool more = ReadBatch(console, input, *now, memo.get(), result.reading);
-    helpers.Start(*now);
-    for (;;) {
-      helpers.Wait();
-      // The cache is emptied only here, when no text it holds is waiting to
-      // be written but this batch's; emptying leaves the texts in place,
-      // and nothing new is kept until this batch is written.  Kept texts
-      // go only into free slots, so the next batch's found texts stay.
-      if (memo) memo->EmptyIfFull();
-      next->Clear();
-      bool next_more = false;
-      if (more) next_more = ReadBatch(console, input, *next, memo.get(), result.reading);
-      const bool next_started = next->count > 0;
-      if (next_started) helpers.Start(*next);
-      if (!WriteBatch(console, report, *now)) result.complete = false;
-      if (memo) KeepComputed(*now, *memo);
-      if (!next_started) break;
-      std::swap(now, next);
-      more = next_more;
+    CacheUse cache(memo.get());
+    // A scratch for each thread that computes, then the batches (the
+    // stage's), then as many helpers as there are scratches for: a helper's
+    // thread takes what is left.
+    int helpers = StageHelpers(options.helpers, kMaxReportHelpers, kReportMainReserve,
+                               kReportHelperBytes);
+    std::vector<std::unique_ptr<TextScratch>> scratch;
+    for (int seat = 0; seat <= helpers; ++seat) {
+      scratch.push_back(NewTextScratch());
+      if (!scratch.back()) {
+        if (seat == 0) throw std::bad_alloc();
+        scratch.pop_back();
+        helpers = seat - 1;
+        break;
+      }
     }
+    // A read or write error stops the pass at once: `stop` holds it, the
+    // stage then writes nothing more (a write after it is refused as a
+    // failed one), and the report keeps what it held unwritten.
+    PassError stop;
+    OrderedStage<Batch> stage(
+        helpers, WriteOn::kMain,
+        [&scratch](Batch& b, int seat) { ComputeBatch(b, *scratch[seat]); },
+        [&](Batch& b) {
+          if (!stop.ok()) return false;
+          Result<bool> written = WriteBatch(console, report, b);
+          if (!written.ok()) {
+            stop = FileError(std::move(written).error());
+            return false;
+          }
+          if (!*written) result.complete = false;
+          cache.Written(b);
+          return true;
+        });
+    result.helpers = stage.helpers();
+    const int lines = std::min(kBatchLines, kLinesInHand / static_cast<int>(StageSlots(helpers)));
+    for (bool more = true; more && stop.ok();) {
+      Batch& b = stage.Next();
+      if (!stop.ok()) break;
+      cache.EmptyIfFull();
+      Result<bool> read = ReadBatch(console, input, b, lines, memo.get(), result.reading);
+      if (!read.ok()) {
+        stop = FileError(std::move(read).error());
+        break;
+      }
+      more = *read;
+      if (b.count == 0) break;
+      cache.HandedOn(b);
+      const bool here = b.to_compute < kComputeAlone;
+      if (here) ComputeBatch(b, *scratch[0]);
+      if (!stage.Submit(here)) break;
+    }
+    stage.Finish();
+    if (!stop.ok()) return Stopped(std::move(stop));
     if (memo) result.memo = memo->counts();
   }
   if (!result.complete) result.reading.stop = StopReason::kFormatError;
-  CountUnread(console, input, result.reading);
-  EndIfFileError(input.Close());
-  EndIfFileError(CloseText(report));
+  if (Error e = CountUnread(console, input, result.reading); !e.ok()) {
+    return Stopped(FileError(std::move(e)));
+  }
+  if (Error e = input.Close(); !e.ok()) return Stopped(FileError(std::move(e)));
+  if (Error e = CloseText(report); !e.ok()) return Stopped(FileError(std::move(e)));
   return result;
 }
 

@@ -1,13 +1,10 @@
 #include "batch/textio.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 
 #include "terminal/console.h"
 #include "text/cp866.h"
 #include "text/numfmt.h"
-#include "os/progend.h"
 #include "batch/warnings.h"
 
 namespace zeeman {
@@ -37,8 +34,8 @@ struct ShortText {
 
 // Shows the fatal message of an open that failed with `err`; `input` is the
 // input a report was refused for.
-[[noreturn]] void OpenFailed(Console& console, bool reading, int err, const char* name,
-                             std::string_view input = {}) {
+PassError OpenFailed(Console& console, bool reading, int err, const char* name,
+                     std::string_view input = {}) {
   char number[kNumTextMax];
   std::size_t digits = FormatInt(number, err, 0);
   ShortText msg;
@@ -48,37 +45,36 @@ struct ShortText {
   msg.Add(reading ? kOpening : kCreating);
   msg.Add(kFile);
   msg.Add(name);
-  FatalMessage(console, msg.view(), OpenFailureLine(name, reading, err, input));
+  return FatalMessage(console, msg.view(), OpenFailureLine(name, reading, err, input));
 }
 
 }  // namespace
 
-void OpenTextFile(Console& console, Reader& file, const char* name) {
+PassError OpenTextFile(Console& console, Reader& file, const char* name) {
   const Error e = file.Open(name);
-  if (!e.ok()) OpenFailed(console, true, e.errnum, name);
+  if (!e.ok()) return OpenFailed(console, true, e.errnum, name);
+  return {};
 }
 
-void OpenTextFile(Console& console, Writer& file, const char* name,
-                  const Reader* apart_from) {
+PassError OpenTextFile(Console& console, Writer& file, const char* name,
+                       const Reader* apart_from) {
   const Error e = OpenWriter(file, name, apart_from);
   if (!e.ok()) {
-    OpenFailed(console, false, e.errnum, name,
-               apart_from != nullptr ? std::string_view(apart_from->name()) : std::string_view());
+    return OpenFailed(console, false, e.errnum, name,
+                      apart_from != nullptr ? std::string_view(apart_from->name())
+                                            : std::string_view());
   }
+  return {};
 }
 
-void EndOnFileError(const Error& e) {
-  EndProgramSaying(e.errnum, STDERR_FILENO, ErrorLine(e));
-}
-
-void FatalMessage(Console& console, std::string_view message, std::string_view explanation) {
+PassError FatalMessage(Console& console, std::string_view message, std::string_view explanation) {
   std::uint8_t saved = console.TextAttr();
   console.SetTextAttr(kFatalAttr);
   console.WriteLine(message.substr(0, kMaxText));
   console.SetTextAttr(saved);
   if (!explanation.empty()) WriteStderr(explanation);
   WaitKey(console);
-  EndProgram(1);
+  return FatalError();
 }
 
 void WaitKey(Console& console) {

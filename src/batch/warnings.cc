@@ -172,16 +172,15 @@ std::string NoLevel(Real J, Real L, Real S) {
 }
 
 std::string FactorText(Real J, Real L, Real S) {
-  TFrac f;
-  if (!LandeFrac(f, J, L, S)) return "?";
-  return std::to_string(f.Num) + "/" + std::to_string(f.Den);
+  const Result<TFrac> f = LandeFrac(J, L, S);
+  if (!f.ok()) return "?";
+  return std::to_string(f->Num) + "/" + std::to_string(f->Den);
 }
 
 // Why SetRUNGE finds no pattern for levels whose factors exist.
 std::string NoPattern(Real JL, Real LL, Real SL, Real JU, Real LU, Real SU) {
-  Real GL = 0, GU = 0;
-  (void)LandeG(GL, JL, LL, SL);
-  (void)LandeG(GU, JU, LU, SU);
+  const Real GL = LandeG(JL, LL, SL).value_or(0);
+  const Real GU = LandeG(JU, LU, SU).value_or(0);
   const std::string js = " (JL = " + Momentum(JL) + ", JU = " + Momentum(JU) + ")";
   if (!FactorsInRange(GL, GU)) {
     return "a Lande factor lies outside -2 to 5 (GL = " + FactorText(JL, LL, SL) +

@@ -41,6 +41,12 @@ namespace {
 
 }  // namespace
 
+void EndPasses(const PassError& e) {
+  if (e.fatal) EndProgram(1);
+  if (!e.file.ok()) EndProgramSaying(e.file.errnum, STDERR_FILENO, ErrorLine(e.file));
+  EndProgram(0);
+}
+
 int RunProgram(int argc, char** argv) {
   if (argc > 1) RunCommandLine(argc, argv);
   // Lives until the process ends: termination hooks and the break key may
@@ -48,10 +54,11 @@ int RunProgram(int argc, char** argv) {
   static TerminalConsole console;
   console.Start();
   const ReportResult report = ReportPass(console, kInputName, kReportName);
+  if (!report.error.ok()) EndPasses(report.error);
   WriteStderr(ReadingWarning(kInputName, report.reading));
-  if (!report.complete) EndProgram(0);
-  DisplayPass(console, kInputName);
-  EndProgram(0);
+  // A report that ended at its format-error line ends the program: 0.
+  if (!report.complete) EndPasses({});
+  EndPasses(DisplayPass(console, kInputName));
 }
 
 }  // namespace zeeman

@@ -2,99 +2,51 @@
 
 #include <utility>
 
-#include "os/processors.h"
-
 namespace zeeman {
 
-ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
-    : format_(std::move(format)), out_(out) {
-  seats_.reserve(static_cast<std::size_t>(helpers > 0 ? helpers : 0));
-  for (int i = 0; i < helpers; ++i) seats_.push_back({this, std::make_unique<HelperMemos>()});
-  threads_ = StartHelperThreads(seats_, Run);
-  seats_.resize(threads_.size());
-  slots_.resize(threads_.empty() ? 0 : 2 * threads_.size() + 1);
+namespace {
+
+std::vector<std::unique_ptr<HelperMemos>> SeatMemos(int helpers) {
+  std::vector<std::unique_ptr<HelperMemos>> memos;
+  for (int seat = 0; seat <= helpers; ++seat) memos.push_back(std::make_unique<HelperMemos>());
+  return memos;
 }
+
+}  // namespace
+
+ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
+    : format_(std::move(format)),
+      out_(out),
+      memos_(SeatMemos(helpers)),
+      stage_(
+          helpers, WriteOn::kInTurn,
+          [this](ListBatch& b, int seat) {
+            format_(b, *memos_[static_cast<std::size_t>(seat)]);
+            b.records.clear();  // here, not on the reading thread
+          },
+          // Written whole, standard error's lines first, as a batch's
+          // records say their errors before their text goes out.
+          [this](ListBatch& b) {
+            if (!b.notes.empty()) WriteStderr(b.notes);
+            Write(out_, b.text);
+            bad_ = bad_ || b.bad;
+            return !WriteFailed(out_);
+          }) {}
 
 ListPipeline::~ListPipeline() { (void)Finish(); }
 
-void* ListPipeline::Run(void* seat) {
-  Seat& s = *static_cast<Seat*>(seat);
-  s.pipeline->Serve(*s.memo);
-  return nullptr;
-}
-
 ListBatch& ListPipeline::Fill() {
-  Slot& slot = slots_[static_cast<std::size_t>(filled_) % slots_.size()];
-  std::unique_lock<std::mutex> lock(mu_);
-  written_.wait(lock, [&] { return slot.seq < 0; });
-  lock.unlock();
-  slot.batch.records.clear();
-  slot.batch.text.clear();
-  slot.batch.notes.clear();
-  slot.batch.bad = false;
-  return slot.batch;
-}
-
-bool ListPipeline::Submit() {
-  Slot& slot = slots_[static_cast<std::size_t>(filled_) % slots_.size()];
-  bool going;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    slot.seq = filled_++;
-    going = !failed_;
-  }
-  work_.notify_one();
-  return going;
+  ListBatch& b = stage_.Next();
+  b.records.clear();
+  b.text.clear();
+  b.notes.clear();
+  b.bad = false;
+  return b;
 }
 
 bool ListPipeline::Finish() {
-  if (finished_) return bad_;
-  finished_ = true;
-  {
-    std::unique_lock<std::mutex> lock(mu_);
-    written_.wait(lock, [&] { return next_write_ == filled_; });
-    quit_ = true;
-  }
-  work_.notify_all();
-  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  (void)stage_.Finish();
   return bad_;
-}
-
-// Written whole, standard error's lines first, as a batch's records say
-// their errors before their text goes out.
-void ListPipeline::WriteOut(ListBatch& b) {
-  if (failed_) return;
-  if (!b.notes.empty()) WriteStderr(b.notes);
-  Write(out_, b.text);
-}
-
-void ListPipeline::Serve(HelperMemos& memo) {
-  for (;;) {
-    Slot* slot;
-    long seq;
-    {
-      std::unique_lock<std::mutex> lock(mu_);
-      work_.wait(lock, [&] { return quit_ || taken_ < filled_; });
-      if (taken_ == filled_) return;  // quit, and nothing is left
-      seq = taken_++;
-      slot = &slots_[static_cast<std::size_t>(seq) % slots_.size()];
-    }
-    format_(slot->batch, memo);
-    slot->batch.records.clear();  // here, not on the reading thread
-    std::unique_lock<std::mutex> lock(mu_);
-    written_.wait(lock, [&] { return next_write_ == seq; });
-    // Its turn: nobody else writes until next_write_ moves on, so the
-    // writing needs no lock.
-    lock.unlock();
-    WriteOut(slot->batch);
-    lock.lock();
-    failed_ = failed_ || WriteFailed(out_);
-    bad_ = bad_ || slot->batch.bad;
-    slot->seq = -1;
-    ++next_write_;
-    lock.unlock();
-    written_.notify_all();
-  }
 }
 
 }  // namespace zeeman

@@ -1,6 +1,7 @@
 // The export of a line list on helper threads: the main thread reads and
-// parses, helpers turn batches of records into text and write them out in
-// the order they were read.
+// parses, the ordered stage (os/ordered_stage.h) turns batches of records
+// into text and writes them out in the order they were read, each on the
+// thread that finishes it in its turn.
 //
 // Contract:
 //  - the bytes written to the writer and the lines given to standard error,
@@ -8,9 +9,10 @@
 //    one after the other, whatever the number of helpers and however their
 //    work interleaves (a batch is written whole, and only after the one
 //    before it);
-//  - at most two batches per helper and one more are in hand at a time, so
-//    the memory does not grow with the input: Fill waits for a slot whose
-//    batch is written;
+//  - at most two batches per thread that formats and one more are in hand
+//    at a time, so the memory does not grow with the input: Fill waits for
+//    a slot whose batch is written, and formats a batch meanwhile when one
+//    waits for a thread (the reading thread takes its share);
 //  - once a write fails, nothing more is written (nor said on standard
 //    error); Submit tells it, so the reader can stop at once;
 //  - the helpers take no signal (the break key and the end signals stay the
@@ -18,12 +20,8 @@
 //    started() == 0 means the caller formats on its own thread.
 #pragma once
 
-#include <pthread.h>
-
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "sinks/csv_sink.h"
 #include "sinks/json_sink.h"
 #include "sources/line_builder.h"
+#include "os/ordered_stage.h"
 #include "sources/lists.h"
 
 namespace zeeman {
@@ -57,9 +56,9 @@ struct HelperMemos {
 
 class ListPipeline {
  public:
-  // Turns b.records into b.text, b.notes and b.bad, with the helper's own
-  // memos.
-  using Format = std::function<void(ListBatch& b, HelperMemos& memos)>;
+  // Turns b.records into b.text, b.notes and b.bad, with the memo of the
+  // thread that runs it (a memo is one thread's).
+  using Format = std::function<void(ListBatch& b, HelperMemos& memo)>;
 
   // Starts up to `helpers` threads that format with `format` and write to
   // `out` (which the caller does not touch until Finish has returned).
@@ -68,44 +67,23 @@ class ListPipeline {
   ListPipeline(const ListPipeline&) = delete;
   ListPipeline& operator=(const ListPipeline&) = delete;
 
-  int started() const { return static_cast<int>(threads_.size()); }
+  int started() const { return stage_.helpers(); }
 
   // The batch to fill next, empty; waits until its slot's last batch is
   // written.
   ListBatch& Fill();
-  // Hands the filled batch to the helpers.  False once a write has failed.
-  bool Submit();
+  // Hands the filled batch on.  False once a write has failed.
+  bool Submit() { return stage_.Submit(); }
   // Waits until every batch handed on is written, then stops the helpers.
   // Returns whether a record of any batch was bad.
   bool Finish();
 
  private:
-  struct Slot {
-    ListBatch batch;
-    long seq = -1;  // the batch's place in the output; -1 free
-  };
-  struct Seat {
-    ListPipeline* pipeline;
-    std::unique_ptr<HelperMemos> memo;
-  };
-  static void* Run(void* seat);
-  void Serve(HelperMemos& memo);
-  void WriteOut(ListBatch& b);
-
   Format format_;
   Writer& out_;
-  std::vector<Slot> slots_;
-  std::vector<Seat> seats_;  // its size never changes once threads run
-  std::vector<pthread_t> threads_;
-  std::mutex mu_;
-  std::condition_variable work_, written_;
-  long filled_ = 0;      // batches handed on
-  long taken_ = 0;       // batches a helper has begun
-  long next_write_ = 0;  // the batch whose turn it is to be written
-  bool quit_ = false;
-  bool failed_ = false;
-  bool bad_ = false;
-  bool finished_ = false;
+  std::vector<std::unique_ptr<HelperMemos>> memos_;  // one a seat of the stage
+  bool bad_ = false;  // the writing's: the stage writes one batch at a time
+  OrderedStage<ListBatch> stage_;  // last: its threads use the members above
 };
 
 // The most helpers a list's export starts (see os/processors.h), and the

@@ -210,6 +210,7 @@ int RunView(const CommandLine& cmd) {
   static TerminalConsole console;
   console.Start();
   const ViewResult result = RunViewer(console, input);
+  if (result.graphics != GraphError::kOk) return 1;  // said on the console
   if (!result.error.ok()) {
     WriteStderr(ErrorLine(SystemError(result.error.errnum, {}, cmd.file)));
     return result.error.errnum != 0 ? result.error.errnum : 1;

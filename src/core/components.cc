@@ -12,33 +12,40 @@ namespace {
 
 constexpr Real kMaxQuantum = 536870912.0;  // 2^29, as CheckJLS
 
-// Exact arithmetic with one flag for the whole expression: an operation
-// whose result leaves 64 bits clears `ok` (and gives 0).
+// Exact arithmetic with one Error for the whole expression: the first
+// operation whose result does not fit keeps its Error (and gives 0), and
+// `ok` is false from then on.
 struct Exact {
   bool ok = true;
-  Rat Add(Rat a, Rat b) { return Check(RatAdd(a, b, r_)); }
-  Rat Sub(Rat a, Rat b) { return Check(RatSub(a, b, r_)); }
-  Rat Mul(Rat a, Rat b) { return Check(RatMul(a, b, r_)); }
-  Rat Div(Rat a, Rat b) { return Check(RatDiv(a, b, r_)); }
+  Error error;
+  Rat Add(Rat a, Rat b) { return Check(RatAdd(a, b)); }
+  Rat Sub(Rat a, Rat b) { return Check(RatSub(a, b)); }
+  Rat Mul(Rat a, Rat b) { return Check(RatMul(a, b)); }
+  Rat Div(Rat a, Rat b) { return Check(RatDiv(a, b)); }
   // J(J+1).
   Rat Casimir(Rat j) { return Mul(j, Add(j, RatInt(1))); }
 
  private:
-  Rat Check(bool fine) {
-    if (!fine) {
-      ok = false;
-      return Rat{};
-    }
-    return r_;
+  Rat Check(Result<Rat>&& r) {
+    if (r.ok()) [[likely]] return *r;
+    Fail(std::move(r).error());
+    return Rat{};
   }
-  Rat r_;
+  // Off the path of the results that fit.
+  [[gnu::noinline, gnu::cold]] void Fail(Error&& e) {
+    if (ok) error = std::move(e);
+    ok = false;
+  }
 };
 
-bool ToRat(Real x, Rat& out) {
-  if (!(std::fabs(x) <= kMaxQuantum)) return false;
+// J, L or S from a Real: whole or half-whole, at most 2^29.
+Result<Rat> ToRat(Real x) {
+  if (!(std::fabs(x) <= kMaxQuantum)) return ParseError("the quantum numbers are too large");
   const Real twice = 2 * x;
-  if (twice != std::trunc(twice)) return false;
-  return RatHalves(static_cast<std::int64_t>(twice), out);
+  if (twice != std::trunc(twice)) {
+    return ParseError("the quantum numbers are not whole or half-whole");
+  }
+  return RatHalves(static_cast<std::int64_t>(twice));
 }
 
 bool IsWhole(Rat a) { return a.den == 1; }
@@ -72,55 +79,45 @@ bool ComponentBefore(const ZeemanComponent& a, const ZeemanComponent& b) {
 
 }  // namespace
 
-const char* LevelProblem(Real J, Real L, Real S) {
-  if (CheckJLS(J, L, S)) return nullptr;
-  if (S < 0) return "the multiplicity is below 1";
-  if (J < 0) return "J is negative";
-  if (std::fabs(J) > kMaxQuantum || std::fabs(L) > kMaxQuantum ||
-      std::fabs(S) > kMaxQuantum) {
-    return "the quantum numbers are too large";
-  }
-  if (J - std::trunc(J) != S - std::trunc(S)) {
-    return "J and S are not both whole or both half-whole";
-  }
-  return "J lies outside |L - S| ... L + S";
-}
-
-bool MakeExactLevel(Real J, Real L, Real S, ExactLevel& out) {
+Result<ExactLevel> MakeExactLevel(Real J, Real L, Real S) {
+  const Result<Rat> j = ToRat(J), l = ToRat(L), s = ToRat(S);
+  if (!j.ok()) return j.error();
+  if (!l.ok()) return l.error();
+  if (!s.ok()) return s.error();
   ExactLevel level;
-  if (!ToRat(J, level.J) || !ToRat(L, level.L) || !ToRat(S, level.S)) return false;
+  level.J = *j;
+  level.L = *l;
+  level.S = *s;
   level.problem = LevelProblem(J, L, S);
-  if (level.problem == nullptr) {
-    TFrac f{0, 1};
-    LandeFrac(f, J, L, S);
-    if (!MakeRat(f.Num, f.Den, level.g)) return false;
+  if (level.problem.ok()) {
+    const Result<TFrac> f = LandeFrac(J, L, S);
+    const Result<Rat> g = f.ok() ? MakeRat(f->Num, f->Den) : Result<Rat>(f.error());
+    if (!g.ok()) return g.error();
+    level.g = *g;
   }
-  out = level;
-  return true;
+  return level;
 }
 
-const char* TransitionProblem(const ExactLevel& lower, const ExactLevel& upper) {
-  if (lower.problem != nullptr && upper.problem != nullptr) {
-    return "neither level exists in LS coupling";
+Error TransitionProblem(const ExactLevel& lower, const ExactLevel& upper) {
+  if (!lower.problem.ok() && !upper.problem.ok()) {
+    return ParseError("neither level exists in LS coupling");
   }
-  if (lower.problem != nullptr) return "the lower level does not exist in LS coupling";
-  if (upper.problem != nullptr) return "the upper level does not exist in LS coupling";
+  if (!lower.problem.ok()) return ParseError("the lower level does not exist in LS coupling");
+  if (!upper.problem.ok()) return ParseError("the upper level does not exist in LS coupling");
   if (IsWhole(lower.J) != IsWhole(upper.J)) {
-    return "one J is whole and the other half-whole";
+    return ParseError("one J is whole and the other half-whole");
   }
-  Rat dJ;
-  if (!RatSub(upper.J, lower.J, dJ) || dJ.num > 1 || dJ.num < -1) {
-    return "J changes by more than 1";
-  }
-  if (lower.J.num == 0 && upper.J.num == 0) return "J = 0 to J = 0 has no line";
-  return nullptr;
+  const Result<Rat> dJ = RatSub(upper.J, lower.J);
+  if (!dJ.ok() || dJ->num > 1 || dJ->num < -1) return ParseError("J changes by more than 1");
+  if (lower.J.num == 0 && upper.J.num == 0) return ParseError("J = 0 to J = 0 has no line");
+  return {};
 }
 
-bool ZeemanComponents(const ExactLevel& lower, const ExactLevel& upper,
-                      std::vector<ZeemanComponent>& out) {
-  out.clear();
-  if (TransitionProblem(lower, upper) != nullptr) return false;
+Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
+                                                      const ExactLevel& upper) {
+  if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
   Exact x;
+  std::vector<ZeemanComponent> out;
   const int dJ = static_cast<int>(x.Sub(upper.J, lower.J).num);
   const Rat one = RatInt(1);
   const Rat minus_jl = x.Sub(RatInt(0), lower.J);
@@ -142,29 +139,25 @@ bool ZeemanComponents(const ExactLevel& lower, const ExactLevel& upper,
     }
   }
   for (ZeemanComponent& c : out) c.strength = x.Div(c.strength, sums[c.dM + 1]);
-  if (!x.ok) {
-    out.clear();
-    return false;
-  }
+  if (!x.ok) return std::move(x.error);
   std::sort(out.begin(), out.end(), ComponentBefore);
-  return true;
+  return out;
 }
 
-bool EffectiveG(const ExactLevel& lower, const ExactLevel& upper, Rat& out) {
-  if (TransitionProblem(lower, upper) != nullptr) return false;
+Result<Rat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper) {
+  if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
   Exact x;
   const Rat mean = x.Mul(Rat{1, 2}, x.Add(lower.g, upper.g));
   const Rat spread = x.Mul(x.Sub(lower.g, upper.g),
                            x.Sub(x.Casimir(lower.J), x.Casimir(upper.J)));
   const Rat g = x.Add(mean, x.Mul(Rat{1, 4}, spread));
-  if (!x.ok) return false;
-  out = g;
-  return true;
+  if (!x.ok) return std::move(x.error);
+  return g;
 }
 
-bool SecondOrderG(const ExactLevel& lower, const ExactLevel& upper, Rat& out) {
-  Rat geff;
-  if (!EffectiveG(lower, upper, geff)) return false;
+Result<Rat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
+  Result<Rat> geff = EffectiveG(lower, upper);
+  if (!geff.ok()) return geff;
   Exact x;
   const Rat s = x.Add(x.Casimir(upper.J), x.Casimir(lower.J));
   const Rat d = x.Sub(x.Casimir(upper.J), x.Casimir(lower.J));
@@ -172,10 +165,9 @@ bool SecondOrderG(const ExactLevel& lower, const ExactLevel& upper, Rat& out) {
   const Rat bracket = x.Sub(x.Sub(x.Mul(RatInt(16), s), x.Mul(RatInt(7), x.Mul(d, d))),
                             RatInt(4));
   const Rat delta = x.Mul(Rat{1, 80}, x.Mul(x.Mul(dg, dg), bracket));
-  const Rat g = x.Sub(x.Mul(geff, geff), delta);
-  if (!x.ok) return false;
-  out = g;
-  return true;
+  const Rat g = x.Sub(x.Mul(*geff, *geff), delta);
+  if (!x.ok) return std::move(x.error);
+  return g;
 }
 
 }  // namespace zeeman

@@ -16,32 +16,36 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 
 namespace zeeman {
 
-// One level as the export shows it.  `problem` is null when the level exists
-// in LS coupling (then g is its Lande factor, 0 for J = 0), otherwise the
-// reason in plain English (g is then 0 and has no meaning).
+// One level as the export shows it.  `problem` is a default Error when the
+// level exists in LS coupling (then g is its Lande factor, 0 for J = 0),
+// otherwise its reason holds the words why (g is then 0 and has no
+// meaning).
 struct ExactLevel {
   Rat J, L, S, g;
-  const char* problem = nullptr;
+  Error problem;
 };
 
 // Exact J, L and S from the Real values ParseLevel makes (whole or
-// half-whole), the factor from LandeFrac, and the reason when CheckJLS
-// refuses the level.  False only for values that are not whole or
-// half-whole, or beyond 2^29 (no designation gives them).
-bool MakeExactLevel(Real J, Real L, Real S, ExactLevel& out);
-
-// Why CheckJLS refuses J, L, S (null when it accepts them).
-const char* LevelProblem(Real J, Real L, Real S);
+// half-whole), the factor from LandeFrac, and LevelProblem's Error
+// (core/lande.h) as `problem` when CheckJLS refuses the level.  An Error
+// only for values that are not whole or half-whole, or beyond 2^29 (no
+// designation gives them).
+Result<ExactLevel> MakeExactLevel(Real J, Real L, Real S);
 
 // Why a transition between the two levels has no pattern: a level that does
-// not exist, J of different kinds, |dJ| > 1, J = 0 to J = 0.  Null when it
-// has one.
-const char* TransitionProblem(const ExactLevel& lower, const ExactLevel& upper);
+// not exist, J of different kinds, |dJ| > 1, J = 0 to J = 0.  A default
+// Error when it has one.  The words, which the export writes: "neither level
+// exists in LS coupling", "the lower level does not exist in LS coupling",
+// "the upper level does not exist in LS coupling", "one J is whole and the
+// other half-whole", "J changes by more than 1", "J = 0 to J = 0 has no
+// line".
+Error TransitionProblem(const ExactLevel& lower, const ExactLevel& upper);
 
 struct ZeemanComponent {
   Rat Ml, Mu;
@@ -50,18 +54,19 @@ struct ZeemanComponent {
 };
 
 // Every component with non-zero strength, ordered by dM, then by shift, then
-// by Ml.  False (and `out` empty) when TransitionProblem names a problem or
-// a value leaves the 64-bit range.
-bool ZeemanComponents(const ExactLevel& lower, const ExactLevel& upper,
-                      std::vector<ZeemanComponent>& out);
+// by Ml.  An Error when TransitionProblem names a problem (its Error) or a
+// value leaves the 64-bit range.
+Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
+                                                      const ExactLevel& upper);
 
 // g_eff = (gl + gu)/2 + (gl - gu)(Jl(Jl+1) - Ju(Ju+1))/4, the intensity-
-// weighted mean shift of one sigma group.
-bool EffectiveG(const ExactLevel& lower, const ExactLevel& upper, Rat& out);
+// weighted mean shift of one sigma group.  Errors as ZeemanComponents.
+Result<Rat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper);
 
 // The second-order effective factor for linear polarisation:
 // G = g_eff^2 - delta, delta = (gu - gl)^2 (16s - 7d^2 - 4) / 80 with
-// s = Ju(Ju+1) + Jl(Jl+1) and d = Ju(Ju+1) - Jl(Jl+1).
-bool SecondOrderG(const ExactLevel& lower, const ExactLevel& upper, Rat& out);
+// s = Ju(Ju+1) + Jl(Jl+1) and d = Ju(Ju+1) - Jl(Jl+1).  Errors as
+// ZeemanComponents.
+Result<Rat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper);
 
 }  // namespace zeeman

@@ -19,31 +19,33 @@ bool Twice(Rat j, std::int64_t& twice) {
   return true;
 }
 
-Rat Halves(std::int64_t twice) {
-  Rat r;
-  RatHalves(twice, r);
-  return r;
-}
-
 // "J = 5/2 cannot come from L = 0 and S = 1/2 (J must be 1/2)".
 Error StepError(const StepNames& n, Rat a, Rat b, Rat sum, std::int64_t lo, std::int64_t hi) {
   std::string text = std::string(n.sum) + " = " + MomentumText(sum) + " cannot come from " +
                      n.a + " = " + MomentumText(a) + " and " + n.b + " = " + MomentumText(b) +
                      " (" + n.sum + " must be ";
   if (lo == hi) {
-    text += MomentumText(Halves(lo));
+    text += MomentumText(RatHalves(lo));
   } else if (hi - lo <= 4) {
-    text += "one of " + MomentumText(Halves(lo));
-    for (std::int64_t t = lo + 2; t <= hi; t += 2) text += ", " + MomentumText(Halves(t));
+    text += "one of " + MomentumText(RatHalves(lo));
+    for (std::int64_t t = lo + 2; t <= hi; t += 2) text += ", " + MomentumText(RatHalves(t));
   } else {
-    text += "one of " + MomentumText(Halves(lo)) + ", " + MomentumText(Halves(lo + 2)) +
-            " ... " + MomentumText(Halves(hi));
+    text += "one of " + MomentumText(RatHalves(lo)) + ", " + MomentumText(RatHalves(lo + 2)) +
+            " ... " + MomentumText(RatHalves(hi));
   }
   return ParseError(text + ")");
 }
 
 Error Overflow() {
   return ParseError("the factor does not fit in 64-bit fractions");
+}
+
+// w1 a + w2 b.
+Result<Rat> WeightedSum(Rat w1, Rat a, Rat w2, Rat b) {
+  const Result<Rat> t1 = RatMul(w1, a), t2 = RatMul(w2, b);
+  if (!t1.ok()) return t1;
+  if (!t2.ok()) return t2;
+  return RatAdd(*t1, *t2);
 }
 
 // x(x+1) for x = twice/2, times 4: twice (twice + 2).
@@ -100,20 +102,12 @@ Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
   }
   // In units of 1/4: J(J+1) = c(c+2)/4 and so on; the 1/4 cancels.
   const __int128 jj = Casimir4(c), aa = Casimir4(a), bb = Casimir4(b);
-  Rat w1, w2;
-  if (!MakeRat(jj + aa - bb, 2 * jj, w1) || !MakeRat(jj - aa + bb, 2 * jj, w2)) {
-    return Overflow();
-  }
-  GParts r;
-  Rat t1, t2;
-  if (!RatMul(w1, g1.orbital, t1) || !RatMul(w2, g2.orbital, t2) ||
-      !RatAdd(t1, t2, r.orbital)) {
-    return Overflow();
-  }
-  if (!RatMul(w1, g1.spin, t1) || !RatMul(w2, g2.spin, t2) || !RatAdd(t1, t2, r.spin)) {
-    return Overflow();
-  }
-  out = r;
+  const Result<Rat> w1 = MakeRat(jj + aa - bb, 2 * jj), w2 = MakeRat(jj - aa + bb, 2 * jj);
+  if (!w1.ok() || !w2.ok()) return Overflow();
+  const Result<Rat> orbital = WeightedSum(*w1, g1.orbital, *w2, g2.orbital);
+  const Result<Rat> spin = WeightedSum(*w1, g1.spin, *w2, g2.spin);
+  if (!orbital.ok() || !spin.ok()) return Overflow();
+  out = GParts{*orbital, *spin};
   return {};
 }
 
@@ -157,9 +151,10 @@ Error LevelParts(const CoupledLevel& v, GParts& out) {
 }
 
 Error ApplyGs(const GParts& parts, Rat gs, Rat& g) {
-  Rat t, r;
-  if (!RatMul(parts.spin, gs, t) || !RatAdd(parts.orbital, t, r)) return Overflow();
-  g = r;
+  const Result<Rat> t = RatMul(parts.spin, gs);
+  const Result<Rat> r = t.ok() ? RatAdd(parts.orbital, *t) : t;
+  if (!r.ok()) return Overflow();
+  g = *r;
   return {};
 }
 
@@ -195,12 +190,11 @@ Error ParseGs(std::string_view text, Rat& gs) {
     return ParseError("gs " + QuoteInput(text) +
                       " is not a decimal number such as 2.00231930436");
   }
-  Rat v;
-  if (whole_digits > 3 || !MakeRat(num, den, v) || RatLess(v, RatInt(1)) ||
-      RatLess(RatInt(3), v)) {
+  const Result<Rat> v = MakeRat(num, den);
+  if (whole_digits > 3 || !v.ok() || RatLess(*v, RatInt(1)) || RatLess(RatInt(3), *v)) {
     return ParseError("gs " + QuoteInput(text) + " is not between 1 and 3");
   }
-  gs = v;
+  gs = *v;
   return {};
 }
 

@@ -113,7 +113,7 @@ bool ParseMomentum(std::string_view t, const char* what, Rat& out, std::string& 
     reason = name + " is above 999";
     return false;
   }
-  RatHalves(twice, out);
+  out = RatHalves(twice);
   return true;
 }
 
@@ -282,7 +282,7 @@ bool CoreTerm(const Config& c, Rat& L1, Rat& S1, std::string& reason) {
       return false;
     }
     L1 = RatInt(c.parent.L);
-    RatHalves(c.parent.mult - 1, S1);
+    S1 = RatHalves(c.parent.mult - 1);
     return true;
   }
   int open = 0;
@@ -330,8 +330,7 @@ Error ReadLs(std::string_view term, const DesignationOptions& options, Designate
   out.prefix = ls.prefix;
   out.parity = ParityOf(ls.odd, options);
   out.L = RatInt(ls.L);
-  Rat S;
-  RatHalves(ls.mult - 1, S);
+  const Rat S = RatHalves(ls.mult - 1);
   out.S = S;
   out.momenta.coupling = Coupling::kLS;
   out.momenta.L1 = RatInt(ls.L);
@@ -652,10 +651,9 @@ DesignatedLevel LevelOfTerm(const TermLevel& level, std::string_view term, Rat g
   d.term = std::string(Trim(term));
   d.parity = level.parity;
   // ParseTermPair gives whole and half-whole values below 100.
-  RatHalves(std::llround(2 * level.J), d.J);
-  Rat L, S;
-  RatHalves(std::llround(2 * level.L), L);
-  RatHalves(std::llround(2 * level.S), S);
+  d.J = RatHalves(std::llround(2 * level.J));
+  const Rat L = RatHalves(std::llround(2 * level.L));
+  const Rat S = RatHalves(std::llround(2 * level.S));
   d.L = L;
   d.S = S;
   d.momenta.coupling = Coupling::kLS;
@@ -680,8 +678,8 @@ const char* LineKindName(LineKind kind) {
 }
 
 LineKind ClassifyLine(const DesignatedLevel& lower, const DesignatedLevel& upper) {
-  Rat dJ;
-  if (!RatSub(upper.J, lower.J, dJ) || dJ.den != 1 || dJ.num > 1 || dJ.num < -1 ||
+  const Result<Rat> dJ = RatSub(upper.J, lower.J);
+  if (!dJ.ok() || dJ->den != 1 || dJ->num > 1 || dJ->num < -1 ||
       (lower.J.num == 0 && upper.J.num == 0)) {
     return LineKind::kJForbidden;
   }
@@ -690,9 +688,9 @@ LineKind ClassifyLine(const DesignatedLevel& lower, const DesignatedLevel& upper
   }
   if (lower.parity == upper.parity) return LineKind::kParityForbidden;
   if (lower.L && lower.S && upper.L && upper.S) {
-    Rat dL;
-    if (!(*lower.S == *upper.S) || !RatSub(*upper.L, *lower.L, dL) || dL.num > 1 ||
-        dL.num < -1 || (lower.L->num == 0 && upper.L->num == 0)) {
+    if (!(*lower.S == *upper.S)) return LineKind::kIntercombination;
+    const Result<Rat> dL = RatSub(*upper.L, *lower.L);
+    if (!dL.ok() || dL->num > 1 || dL->num < -1 || (lower.L->num == 0 && upper.L->num == 0)) {
       return LineKind::kIntercombination;
     }
   }

@@ -11,7 +11,8 @@ namespace zeeman {
 // the record untouched.  Also false, without a note, for a fraction with a zero denominator and for
 // fractions so large that a position numerator could leave 64 bits (none that
 // LandeFrac makes).  The position denominator takes the sign of the factors'
-// common denominator, so it can be negative.
+// common denominator, so it can be negative.  A bool with the caller's
+// record, as SetRUNGE (core/runge.h says why).
 bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                PatternNotes& notes);
 

@@ -33,21 +33,29 @@ bool CheckJLS(Real J, Real L, Real S) {
   return true;
 }
 
-bool LandeG(Real& G, Real J, Real L, Real S) {
-  if (!CheckJLS(J, L, S)) return false;
-  if (J == 0) {
-    G = 0;
-    return true;
+Error LevelProblem(Real J, Real L, Real S) {
+  if (CheckJLS(J, L, S)) return {};
+  if (S < 0) return ParseError("the multiplicity is below 1");
+  if (J < 0) return ParseError("J is negative");
+  // Not !InDomain: a NaN comes to the last two reasons.
+  if (std::fabs(J) > kMaxQuantum || std::fabs(L) > kMaxQuantum || std::fabs(S) > kMaxQuantum) {
+    return ParseError("the quantum numbers are too large");
   }
+  if (Frac(J) != Frac(S)) return ParseError("J and S are not both whole or both half-whole");
+  return ParseError("J lies outside |L - S| ... L + S");
+}
+
+Result<Real> LandeG(Real J, Real L, Real S) {
+  if (!CheckJLS(J, L, S)) return LevelProblem(J, L, S);
+  if (J == 0) return Real{0};
   Real P = (J + 1) * J - (L + 1) * L;
   P = P + (S + 1) * S;
   Real Q = (2 * J) * (J + 1);
-  G = P / Q + 1;
-  return true;
+  return P / Q + 1;
 }
 
-bool LandeFrac(TFrac& F, Real J, Real L, Real S) {
-  if (!CheckJLS(J, L, S)) return false;
+Result<TFrac> LandeFrac(Real J, Real L, Real S) {
+  if (!CheckJLS(J, L, S)) return LevelProblem(J, L, S);
   std::int64_t num = 0;
   std::int64_t den = 1;
   if (J != 0) {
@@ -59,9 +67,7 @@ bool LandeFrac(TFrac& F, Real J, Real L, Real S) {
     num = (j + k) * j - (l + k) * l + (s + k) * s + den;
   }
   const std::int64_t d = GCD(den, num);
-  F.Num = num / d;
-  F.Den = den / d;
-  return true;
+  return TFrac{num / d, den / d};
 }
 
 std::int64_t GCD(std::int64_t A, std::int64_t B) {

@@ -22,7 +22,10 @@ bool ParseIntField(std::string_view field, int& value);
 // Turns a designation into J, L and S.  False when it has fewer than 8
 // characters or a field does not convert.  The outputs are written as the
 // fields are reached (S, then L, then J), so a false result may leave S, or S
-// and L, overwritten.
+// and L, overwritten.  It stays a bool with its outputs: the passes need
+// only whether the line parses (the report's format-error line gives no
+// reason), and the words of a refusal are DesignationProblem's
+// (core/term.h), which the export asks for apart.
 bool ParseLevel(std::string_view designation, Real& J, Real& L, Real& S);
 
 // The orbital angular momentum L of a term letter (S P D F G H I K L,

@@ -43,10 +43,16 @@ int BitLength(u128 v) {
 
 constexpr u128 kMax64 = static_cast<u128>(INT64_MAX);
 
+// The failures, off the path of the results that fit.
+[[gnu::noinline, gnu::cold]] Error DivisionByZero() { return ParseError("division by zero"); }
+[[gnu::noinline, gnu::cold]] Error OutOfRange() {
+  return ParseError("the value leaves the 64-bit range");
+}
+
 }  // namespace
 
-bool MakeRat(__int128 num, __int128 den, Rat& out) {
-  if (den == 0) return false;
+Result<Rat> MakeRat(__int128 num, __int128 den) {
+  if (den == 0) return DivisionByZero();
   const bool negative = (num < 0) != (den < 0) && num != 0;
   u128 n = Magnitude(num);
   u128 d = Magnitude(den);
@@ -60,34 +66,36 @@ bool MakeRat(__int128 num, __int128 den, Rat& out) {
     n /= g;
     d /= g;
   }
-  if (n > kMax64 || d > kMax64) return false;
-  out.num = negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
-  out.den = static_cast<std::int64_t>(d);
-  return true;
+  if (n > kMax64 || d > kMax64) return OutOfRange();
+  const std::int64_t n64 = static_cast<std::int64_t>(n);
+  return Rat{negative ? -n64 : n64, static_cast<std::int64_t>(d)};
 }
 
 Rat RatInt(std::int64_t n) { return Rat{n, 1}; }
 
-bool RatHalves(std::int64_t twice, Rat& out) { return MakeRat(twice, 2, out); }
+// An odd `twice` is already in lowest terms over 2; an even one halves
+// without a remainder.
+Rat RatHalves(std::int64_t twice) {
+  if (twice % 2 != 0) return Rat{twice, 2};
+  return Rat{twice / 2, 1};
+}
 
-bool RatAdd(Rat a, Rat b, Rat& out) {
+Result<Rat> RatAdd(Rat a, Rat b) {
   return MakeRat(static_cast<__int128>(a.num) * b.den + static_cast<__int128>(b.num) * a.den,
-                 static_cast<__int128>(a.den) * b.den, out);
+                 static_cast<__int128>(a.den) * b.den);
 }
 
-bool RatSub(Rat a, Rat b, Rat& out) {
+Result<Rat> RatSub(Rat a, Rat b) {
   return MakeRat(static_cast<__int128>(a.num) * b.den - static_cast<__int128>(b.num) * a.den,
-                 static_cast<__int128>(a.den) * b.den, out);
+                 static_cast<__int128>(a.den) * b.den);
 }
 
-bool RatMul(Rat a, Rat b, Rat& out) {
-  return MakeRat(static_cast<__int128>(a.num) * b.num, static_cast<__int128>(a.den) * b.den,
-                 out);
+Result<Rat> RatMul(Rat a, Rat b) {
+  return MakeRat(static_cast<__int128>(a.num) * b.num, static_cast<__int128>(a.den) * b.den);
 }
 
-bool RatDiv(Rat a, Rat b, Rat& out) {
-  return MakeRat(static_cast<__int128>(a.num) * b.den, static_cast<__int128>(a.den) * b.num,
-                 out);
+Result<Rat> RatDiv(Rat a, Rat b) {
+  return MakeRat(static_cast<__int128>(a.num) * b.den, static_cast<__int128>(a.den) * b.num);
 }
 
 int RatSign(Rat a) { return a.num < 0 ? -1 : (a.num > 0 ? 1 : 0); }

@@ -1,15 +1,18 @@
 // Exact rational numbers for the exported quantities.
 //
 // A Rat is always in lowest terms with a positive denominator.  The members
-// are 64-bit; every operation works in 128 bits and reports through its
-// result whether the reduced result fits (false leaves `out` untouched).  The
-// values of any level a designation can express stay far inside that range,
-// so a false result marks input beyond the program's domain, not a rounding.
+// are 64-bit; every operation works in 128 bits and returns the reduced
+// result, or an Error when it does not fit ("the value leaves the 64-bit
+// range") or a denominator is 0 ("division by zero").  The values of any
+// level a designation can express stay far inside that range, so an Error
+// marks input beyond the program's domain, not a rounding.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "base/error.h"
 
 namespace zeeman {
 
@@ -20,19 +23,20 @@ struct Rat {
 
 inline bool operator==(Rat a, Rat b) { return a.num == b.num && a.den == b.den; }
 
-// num/den reduced, with the sign on the numerator.  False for den = 0 or a
-// result outside 64 bits.
-bool MakeRat(__int128 num, __int128 den, Rat& out);
+// num/den reduced, with the sign on the numerator.  An Error for den = 0 or
+// a result outside 64 bits.
+Result<Rat> MakeRat(__int128 num, __int128 den);
 
-// The whole number n, and n/2 (the quantum numbers come as halves).
+// The whole number n, and n/2 (the quantum numbers come as halves; every
+// 64-bit `twice` has its half).
 Rat RatInt(std::int64_t n);
-bool RatHalves(std::int64_t twice, Rat& out);
+Rat RatHalves(std::int64_t twice);
 
-bool RatAdd(Rat a, Rat b, Rat& out);
-bool RatSub(Rat a, Rat b, Rat& out);
-bool RatMul(Rat a, Rat b, Rat& out);
-// False also for b = 0.
-bool RatDiv(Rat a, Rat b, Rat& out);
+Result<Rat> RatAdd(Rat a, Rat b);
+Result<Rat> RatSub(Rat a, Rat b);
+Result<Rat> RatMul(Rat a, Rat b);
+// An Error also for b = 0.
+Result<Rat> RatDiv(Rat a, Rat b);
 
 int RatSign(Rat a);
 // a < b.

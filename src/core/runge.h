@@ -14,6 +14,9 @@ namespace zeeman {
 // entries before merging would exceed kMaxEntries (no note).  A NaN factor
 // counts as out of range.  A pi/sigma normalisation mismatch above 1E-4 adds
 // a note and goes on.  Notes are added to `notes`, nothing is written.
+// It stays a bool with the caller's record: the reasons a report gives are
+// its notes (the console lines of both passes, in their order), and the
+// record is room the caller keeps, which a false leaves as it was.
 bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
               PatternNotes& notes);
 

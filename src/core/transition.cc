@@ -8,8 +8,10 @@ namespace zeeman {
 
 LevelFactor FactorOf(Real J, Real L, Real S) {
   LevelFactor f;
-  if (!LandeG(f.G, J, L, S)) return f;
-  LandeFrac(f.F, J, L, S);
+  const Result<Real> g = LandeG(J, L, S);
+  if (!g.ok()) return f;  // G stays kNoFactor
+  f.G = *g;
+  f.F = *LandeFrac(J, L, S);  // a level with a Real factor has its fraction
   f.ok = true;
   return f;
 }

@@ -351,8 +351,9 @@ std::vector<Bar> SummedBars(const std::vector<ZeemanComponent>& comps) {
                            [&](const Bar& b) { return b.pi == pi && b.shift == c.shift; });
     if (it == bars.end()) {
       bars.push_back({pi, c.shift, c.strength});
-    } else if (!RatAdd(it->strength, c.strength, it->strength)) {
-      it->strength = c.strength;  // beyond 64 bits: no designation gets there
+    } else {
+      // Beyond 64 bits (no designation gets there) the bar keeps the last.
+      it->strength = RatAdd(it->strength, c.strength).value_or(c.strength);
     }
   }
   std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {

@@ -14,24 +14,24 @@ int ModeOf(PixelMode mode) {
 // that a termination hook that closes the surface closes it even when the
 // program ends half-way through.  The fences keep the compiler from moving
 // the store past the calls a signal handler may interrupt.
-int TryOpen(Surface& surface, GraphDevice* device, std::string_view dir) {
+GraphError TryOpen(Surface& surface, GraphDevice* device, std::string_view dir) {
   surface.device = device;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   return device->Open(dir);
 }
 
 // Opens the device that `driver` selects; sets driver and mode to the one
-// that was opened.  Returns the result code.
-int OpenDevice(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
-               std::string_view dir) {
+// that was opened.
+GraphError OpenDevice(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
+                      std::string_view dir) {
   if (driver == kDetect && kernel.given != nullptr) {
     driver = kUserDriver;
     mode = kPlainMode;
     return TryOpen(surface, kernel.given, dir);
   }
   if (driver == kDetect || driver == kTerminalDriver) {
-    int rc = TryOpen(surface, &kernel.terminal, dir);
-    if (rc != kGrNotDetected || driver == kTerminalDriver) {
+    GraphError rc = TryOpen(surface, &kernel.terminal, dir);
+    if (rc != GraphError::kNotDetected || driver == kTerminalDriver) {
       driver = kTerminalDriver;
       mode = ModeOf(kernel.terminal.mode());
       return rc;
@@ -41,11 +41,11 @@ int OpenDevice(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
     driver = kStreamDriver;
   }
   if (driver == kStreamDriver) {
-    int rc = TryOpen(surface, &kernel.stream, dir);
+    GraphError rc = TryOpen(surface, &kernel.stream, dir);
     mode = ModeOf(kernel.stream.mode());
     return rc;
   }
-  return kGrInvalidDriver;
+  return GraphError::kInvalidDriver;
 }
 
 // The surface's size from its device.
@@ -55,37 +55,37 @@ void TakeSize(Surface& surface) {
 
 }  // namespace
 
-void InitGraph(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
-               std::string_view dir) {
+GraphError InitGraph(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
+                     std::string_view dir) {
   CloseGraph(surface);
   kernel.result = OpenDevice(kernel, surface, driver, mode, dir);
-  if (kernel.result != kGrOk) {
+  if (kernel.result != GraphError::kOk) {
     // A device that got half-way (its terminal would not take the output)
     // puts back what it can.
     CloseGraph(surface);
     surface = Surface{};
-    return;
+    return kernel.result;
   }
   TakeSize(surface);
+  return GraphError::kOk;
 }
 
-std::string_view GraphErrorMsg(int code) {
-  switch (code) {
-    case kGrOk:
+std::string_view GraphErrorMsg(GraphError error) {
+  switch (error) {
+    case GraphError::kOk:
       return "Graphics mode is working";
-    case kGrNotInitialised:
+    case GraphError::kNotInitialised:
       return "Graphics mode has not been started";
-    case kGrNotDetected:
+    case GraphError::kNotDetected:
       return "No terminal to draw on";
-    case kGrFileNotFound:
+    case GraphError::kFileNotFound:
       return "Cannot find the description of this terminal (TERM)";
-    case kGrInvalidDriver:
+    case GraphError::kInvalidDriver:
       return "No such graphics driver";
-    case kGrIoError:
+    case GraphError::kIoError:
       return "Cannot write to the terminal";
-    default:
-      return "Graphics failed for an unknown reason";
   }
+  return "Graphics failed for an unknown reason";
 }
 
 void DrawLine(const Surface& surface, int x1, int y1, int x2, int y2) {
@@ -100,15 +100,11 @@ void FlushGraph(const Surface& surface) {
   if (surface.device != nullptr) surface.device->Flush();
 }
 
-bool RefreshGraph(Surface& surface) {
-  if (surface.device == nullptr || surface.device->Refresh() != kGrOk) return false;
+GraphError RefreshGraph(Surface& surface) {
+  if (surface.device == nullptr) return GraphError::kNotInitialised;
+  if (const GraphError e = surface.device->Refresh(); e != GraphError::kOk) return e;
   TakeSize(surface);
-  return true;
-}
-
-void SuspendGraph(const Surface& surface) {
-  GraphDevice* device = surface.device;
-  if (device != nullptr) device->Suspend();
+  return GraphError::kOk;
 }
 
 // The device is forgotten only after it closed, so that a signal arriving in

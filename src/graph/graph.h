@@ -47,31 +47,32 @@ struct GraphKernel {
 
   TermDevice terminal;
   StreamDevice stream;
-  GraphDevice* given = nullptr;    // used instead of detecting (nullptr: detect)
-  int result = kGrNotInitialised;  // of the last InitGraph
+  GraphDevice* given = nullptr;  // used instead of detecting (nullptr: detect)
+  GraphError result = GraphError::kNotInitialised;  // of the last InitGraph
 };
 
 // Detects the device, sets `driver` and `mode` to what was chosen and enters
-// graphics mode on `surface` using the driver directory `dir`; the outcome
-// is in kernel.result (GraphResult).  Detection (driver kDetect) takes the
-// given device if there is one, else the terminal device when standard
-// output is a terminal whose description can address the cursor, else the
-// stream device; a description that cannot be found is kGrFileNotFound.
-// kTerminalDriver or kStreamDriver asks for that device only; any other
-// selector is kGrInvalidDriver.  Graphics mode still active on `surface` is
+// graphics mode on `surface` using the driver directory `dir`; returns the
+// outcome, which is also kept in kernel.result (GraphResult).  Detection
+// (driver kDetect) takes the given device if there is one, else the terminal
+// device when standard output is a terminal whose description can address
+// the cursor, else the stream device; a description that cannot be found is
+// kFileNotFound.  kTerminalDriver or kStreamDriver asks for that device only;
+// any other selector is kInvalidDriver.  Graphics mode still active on
+// `surface` is
 // left first.  On success `surface` has the device and its size; on a
 // failure it has no device.  The surface has its device from before the
 // device's Open, so that a termination hook closing it (CloseGraph) also
 // closes a device that ends half-way through.
-void InitGraph(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
-               std::string_view dir);
+GraphError InitGraph(GraphKernel& kernel, Surface& surface, int& driver, int& mode,
+                     std::string_view dir);
 
-// Result code of the kernel's last InitGraph (kGrNotInitialised before the
+// The outcome of the kernel's last InitGraph (kNotInitialised before the
 // first).
-inline int GraphResult(const GraphKernel& kernel) { return kernel.result; }
+inline GraphError GraphResult(const GraphKernel& kernel) { return kernel.result; }
 
-// Short English message for a result code.
-std::string_view GraphErrorMsg(int code);
+// Short English message for an outcome.
+std::string_view GraphErrorMsg(GraphError error);
 
 // Draws a solid line one pixel wide in the drawing colour, clipped.  Does
 // nothing on a surface without a device.
@@ -86,12 +87,9 @@ void FlushGraph(const Surface& surface);
 
 // After a change of the screen's size or a return from a stop: the device
 // takes the size afresh (into `surface`) and starts an empty picture, to be
-// drawn again.  False when the surface has no device or the device failed.
-bool RefreshGraph(Surface& surface);
-
-// Puts the text screen back while the process is stopped; RefreshGraph
-// enters again.  Async-signal-safe.
-void SuspendGraph(const Surface& surface);
+// drawn again.  kNotInitialised when the surface has no device, else the
+// device's outcome (the surface keeps its size when it failed).
+GraphError RefreshGraph(Surface& surface);
 
 // Leaves graphics mode and returns to the text screen as it was; the surface
 // has no device afterwards.  Does nothing on a surface without one.

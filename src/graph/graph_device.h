@@ -7,9 +7,11 @@
 // refreshed.  Whoever draws is handed the surface; nothing draws on a
 // screen of the process at large.
 //
-// Result codes: 0 success, kGrFileNotFound when the terminal's description
-// cannot be found in the driver directory or the usual places, any other
-// non-zero code another failure.
+// The operations that can fail return a GraphError: kOk, kFileNotFound when
+// the terminal's description can be found neither in the driver directory
+// nor in the usual places (the user may name another directory), anything
+// else a failure that ends the display.  GraphErrorMsg (graph/graph.h) words
+// each.
 #pragma once
 
 #include <string_view>
@@ -18,23 +20,26 @@
 
 namespace zeeman {
 
-inline constexpr int kGrOk = 0;
-inline constexpr int kGrNotInitialised = -1;
-// No screen of the device's kind (the kernel then falls back to the stream
-// device when detecting).
-inline constexpr int kGrNotDetected = -2;
-inline constexpr int kGrFileNotFound = -3;
-inline constexpr int kGrInvalidDriver = -4;
-inline constexpr int kGrIoError = -12;
+enum class GraphError {
+  kOk,
+  kNotInitialised,  // graphics mode has not been started
+  // No screen of the device's kind (the kernel then falls back to the stream
+  // device when detecting).
+  kNotDetected,
+  kFileNotFound,   // no description of the terminal
+  kInvalidDriver,  // a driver selector the kernel does not know
+  kIoError,        // the terminal cannot be written
+};
 
-// Close and Suspend must be async-signal-safe: they can run from the
-// termination hook or the stop handler inside a signal handler.
+// Close must be async-signal-safe: it can run from the termination hook
+// inside a signal handler.  A device that changes the terminal reports it to
+// the terminal's owner (terminal/terminal.h), whose restore puts it back at
+// every end and at a stop of the process.
 class GraphDevice {
  public:
   virtual ~GraphDevice() = default;
   // Enters graphics mode; `dir` is the driver directory ("" = usual search).
-  // Returns a result code.
-  virtual int Open(std::string_view dir) = 0;
+  virtual GraphError Open(std::string_view dir) = 0;
   virtual int MaxX() const = 0;
   virtual int MaxY() const = 0;
   virtual void Line(int x1, int y1, int x2, int y2) = 0;
@@ -46,12 +51,9 @@ class GraphDevice {
   // Leaves graphics mode; does nothing when it is not active.
   virtual void Close() = 0;
   // The screen may have changed under the picture (a new size, a return from
-  // a stop): re-enters graphics mode if it was left, takes the size afresh
-  // and starts an empty picture.  Returns a result code.
-  virtual int Refresh() { return 0; }
-  // Puts the text screen back for a stop of the process, keeping the device
-  // active (Refresh enters again).  Async-signal-safe.
-  virtual void Suspend() {}
+  // a stop): re-enters graphics mode if a stop left it, takes the size
+  // afresh and starts an empty picture.
+  virtual GraphError Refresh() { return GraphError::kOk; }
 };
 
 // A screen in use: its device (nullptr while there is none: drawing on it

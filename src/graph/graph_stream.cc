@@ -60,7 +60,7 @@ std::size_t RenderFrame(const Canvas& canvas, char* out, std::size_t cap,
   return len;
 }
 
-int StreamDevice::Open(std::string_view) {
+GraphError StreamDevice::Open(std::string_view) {
   PixelMode mode = LocaleIsUtf8() ? PixelMode::kBraille : PixelMode::kPlain;
   winsize ws{};
   if (isatty(fd_) == 1 && ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -69,17 +69,17 @@ int StreamDevice::Open(std::string_view) {
   return OpenMode(mode);
 }
 
-int StreamDevice::OpenMode(PixelMode mode) {
+GraphError StreamDevice::OpenMode(PixelMode mode) {
   on_terminal_ = false;
   ResetCanvas(canvas_, mode, kStreamCols, kStreamRows);
   frame_.resize(kStreamFrameBytes + 4096);
   active_ = true;
   shown_ = false;
   has_notes_ = false;
-  return kGrOk;
+  return GraphError::kOk;
 }
 
-int StreamDevice::OpenTerminalMode(PixelMode mode, int cols, int rows) {
+GraphError StreamDevice::OpenTerminalMode(PixelMode mode, int cols, int rows) {
   cols = std::max(cols, 1);
   rows = std::max(rows, 1);
   on_terminal_ = true;
@@ -88,7 +88,7 @@ int StreamDevice::OpenTerminalMode(PixelMode mode, int cols, int rows) {
   active_ = true;
   shown_ = false;
   has_notes_ = false;
-  return kGrOk;
+  return GraphError::kOk;
 }
 
 void StreamDevice::Annotate(const GraphNotes& notes) {

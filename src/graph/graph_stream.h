@@ -62,11 +62,11 @@ class StreamDevice : public GraphDevice {
   explicit StreamDevice(int fd = 1) : fd_(fd) {}
 
   // Starts an empty frame in the locale's pixel mode; `dir` is not used.
-  int Open(std::string_view dir) override;
+  GraphError Open(std::string_view dir) override;
   // Starts an empty frame in `mode` of 80 x 24 cells, or of `cols` x `rows`
   // for a terminal.
-  int OpenMode(PixelMode mode);
-  int OpenTerminalMode(PixelMode mode, int cols, int rows);
+  GraphError OpenMode(PixelMode mode);
+  GraphError OpenTerminalMode(PixelMode mode, int cols, int rows);
   // True when the frames go to a terminal (Open found one).
   bool OnTerminal() const { return on_terminal_; }
 

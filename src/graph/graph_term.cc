@@ -14,6 +14,7 @@
 #include <term.h>
 
 #include "terminal/console.h"
+#include "terminal/terminal.h"
 #include "os/writeall.h"
 
 namespace zeeman {
@@ -61,15 +62,9 @@ class ScopedTerminfo {
   std::string old_;
 };
 
-void Append(char* buf, std::size_t cap, std::size_t& len, std::string_view s) {
-  for (char c : s) {
-    if (len < cap) buf[len++] = c;
-  }
-}
-
 }  // namespace
 
-int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps) {
+GraphError LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps) {
   ScopedTerminfo terminfo(dir);
   // Read the description into a terminal record of our own and put back
   // whatever record was current, so that nothing else sees a change.
@@ -80,7 +75,7 @@ int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps)
     TERMINAL* made = set_curterm(previous);
     if (made != nullptr && made != previous) del_curterm(made);
     // err 1: found, but a hardcopy terminal; 0 and -1: no description.
-    return err == 1 ? kGrNotDetected : kGrFileNotFound;
+    return err == 1 ? GraphError::kNotDetected : GraphError::kFileNotFound;
   }
   caps = TermCaps{};
   caps.cup = StringCap("cup");
@@ -98,7 +93,7 @@ int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps)
   caps.rows = NumberCap("lines");
   TERMINAL* made = set_curterm(previous);
   if (made != nullptr && made != previous) del_curterm(made);
-  return caps.cup.empty() ? kGrNotDetected : kGrOk;
+  return caps.cup.empty() ? GraphError::kNotDetected : GraphError::kOk;
 }
 
 std::string DropPadding(std::string_view cap) {
@@ -380,16 +375,16 @@ bool TermDevice::Ask(bool first, bool mux, Size& size) {
   return WriteAll(fd_, caps_.clear.data(), caps_.clear.size(), EndIfBreakPressed) == 0;
 }
 
-int TermDevice::Open(std::string_view dir) {
+GraphError TermDevice::Open(std::string_view dir) {
   const char* term = std::getenv("TERM");
-  if (!isatty(fd_) || term == nullptr || *term == '\0') return kGrNotDetected;
+  if (!isatty(fd_) || term == nullptr || *term == '\0') return GraphError::kNotDetected;
   TermCaps caps;
-  int rc = LoadTermCaps(term, dir, fd_, caps);
-  if (rc == kGrFileNotFound) {
+  GraphError rc = LoadTermCaps(term, dir, fd_, caps);
+  if (rc == GraphError::kFileNotFound) {
     const char* named = std::getenv("ZEEMAN_GRAPHICS");
     if ((named != nullptr && *named != '\0') || KnownTermFamily(term)) {
       caps = BuiltinAnsiCaps();
-      rc = kGrOk;
+      rc = GraphError::kOk;
       if (!builtin_said_) {
         builtin_said_ = true;
         std::string text = "zeeman: no terminfo description of TERM=";
@@ -399,7 +394,7 @@ int TermDevice::Open(std::string_view dir) {
       }
     }
   }
-  if (rc != kGrOk) return rc;
+  if (rc != GraphError::kOk) return rc;
   caps_ = caps;
   Size size;
   ReadSize(size);
@@ -409,30 +404,30 @@ int TermDevice::Open(std::string_view dir) {
   bool first = !chosen_;
   bool ask_kind = first && Choose(term, LocaleIsUtf8());
   chosen_ = true;
-  if (!Enter()) return kGrIoError;
+  if (!Enter()) return GraphError::kIoError;
   // Asked inside the alternate screen, so that a terminal that shows the
   // requests instead of answering them leaves nothing on the text screen.
   bool mux = InMultiplexer(term);
   bool image = wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty;
   if (ask_kind || (image && (first || size.cell_w <= 0))) {
-    if (!Ask(ask_kind, mux, size)) return kGrIoError;
+    if (!Ask(ask_kind, mux, size)) return GraphError::kIoError;
   }
   Estimate(size);
   Layout(size.cols, size.rows, size.cell_w, size.cell_h);
-  return kGrOk;
+  return GraphError::kOk;
 }
 
-int TermDevice::OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
-                         int pixels_w, int pixels_h) {
+GraphError TermDevice::OpenWith(const TermCaps& caps, TermGraphics graphics, int cols,
+                                int rows, int pixels_w, int pixels_h) {
   caps_ = caps;
   chosen_ = true;
   wanted_ = graphics;
   graphics_ = TermGraphics::kAscii;
   cols_ = std::max(cols, 1);
   rows_ = std::max(rows, 1);
-  if (!Enter()) return kGrIoError;
+  if (!Enter()) return GraphError::kIoError;
   Layout(cols, rows, pixels_w / cols_, pixels_h / rows_);
-  return kGrOk;
+  return GraphError::kOk;
 }
 
 // The screen of `graphics_`: an image where it can be had, else cells.
@@ -470,7 +465,8 @@ void TermDevice::Layout(int cols, int rows, int cell_w, int cell_h) {
   image_drawn_ = true;
   notes_ = GraphNotes{};
   has_notes_ = false;
-  PrepareClose(margins_off_);
+  // The kind of picture may have changed, and with it the undo.
+  NoteScreen(false);
 }
 
 // Writes the bytes that enter graphics mode on a cleared screen.
@@ -499,31 +495,33 @@ bool TermDevice::Enter() {
       cursor_row_ = -1;
     }
   }
-  PrepareClose(margins_off_);
-  // Active before the first byte goes out: a signal from here on finds the
-  // closing bytes ready and leaves graphics mode (also after a failed write).
+  // Noted before the first byte goes out: an end or a stop from here on
+  // leaves graphics mode (also after a failed write).
+  NoteScreen(true);
   active_ = true;
-  suspended_ = false;
   bool written = WriteAll(fd_, out_.data(), out_.size(), EndIfBreakPressed) == 0;
   out_.clear();
   return written;
 }
 
-void TermDevice::PrepareClose(bool margins_off) {
-  std::size_t len = 0;
+// Reports what the screen changed on the terminal to its owner: entering,
+// or, for a screen shown, another undo.
+void TermDevice::NoteScreen(bool entering) {
   // An end in the middle of a frame's write (the break key, an end signal)
   // leaves an image's escape string open: the string terminator first
   // closes it (and does nothing outside one), so that the terminal takes
   // the bytes after it as commands again.
-  if (graphics_ == TermGraphics::kKitty || graphics_ == TermGraphics::kSixel) {
-    Append(close_, sizeof close_, len, "\x1b\\");
-  }
-  if (graphics_ == TermGraphics::kKitty) Append(close_, sizeof close_, len, KittyDelete(kImageId));
-  if (margins_off) Append(close_, sizeof close_, len, caps_.smam);
-  Append(close_, sizeof close_, len, caps_.cnorm);
+  std::string image;
+  if (Image()) image = "\x1b\\";
+  if (graphics_ == TermGraphics::kKitty) image += KittyDelete(kImageId);
   bool alternate = !caps_.smcup.empty() && !caps_.rmcup.empty();
-  Append(close_, sizeof close_, len, alternate ? caps_.rmcup : caps_.clear);
-  close_len_ = len;
+  ScreenChange change{image, margins_off_ ? caps_.smam : std::string_view(), caps_.cnorm,
+                      alternate ? caps_.rmcup : caps_.clear};
+  if (entering) {
+    TerminalNoteScreen(fd_, change);
+  } else {
+    TerminalChangeScreen(fd_, change);
+  }
 }
 
 void TermDevice::Line(int x1, int y1, int x2, int y2) {
@@ -584,7 +582,7 @@ void TermDevice::MoveTo(int row, int col) {
 }
 
 void TermDevice::Flush() {
-  if (!active_ || suspended_) return;
+  if (!active_ || !TerminalScreenShown()) return;
   if (Image()) {
     FlushImage();
   } else {
@@ -657,10 +655,10 @@ void TermDevice::FlushImage() {
   out_.clear();
 }
 
-int TermDevice::Refresh() {
-  if (!active_) return kGrNotInitialised;
-  if (suspended_) {
-    if (!Enter()) return kGrIoError;
+GraphError TermDevice::Refresh() {
+  if (!active_) return GraphError::kNotInitialised;
+  if (!TerminalScreenShown()) {  // a stop left it
+    if (!Enter()) return GraphError::kIoError;
   } else {
     std::string clear;
     if (graphics_ == TermGraphics::kKitty) clear += KittyDelete(kImageId);
@@ -671,23 +669,16 @@ int TermDevice::Refresh() {
   Size size;
   ReadSize(size);
   bool image = wanted_ == TermGraphics::kSixel || wanted_ == TermGraphics::kKitty;
-  if (image && !Ask(false, InMultiplexer(std::getenv("TERM")), size)) return kGrIoError;
+  if (image && !Ask(false, InMultiplexer(std::getenv("TERM")), size)) return GraphError::kIoError;
   Estimate(size);
   Layout(size.cols, size.rows, size.cell_w, size.cell_h);
-  return kGrOk;
-}
-
-void TermDevice::Suspend() {
-  if (!active_ || suspended_) return;
-  WriteAll(fd_, close_, close_len_);
-  suspended_ = true;
+  return GraphError::kOk;
 }
 
 void TermDevice::Close() {
   if (!active_) return;
-  if (!suspended_) WriteAll(fd_, close_, close_len_);
+  TerminalLeaveScreen();  // nothing more when a stop left it
   active_ = false;
-  suspended_ = false;
   if (later_len_ > 0) {
     std::size_t len = later_len_;
     later_len_ = 0;

@@ -34,15 +34,21 @@
 // Open enters the alternate screen where the description has one, hides the
 // cursor and clears the screen; Close shows the cursor and leaves the
 // alternate screen, so the text screen returns as it was (without an
-// alternate screen the screen is cleared on entry and on exit).  Lines go into
+// alternate screen the screen is cleared on entry and on exit).  What the
+// device changes on the terminal it reports to the terminal's owner
+// (TerminalNoteScreen, terminal/terminal.h) with the bytes that undo it,
+// before the first byte of the change: Close leaves the screen through the
+// owner, and the owner's restore leaves it at every end and at a stop of
+// the process.  Lines go into
 // a cell buffer (or the image's bitmap); Flush writes, in one write, only the
 // cells that changed since the last Flush, with cursor addressing, or the
 // whole image with its texts when anything in it changed.  Writing the
 // bottom-right cell never scrolls: auto margins are switched off while
 // graphics mode is active when the terminal would wrap there, and where that
-// cannot be done the cell is left unwritten.  Suspend leaves the screen for a
-// stop of the process (Close's bytes); Refresh enters it again, or clears it
-// after a change of size, and starts an empty picture.
+// cannot be done the cell is left unwritten.  After a stop (the owner's
+// restore left the screen) nothing is drawn until Refresh enters the screen
+// again; Refresh after a change of size clears it; either way the picture
+// starts empty.
 #pragma once
 
 #include <atomic>
@@ -79,10 +85,10 @@ struct TermCaps {
 };
 
 // Reads the description of terminal `term`, searching `dir` first when it is
-// not empty, with `fd` as the terminal.  Returns kGrOk, kGrFileNotFound when
-// no description is found, or kGrNotDetected when one is found that cannot
+// not empty, with `fd` as the terminal.  Returns kOk, kFileNotFound when no
+// description is found, or kNotDetected when one is found that cannot
 // address the cursor (or is for a hardcopy terminal).
-int LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps);
+GraphError LoadTermCaps(const char* term, std::string_view dir, int fd, TermCaps& caps);
 
 // `cap` with its padding ($<5>, $<2*/>) taken out; anything else, also a
 // "$<" that is not padding, stays as it is.
@@ -150,15 +156,19 @@ class TermDevice : public GraphDevice {
  public:
   // Draws on the terminal open on file descriptor `fd` (standard output).
   explicit TermDevice(int fd = 1) : fd_(fd) {}
+  // A device that goes while graphics mode is on leaves it.
+  ~TermDevice() override { Close(); }
+  TermDevice(const TermDevice&) = delete;
+  TermDevice& operator=(const TermDevice&) = delete;
 
-  // kGrNotDetected when `fd` is not a terminal, TERM is unset or empty, or
+  // kNotDetected when `fd` is not a terminal, TERM is unset or empty, or
   // its description cannot address the cursor; otherwise as LoadTermCaps,
-  // or kGrIoError when the terminal cannot be written.
-  int Open(std::string_view dir) override;
+  // or kIoError when the terminal cannot be written.
+  GraphError Open(std::string_view dir) override;
   // Enters graphics mode with the given description and size in cells
   // (pixels: the text area's size in pixels, 0 when unknown).
-  int OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
-               int pixels_w = 0, int pixels_h = 0);
+  GraphError OpenWith(const TermCaps& caps, TermGraphics graphics, int cols, int rows,
+                      int pixels_w = 0, int pixels_h = 0);
 
   int MaxX() const override { return CanvasMaxX(canvas_); }
   int MaxY() const override { return CanvasMaxY(canvas_); }
@@ -166,8 +176,7 @@ class TermDevice : public GraphDevice {
   void Annotate(const GraphNotes& notes) override;
   void Flush() override;
   void Close() override;
-  int Refresh() override;
-  void Suspend() override;
+  GraphError Refresh() override;
 
   // The console that asks the terminal (nullptr: nothing is asked, and the
   // cells of the locale are used unless ZEEMAN_GRAPHICS says otherwise).
@@ -187,7 +196,7 @@ class TermDevice : public GraphDevice {
   bool Ask(bool first, bool mux, Size& size);
   bool Enter();
   void MoveTo(int row, int col);
-  void PrepareClose(bool margins_off);
+  void NoteScreen(bool entering);
   std::vector<std::string> Texts() const;
   bool OverImage(int row, int col) const;
   void FlushCells();
@@ -199,7 +208,6 @@ class TermDevice : public GraphDevice {
   int fd_;
   Console* console_ = nullptr;
   std::atomic<bool> active_{false};  // read by Close from signal handlers
-  std::atomic<bool> suspended_{false};
   bool chosen_ = false;              // the graphics of the run are chosen
   TermGraphics wanted_ = TermGraphics::kBraille;  // the run's choice
   TermGraphics graphics_ = TermGraphics::kBraille;  // this screen's
@@ -227,9 +235,6 @@ class TermDevice : public GraphDevice {
   int cursor_row_ = -1;  // -1: position unknown
   int cursor_col_ = -1;
   std::string out_;
-  // The bytes of Close, made at Open so that Close only writes.
-  char close_[512];
-  std::size_t close_len_ = 0;
 };
 
 }  // namespace zeeman

@@ -17,26 +17,26 @@ GraphicsScreen& ScreenOf(void* context) { return *static_cast<GraphicsScreen*>(c
 // async-signal-safe work: it can run from a signal handler.
 void LeaveAtEnd(void* context) {
   GraphicsScreen& screen = ScreenOf(context);
-  SetTerminalLeaveHook(nullptr);
   SetExitProc(screen.saved_exit);
   CloseGraph(screen.surface);
 }
-
-// Runs from the stop handler; async-signal-safe.
-void LeaveForStop(void* context) { SuspendGraph(ScreenOf(context).surface); }
 
 void FlushBeforeKeyWait(void* context) { FlushGraph(ScreenOf(context).surface); }
 
 void InstallExitHook(GraphicsScreen& screen) {
   if (ExitProc() == &screen.exit_hook) return;
-  screen.exit_hook = ExitHook{&LeaveAtEnd, &screen};
+  screen.exit_hook = Hook{&LeaveAtEnd, &screen};
   screen.saved_exit = ExitProc();
   SetExitProc(&screen.exit_hook);
 }
 
+void TakeOutExitHook(GraphicsScreen& screen) {
+  if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
+}
+
 }  // namespace
 
-const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
+GraphError OpenGraphics(Console& console, GraphicsScreen& screen) {
   // Console text has one output path here, so there is no switch of the
   // console's output to make before graphics mode.
   InstallExitHook(screen);
@@ -47,32 +47,33 @@ const Surface& OpenGraphics(Console& console, GraphicsScreen& screen) {
   for (;;) {
     int driver = kDetect;
     int mode = 0;
-    InitGraph(screen.kernel, screen.surface, driver, mode, std::string_view(dir, dir_len));
-    int code = GraphResult(screen.kernel);
-    if (code == kGrOk) break;
+    const GraphError e =
+        InitGraph(screen.kernel, screen.surface, driver, mode, std::string_view(dir, dir_len));
+    if (e == GraphError::kOk) break;
     std::string line(kErrorPrefix);
-    line += GraphErrorMsg(code);
+    line += GraphErrorMsg(e);
     console.WriteLine(line);
-    if (code != kGrFileNotFound) EndProgram(1);
+    if (e != GraphError::kFileNotFound) {
+      // Graphics mode is off again (InitGraph): nothing for the hook to end.
+      TakeOutExitHook(screen);
+      return e;
+    }
     console.WriteLine(kPrompt);
     dir_len = console.ReadLine(dir, sizeof dir);
     console.WriteLine("");
   }
-  screen.leave_hook = TerminalHook{&LeaveForStop, &screen};
-  SetTerminalLeaveHook(&screen.leave_hook);
-  console.SetKeyWaitHook(ConsoleHook{&FlushBeforeKeyWait, &screen});
-  return screen.surface;
+  console.SetKeyWaitHook(Hook{&FlushBeforeKeyWait, &screen});
+  return GraphError::kOk;
 }
 
-bool RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surface); }
+GraphError RefreshGraphics(GraphicsScreen& screen) { return RefreshGraph(screen.surface); }
 
 // The screen is left before the hooks go: a signal in between finds the
 // termination hook still there, and its close does nothing more.
 void CloseGraphics(Console& console, GraphicsScreen& screen) {
-  console.SetKeyWaitHook(ConsoleHook{});
-  if (TerminalLeaveHook() == &screen.leave_hook) SetTerminalLeaveHook(nullptr);
+  console.SetKeyWaitHook(Hook{});
   CloseGraph(screen.surface);
-  if (ExitProc() == &screen.exit_hook) SetExitProc(screen.saved_exit);
+  TakeOutExitHook(screen);
 }
 
 }  // namespace zeeman

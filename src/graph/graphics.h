@@ -1,12 +1,14 @@
 // The graphics screen of the display: the devices it can be drawn with, the
-// surface of the picture shown, and the hooks that leave the picture when
-// the program ends or stops.
+// surface of the picture shown, and the hook that ends the picture when the
+// program ends.  What the terminal device changed on the terminal is put
+// back by the terminal's owner (terminal/terminal.h), at every end and at a
+// stop; the hook at the end is for the picture itself: it closes the device,
+// so that a frame still owed (the stream device's) is written.
 #pragma once
 
 #include "terminal/console.h"
 #include "graph/graph.h"
 #include "os/progend.h"
-#include "terminal/terminal.h"
 
 namespace zeeman {
 
@@ -25,24 +27,26 @@ struct GraphicsScreen {
   GraphKernel kernel;
   Surface surface;  // no device while graphics mode is off
   // Installed by OpenGraphics, taken out by CloseGraphics.
-  ExitHook exit_hook;
-  const ExitHook* saved_exit = nullptr;
-  TerminalHook leave_hook;
+  Hook exit_hook;
+  const Hook* saved_exit = nullptr;
 };
 
-// Enters graphics mode on `screen` and returns its surface.  While the
-// terminal's description is not found it shows the kernel's message on
-// `console` and asks for the directory that holds it; any other failure ends
-// the program with exit code 1.  Installs the termination hook that returns
-// the screen to text mode (before the device's first byte), the stop hook
-// that puts the text screen back while the process is stopped, and makes
-// the console flush the surface before every key wait.
-const Surface& OpenGraphics(Console& console, GraphicsScreen& screen);
+// Enters graphics mode on `screen`, whose surface is then drawn on.  While
+// the terminal's description is not found it shows the kernel's message on
+// `console` and asks for the directory that holds it (the end of the input
+// there ends the program like the break key).  Any other failure is shown
+// on `console` ("Graphics error: " and the kernel's message) and returned,
+// graphics mode off and no hook left in place: the caller ends its display,
+// and the program ends with exit code 1.  On success the termination hook
+// that closes the device is in place (from before the device's first byte),
+// and the console flushes the surface before every key wait.
+GraphError OpenGraphics(Console& console, GraphicsScreen& screen);
 
 // After a change of the screen (its size, a return from a stop): the device
 // takes its size afresh into the surface, and the screen is empty for the
-// picture to be drawn again.  False when graphics mode is not active.
-bool RefreshGraphics(GraphicsScreen& screen);
+// picture to be drawn again.  kNotInitialised when graphics mode is off,
+// else the device's outcome.
+GraphError RefreshGraphics(GraphicsScreen& screen);
 
 // Leaves graphics mode, then takes the hooks out (the termination hook that
 // was there before is put back).  Nothing more when graphics mode is off.

@@ -84,7 +84,7 @@ ExactLevel ExactOf(const LineLevel& level) {
   if (level.g) {
     e.g = *level.g;
   } else {
-    e.problem = kWithoutFactor;
+    e.problem = ParseError(kWithoutFactor);
   }
   return e;
 }
@@ -98,17 +98,20 @@ Transition TransitionOf(const Line& line) {
 void PlainPattern(Line& line, bool runge) {
   const ExactLevel lo = ExactOf(line.lower), up = ExactOf(line.upper);
   if (line.error.ok()) {
-    if (const char* problem = TransitionProblem(lo, up)) line.error = ErrorAt(line.origin, problem);
+    if (const Error problem = TransitionProblem(lo, up); !problem.ok()) {
+      line.error = ErrorAt(line.origin, problem.reason);
+    }
   }
   auto pattern = std::make_shared<Pattern>();
-  Rat g_eff, G;
   if (line.error.ok()) {
-    if (ZeemanComponents(lo, up, pattern->components) && EffectiveG(lo, up, g_eff) &&
-        SecondOrderG(lo, up, G)) {
-      line.g_eff = g_eff;
-      line.G = G;
+    Result<std::vector<ZeemanComponent>> components = ZeemanComponents(lo, up);
+    const Result<Rat> g_eff = EffectiveG(lo, up);
+    const Result<Rat> G = SecondOrderG(lo, up);
+    if (components.ok() && g_eff.ok() && G.ok()) {
+      pattern->components = std::move(*components);
+      line.g_eff = *g_eff;
+      line.G = *G;
     } else {
-      pattern->components.clear();
       line.error = ErrorAt(line.origin, kBeyond64Bits);
     }
   }
@@ -125,9 +128,10 @@ Error ErrorAt(const LineOrigin& origin, std::string_view reason) {
 }
 
 std::string TermText(Rat J, Rat L, Rat S) {
-  Rat mult;
-  if (!RatMul(S, RatInt(2), mult) || !RatAdd(mult, RatInt(1), mult)) return "?";
-  std::string term = RatText(mult);
+  const Result<Rat> twice = RatMul(S, RatInt(2));
+  const Result<Rat> mult = twice.ok() ? RatAdd(*twice, RatInt(1)) : twice;
+  if (!mult.ok()) return "?";
+  std::string term = RatText(*mult);
   term += L.den == 1 && L.num >= 0 && L.num <= 8 ? OrbitalLetter(static_cast<int>(L.num)) : '?';
   term += RatText(J);
   return term;

@@ -3,11 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstddef>
 
 #include "os/writeall.h"
 
@@ -16,9 +14,9 @@ namespace zeeman {
 namespace {
 
 // Process-wide: the handlers of the end signals run the hooks from here.
-std::atomic<const ExitHook*> exit_slot{nullptr};
-std::atomic<const ExitHook*> final_slot{nullptr};
-static_assert(std::atomic<const ExitHook*>::is_always_lock_free,
+std::atomic<const Hook*> exit_slot{nullptr};
+std::atomic<const Hook*> final_slot{nullptr};
+static_assert(std::atomic<const Hook*>::is_always_lock_free,
               "the hook slot is read from signal handlers");
 
 // A hook that keeps putting itself back would otherwise hold the program
@@ -83,9 +81,9 @@ void InstallEndHandlers() {
 
 }  // namespace
 
-const ExitHook* ExitProc() { return exit_slot.load(); }
+const Hook* ExitProc() { return exit_slot.load(); }
 
-void SetExitProc(const ExitHook* hook) { exit_slot.store(hook); }
+void SetExitProc(const Hook* hook) { exit_slot.store(hook); }
 
 void ProgramStart() {
   EnsureStdFds();
@@ -99,7 +97,7 @@ std::atomic<int> breakable_calls{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
-void SetFinalExitHook(const ExitHook* hook) { final_slot.store(hook); }
+void SetFinalExitHook(const Hook* hook) { final_slot.store(hook); }
 
 void BeginBreakableCall() { breakable_calls.fetch_add(1); }
 void EndBreakableCall() { breakable_calls.fetch_sub(1); }
@@ -110,13 +108,11 @@ void RunExitHooks() {
   for (int i = 0; i < kMaxHookRuns; ++i) {
     // Taking the hook out of the slot first means each one runs once, even
     // when a signal arrives while the chain is running.
-    const ExitHook* hook = exit_slot.exchange(nullptr);
+    const Hook* hook = exit_slot.exchange(nullptr);
     if (hook == nullptr) break;
-    if (hook->run != nullptr) hook->run(hook->context);
+    hook->Run();
   }
-  if (const ExitHook* last = final_slot.load(); last != nullptr && last->run != nullptr) {
-    last->run(last->context);
-  }
+  RunHook(final_slot.load());
   errno = saved_errno;
 }
 
@@ -131,22 +127,6 @@ void EndProgramSaying(int code, int fd, std::string_view text) {
   RunExitHooks();
   WriteAll(fd, text.data(), text.size());
   _exit(code);
-}
-
-void RunTimeFault(const char* name, const char* what, int err) {
-  char msg[1024];
-  std::size_t len = 0;
-  auto add = [&](const char* s) {
-    while (*s != '\0' && len < sizeof msg - 1) msg[len++] = *s++;
-  };
-  add("zeeman: ");
-  add(name);
-  add(": ");
-  add(what);
-  add(": ");
-  add(strerror(err));
-  msg[len++] = '\n';
-  EndProgramSaying(err, STDERR_FILENO, std::string_view(msg, len));
 }
 
 }  // namespace zeeman

@@ -3,13 +3,14 @@
 // One hook slot holds the hook that runs when the program ends.  A module that
 // needs a clean-up at the end keeps the hook it finds in the slot and installs
 // its own; when its hook runs (or when the module is done) it puts the saved
-// hook back.  A hook is a function with the context it works on (the screen
-// it leaves), in a record its module keeps for as long as it is installed.
-// The slot itself is the process's: the signal handlers that end the program
-// have nothing else to start from.  EndProgram empties the slot and runs the hook it held, again and
-// again until the slot stays empty, so the hooks run last registered first and
-// each at most once.  After the hooks the final hook runs (the one that puts
-// back the terminal's saved modes, terminal/terminal.h) and the process exits.
+// hook back.  A hook (os/hook.h) is a function with the context it works on
+// (the screen it leaves), in a record its module keeps for as long as it is
+// installed.  The slot itself is the process's: the signal handlers that end
+// the program have nothing else to start from.  EndProgram empties the slot
+// and runs the hook it held, again and again until the slot stays empty, so
+// the hooks run last registered first and each at most once.  After the
+// hooks the final hook runs (the terminal's one restore, terminal/terminal.h)
+// and the process exits.
 //
 // Hooks may run from a signal handler (SIGTERM, SIGHUP, SIGQUIT): they must
 // use only async-signal-safe calls and must not allocate.
@@ -17,25 +18,22 @@
 
 #include <string_view>
 
+#include "os/hook.h"
+
 namespace zeeman {
 
-struct ExitHook {
-  void (*run)(void* context) = nullptr;
-  void* context = nullptr;
-};
-
 // The hook in the slot now; nullptr when there is none.
-const ExitHook* ExitProc();
+const Hook* ExitProc();
 
 // Puts `hook` in the slot (nullptr empties it); `*hook` must stay as it is
 // while it is there.
-void SetExitProc(const ExitHook* hook);
+void SetExitProc(const Hook* hook);
 
 // The hook that runs after the chain at every end, once the chain is empty:
 // the terminal's owner puts its restore there when it first changes the
 // terminal.  Unlike the chain it stays in place (its run must be safe to
 // repeat).  nullptr removes it.
-void SetFinalExitHook(const ExitHook* hook);
+void SetFinalExitHook(const Hook* hook);
 
 // Start-up of the process, before anything else is opened: makes sure the
 // descriptors 0, 1 and 2 are open (/dev/null stands in for a closed one, so
@@ -48,12 +46,14 @@ void SetFinalExitHook(const ExitHook* hook);
 void ProgramStart();
 
 // Runs the hooks (last registered first), then the final hook, flushes
-// nothing else, and exits the process with `code`.
+// nothing else, and exits the process with `code`.  The program's entry
+// (cli/entry.h) ends it so with the failures the passes return as values
+// (base/error.h), and the break key where it comes.
 [[noreturn]] void EndProgram(int code);
 
 // Like EndProgram, but writes `text` to descriptor `fd` after the hooks and
 // the terminal restore, so that the program's last words land on the text
-// screen the hooks bring back (the break key's "^C", a run-time fault).
+// screen the hooks bring back (the break key's "^C", a file error's line).
 [[noreturn]] void EndProgramSaying(int code, int fd, std::string_view text);
 
 // Around a call that may block for ever on a file (the open of a FIFO, a
@@ -84,11 +84,5 @@ class BreakableCall {
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.
 void RunExitHooks();
-
-// Ends the program after an input/output error on a file that was open:
-// runs the hooks, writes "zeeman: <name>: <what>: <system error text>" and a
-// line end to standard error, and exits with `err`, the errno of the failed
-// call.
-[[noreturn]] void RunTimeFault(const char* name, const char* what, int err);
 
 }  // namespace zeeman

@@ -118,10 +118,10 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
   }
   if (!out.g && out.reason.empty()) out.reason = "no Lande factor";
   if (out.L && out.S) {
-    Rat mult;
-    if (RatMul(*out.S, RatInt(2), mult) && RatAdd(mult, RatInt(1), mult) && out.L->den == 1 &&
-        out.L->num >= 0 && out.L->num <= 8) {
-      out.term = RatText(mult) + OrbitalLetter(static_cast<int>(out.L->num)) + RatText(*out.J);
+    const Result<Rat> twice = RatMul(*out.S, RatInt(2));
+    const Result<Rat> mult = twice.ok() ? RatAdd(*twice, RatInt(1)) : twice;
+    if (mult.ok() && out.L->den == 1 && out.L->num >= 0 && out.L->num <= 8) {
+      out.term = RatText(*mult) + OrbitalLetter(static_cast<int>(out.L->num)) + RatText(*out.J);
     }
   }
   if (out.term.empty()) out.term = out.designation;
@@ -227,24 +227,27 @@ bool HasFactor(const LineLevel& l) { return DesignationOf(l).J && l.g; }
 // of g_eff has twice the digits) is none, and the error says which.
 void Compute(Line& out, Pattern& pattern) {
   const ExactLevel lo = ExactOf(out.lower), up = ExactOf(out.upper);
-  if (const char* problem = TransitionProblem(lo, up)) return NoPattern(out, problem);
+  if (const Error problem = TransitionProblem(lo, up); !problem.ok()) {
+    return NoPattern(out, problem.reason);
+  }
   std::string lost;
   const auto add = [&lost](const char* what) {
     lost += lost.empty() ? "" : ", ";
     lost += what;
   };
-  if (!ZeemanComponents(lo, up, pattern.components)) {
-    pattern.components.clear();
+  if (Result<std::vector<ZeemanComponent>> components = ZeemanComponents(lo, up);
+      components.ok()) {
+    pattern.components = std::move(*components);
+  } else {
     add("the components");
   }
-  Rat v;
-  if (EffectiveG(lo, up, v)) {
-    out.g_eff = v;
+  if (const Result<Rat> g_eff = EffectiveG(lo, up); g_eff.ok()) {
+    out.g_eff = *g_eff;
   } else {
     add("g_eff");
   }
-  if (SecondOrderG(lo, up, v)) {
-    out.G = v;
+  if (const Result<Rat> G = SecondOrderG(lo, up); G.ok()) {
+    out.G = *G;
   } else {
     add("G");
   }
@@ -410,15 +413,19 @@ bool ListedRat(double g, Rat& out) {
     const double scaled = g * static_cast<double>(scale);
     const double whole = std::round(scaled);
     if (std::fabs(scaled - whole) <= 1e-6) {
-      return MakeRat(static_cast<__int128>(whole), scale, out);
+      const Result<Rat> exact = MakeRat(static_cast<__int128>(whole), scale);
+      if (!exact.ok()) return false;
+      out = *exact;
+      return true;
     }
   }
   return false;
 }
 
 bool PlainLevel(Real J, Real L, Real S, WrittenLevel written, LineLevel& out) {
-  ExactLevel e;
-  if (!MakeExactLevel(J, L, S, e)) return false;
+  Result<ExactLevel> made = MakeExactLevel(J, L, S);
+  if (!made.ok()) return false;
+  const ExactLevel& e = *made;
   auto d = std::make_shared<LevelDesignation>();
   d->written = std::move(written);
   d->read = true;
@@ -432,11 +439,11 @@ bool PlainLevel(Real J, Real L, Real S, WrittenLevel written, LineLevel& out) {
   d->S = e.S;
   d->term = TermText(e.J, e.L, e.S);
   d->designation = d->term;
-  if (e.problem == nullptr) {
+  if (e.problem.ok()) {
     d->g = e.g;
     d->g_source = CouplingName(Coupling::kLS);
   } else {
-    d->reason = e.problem;
+    d->reason = e.problem.reason;
   }
   out.g = d->g;
   out.g_source = d->g_source;

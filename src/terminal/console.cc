@@ -75,7 +75,7 @@ void OnResumed(void*) {
   screen_changed = 1;
   Wake();
 }
-const TerminalHook kResumedHook{&OnResumed, nullptr};
+const Hook kResumedHook{&OnResumed, nullptr};
 
 void InstallScreenHandlers() {
   struct sigaction sa {};
@@ -248,7 +248,7 @@ void TerminalConsole::AppendAttr(std::uint8_t attr, std::string& text) {
   // A stop put the terminal's colours back (TerminalRestore).
   if (shown_attr_ != kDefaultAttr && !TerminalColoursNoted()) shown_attr_ = kDefaultAttr;
   if (attr == shown_attr_ || !IsTerminal()) return;
-  if (attr != kDefaultAttr) TerminalNoteColours(true);
+  if (attr != kDefaultAttr) TerminalNoteColours(out_fd_, true);
   text += SgrFor(attr);
   shown_attr_ = attr;
 }
@@ -257,13 +257,7 @@ void TerminalConsole::AppendAttr(std::uint8_t attr, std::string& text) {
 // a stop need not restore them.
 void TerminalConsole::EmitText(const std::string& text) {
   Emit(text);
-  if (shown_attr_ == kDefaultAttr) TerminalNoteColours(false);
-}
-
-void TerminalConsole::ShowAttr(std::uint8_t attr) {
-  std::string& text = ClearedText();
-  AppendAttr(attr, text);
-  EmitText(text);
+  if (shown_attr_ == kDefaultAttr) TerminalNoteColours(out_fd_, false);
 }
 
 std::string& TerminalConsole::ClearedText() {
@@ -525,8 +519,8 @@ std::size_t TerminalConsole::ReadLine(char* buf, std::size_t cap) {
     }
   }
   if (len < 0) {
+    // The restore at the end puts the colours back before the line end.
     input_ended_ = true;
-    ShowAttr(kDefaultAttr);
     EndProgramSaying(255, out_fd_, out_broken_ ? "" : kLineEnd);
   }
   if (cap > 0) buf[len] = '\0';

@@ -24,9 +24,12 @@
 // writes "^C" and a line end, and the program ends with exit code 255.  A
 // SIGINT that was ignored when the process started stays ignored.
 //
-// A stop (Ctrl-Z) puts the terminal back as the user had it before the
-// process stops (terminal/terminal.h); after it continues, a key wait or
-// line read goes on in its own modes, and the screen hook redraws.
+// The console reports the modes it sets and the colours it selects to the
+// terminal's owner (terminal/terminal.h) and undoes neither itself: the
+// owner's restore puts them back at every end (before the break key's "^C")
+// and at a stop (Ctrl-Z), before the process stops; after it continues, a
+// key wait or line read goes on in its own modes, the colours are selected
+// again, and the screen hook redraws.
 #pragma once
 
 #include <iconv.h>
@@ -36,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/hook.h"
 #include "terminal/term_reply.h"
 
 namespace zeeman {
@@ -44,23 +48,6 @@ namespace zeeman {
 inline constexpr std::uint8_t kDefaultAttr = 0x07;
 // Bright white on red.
 inline constexpr std::uint8_t kFatalAttr = 0x4F;
-
-// A function the console calls with the context it works on (the screen to
-// flush or to draw again); a hook without a function does nothing.  Hooks
-// run in the program's own flow, never from a signal handler.
-struct ConsoleHook {
-  void (*run)(void* context) = nullptr;
-  void* context = nullptr;
-};
-
-// Called before every key wait and line read (the graphics screen flushes its
-// drawing there).
-using KeyWaitHook = ConsoleHook;
-
-// Called at a key wait or line read after the screen changed under the
-// program (its size, SIGWINCH; a return from a stop, SIGCONT), before the key
-// wait hook.  The graphics screen draws itself again there.
-using ScreenHook = ConsoleHook;
 
 class Console {
  public:
@@ -111,22 +98,24 @@ class Console {
     return false;
   }
 
-  // ConsoleHook{} removes a hook.
-  void SetKeyWaitHook(KeyWaitHook hook) { hook_ = hook; }
-  void SetScreenHook(ScreenHook hook) { screen_hook_ = hook; }
+  // The console's hooks (os/hook.h), kept as copies; Hook{} removes one.
+  // They run in the program's own flow, never from a signal handler.  The
+  // key wait hook runs before every key wait and line read (the graphics
+  // screen flushes its drawing there).  The screen hook runs at a key wait
+  // or line read after the screen changed under the program (its size,
+  // SIGWINCH; a return from a stop, SIGCONT), before the key wait hook: the
+  // picture on the screen is drawn again there.
+  void SetKeyWaitHook(Hook hook) { key_wait_hook_ = hook; }
+  void SetScreenHook(Hook hook) { screen_hook_ = hook; }
 
  protected:
-  void RunKeyWaitHook() { Run(hook_); }
-  void RunScreenHook() { Run(screen_hook_); }
+  void RunKeyWaitHook() { key_wait_hook_.Run(); }
+  void RunScreenHook() { screen_hook_.Run(); }
 
  private:
-  static void Run(const ConsoleHook& hook) {
-    if (hook.run != nullptr) hook.run(hook.context);
-  }
-
   std::uint8_t attr_ = kDefaultAttr;
-  KeyWaitHook hook_;
-  ScreenHook screen_hook_;
+  Hook key_wait_hook_;
+  Hook screen_hook_;
 };
 
 // Ends the program like the break key (hooks, "^C" on standard output, exit
@@ -182,7 +171,6 @@ class TerminalConsole final : public Console {
   void AppendAttr(std::uint8_t attr, std::string& text);
   void EmitText(const std::string& text);
   std::string& ClearedText();
-  void ShowAttr(std::uint8_t attr);
   bool KeysFromTerminal() const;
   [[noreturn]] void EndByBreak();
   bool WaitInput(int timeout_ms);

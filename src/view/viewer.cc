@@ -47,7 +47,9 @@ struct Picture {
 
 void Redraw(void* context) {
   Picture& p = *static_cast<Picture*>(context);
-  if (RefreshGraphics(p.graphics)) DrawFigure(p.figure, p.screen, p.graphics.surface);
+  if (RefreshGraphics(p.graphics) == GraphError::kOk) {
+    DrawFigure(p.figure, p.screen, p.graphics.surface);
+  }
 }
 
 // The text in the notes' charset: UTF-8 as it is, or ASCII with the
@@ -231,15 +233,19 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
   GraphicsScreen graphics(device);
   Viewer v{Items{input, {}, false, {}}, {}, 0, {}};
   const bool utf8 = LocaleIsUtf8();
-  OpenGraphics(console, graphics);
+  if (const GraphError e = OpenGraphics(console, graphics); e != GraphError::kOk) {
+    return ViewResult{Error{}, 0, e};
+  }
   Picture picture{Figure{}, FigureScreen{}, graphics};
-  console.SetScreenHook(ConsoleHook{&Redraw, &picture});
+  console.SetScreenHook(Hook{&Redraw, &picture});
   bool draw = true;
   for (;;) {
     if (draw) {
       v.items.Has(v.index + 1);  // whether there is a next one
       v.Compose(picture, utf8);
-      if (RefreshGraphics(graphics)) DrawFigure(picture.figure, picture.screen, graphics.surface);
+      if (RefreshGraphics(graphics) == GraphError::kOk) {
+        DrawFigure(picture.figure, picture.screen, graphics.surface);
+      }
     }
     ViewInputKey key;
     if (!ReadViewKey(console, key)) break;
@@ -250,7 +256,7 @@ ViewResult RunViewer(Console& console, ViewInput& input, GraphDevice* device) {
     // A key without a meaning leaves the picture as it is, but for a message.
     draw = action.op != ViewOp::kNone || said || !v.message.empty();
   }
-  console.SetScreenHook(ConsoleHook{});
+  console.SetScreenHook(Hook{});
   CloseGraphics(console, graphics);
   return ViewResult{v.items.error, static_cast<long>(v.items.items.size())};
 }

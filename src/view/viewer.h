@@ -63,6 +63,9 @@ struct ViewInput {
 struct ViewResult {
   Error error;
   long shown = 0;  // transitions read from the source
+  // The graphics screen could not be entered (said on the console; nothing
+  // was shown): the program ends with exit code 1.
+  GraphError graphics = GraphError::kOk;
 };
 
 // Runs the viewer on `console` until quit.  `device`: drawn on instead of the

@@ -21,14 +21,15 @@ namespace {
 // The real pattern of a line of the input.
 TRunge PatternOf(const char* line) {
   std::string_view text(line);
-  Real JL, LL, SL, JU, LU, SU, GL, GU;
+  Real JL, LL, SL, JU, LU, SU;
   EXPECT_TRUE(ParseLevel(text.substr(0, 10), JL, LL, SL));
   EXPECT_TRUE(ParseLevel(text.substr(12, 10), JU, LU, SU));
-  EXPECT_TRUE(LandeG(GL, JL, LL, SL));
-  EXPECT_TRUE(LandeG(GU, JU, LU, SU));
+  const Result<Real> GL = LandeG(JL, LL, SL), GU = LandeG(JU, LU, SU);
+  EXPECT_TRUE(GL.ok());
+  EXPECT_TRUE(GU.ok());
   TRunge p{};
   PatternNotes notes;
-  EXPECT_TRUE(SetRUNGE(p, JL, GL, JU, GU, notes));
+  EXPECT_TRUE(SetRUNGE(p, JL, GL.value_or(0), JU, GU.value_or(0), notes));
   return p;
 }
 
@@ -53,7 +54,7 @@ class AnnotateTest : public testing::Test {
 
 // The notes are a layer of their own: the lines stay the plot's seven.
 TEST_F(AnnotateTest, WorkedExampleKeepsItsLinesAndGetsItsNotes) {
-  const Surface& screen = OpenGraphics(console_, screen_);
+  const Surface& screen = OpenedSurface(console_, screen_);
   TRunge p = PatternOf(kD2);
   PlotPattern(p, screen);
   AnnotatePattern(p, Caption(kD2, 1, {2, 1}, {4, 3}), screen);

@@ -1,5 +1,7 @@
 #include "batch/display_pass.h"
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "graph/graph.h"
 #include "terminal/memory_console.h"
 #include "os/progend.h"
-#include "support/program_end.h"
 #include "support/recording_device.h"
 #include "support/testing.h"
 
@@ -31,15 +32,11 @@ const Lines kD2Lines = {{64, 239, 574, 239},  {340, 239, 340, 179}, {298, 239, 2
                         {425, 239, 425, 254}, {213, 239, 213, 254}, {383, 239, 383, 284},
                         {255, 239, 255, 284}};
 
-RecordingDevice* g_device = nullptr;
-std::string ScreensShown() { return std::to_string(g_device->screens.size()); }
-
 class DisplayPassTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
     input_ = dir_ / "KAPTST.DAT";
-    g_device = &device_;
   }
   void TearDown() override { SetExitProc(nullptr); }
   void WriteInput(const std::string& bytes) { WriteFile(input_, bytes); }
@@ -52,7 +49,7 @@ class DisplayPassTest : public testing::Test {
 
 TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   WriteInput(Input({kD2, kD1, kD2}));
-  DisplayPass(console_, input_.c_str(), &device_);
+  EXPECT_TRUE(DisplayPass(console_, input_.c_str(), &device_).ok());
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.opens, 3);
   EXPECT_EQ(device_.closes, 3);
@@ -67,11 +64,25 @@ TEST_F(DisplayPassTest, EveryTransitionIsShownOnItsOwnScreen) {
   EXPECT_EQ(device_.flushed, device_.screens);
 }
 
+// A screen that cannot be entered ends the pass as a fatal message does,
+// said on the console, with no hook left behind; the lines after it are not
+// shown.
+TEST_F(DisplayPassTest, AScreenThatCannotBeEnteredEndsThePass) {
+  WriteInput(Input({kD2, kD1, kD2}));
+  device_.open_results = {GraphError::kOk, GraphError::kIoError};
+  const PassError e = DisplayPass(console_, input_.c_str(), &device_);
+  EXPECT_TRUE(e.fatal && e.file.ok());
+  EXPECT_EQ(console_.out, "Graphics error: Cannot write to the terminal\r\n");
+  EXPECT_EQ(device_.screens, std::vector<Lines>{kD2Lines});
+  EXPECT_EQ(device_.open_dirs.size(), 2u);
+  EXPECT_EQ(ExitProc(), nullptr);
+}
+
 TEST_F(DisplayPassTest, EachScreenWaitsForOneKey) {
   WriteInput(Input({kD2, kD1, kD2}));
   // The rest of a cursor key's sequence goes with it.
   console_.keys = {"\x1b[A", " ", "\r", "left over"};
-  DisplayPass(console_, input_.c_str(), &device_);
+  EXPECT_TRUE(DisplayPass(console_, input_.c_str(), &device_).ok());
   EXPECT_EQ(console_.keys, std::deque<std::string>{"left over"});
   EXPECT_EQ(device_.screens.size(), 3u);
   EXPECT_EQ(device_.screens[0], kD2Lines);
@@ -111,12 +122,12 @@ TEST_F(DisplayPassTest, ChangedScreenGetsThePictureDrawnAgainForItsSize) {
   WriteInput(Input({kD2}));
   RecordingDevice narrow;
   narrow.max_x = 319;
-  DisplayPass(console_, input_.c_str(), &narrow);
+  EXPECT_TRUE(DisplayPass(console_, input_.c_str(), &narrow).ok());
   ASSERT_EQ(narrow.screens.size(), 1u);
   ASSERT_NE(narrow.screens[0], kD2Lines);
 
   ResizingConsole resizing(device_, 319);
-  DisplayPass(resizing, input_.c_str(), &device_);
+  EXPECT_TRUE(DisplayPass(resizing, input_.c_str(), &device_).ok());
   EXPECT_EQ(device_.refreshes, 1);
   EXPECT_EQ(device_.flushed, std::vector<Lines>{narrow.screens[0]});
   EXPECT_EQ(device_.screens, narrow.screens);
@@ -128,12 +139,14 @@ TEST_F(DisplayPassTest, ChangedScreenGetsThePictureDrawnAgainForItsSize) {
 
 TEST_F(DisplayPassTest, InputWithoutProcessedLinesShowsNothing) {
   WriteInput(Input({"   too short"}));
-  DisplayPass(console_, input_.c_str(), &device_);
+  EXPECT_TRUE(DisplayPass(console_, input_.c_str(), &device_).ok());
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.opens, 0);
 }
 
-TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
+// The pass stops there: its fatal message, after the key wait, with
+// graphics mode left.
+TEST_F(DisplayPassTest, FirstLineThatCannotBeShownStopsThePass) {
   const std::string pad(255, ' ');
   struct Case {
     const char* name;
@@ -156,18 +169,18 @@ TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
   };
   for (const Case& c : cases) {
     WriteInput(Input({kD2, c.line, kD1}));
-    ProgramEnd end;
-    EXPECT_EXIT(
-        {
-          end.CaptureUntilEnd(console_, &ScreensShown);
-          DisplayPass(console_, input_.c_str(), &device_);
-        },
-        testing::ExitedWithCode(1), "")
-        << c.name;
-    // The message line, then one screen: the transition before it was shown.
+    MemoryConsole console;
+    RecordingDevice device;
+    const PassError e = DisplayPass(console, input_.c_str(), &device);
+    EXPECT_TRUE(e.fatal) << c.name;
+    EXPECT_TRUE(e.file.ok()) << c.name;
+    // The message line, after one screen: the transition before it was shown.
     std::string message = Cp866(c.message);
     EXPECT_LE(message.size(), 255u) << c.name;
-    EXPECT_EQ(end.Read(), message + "\r\n|1") << c.name;
+    EXPECT_EQ(console.out, message + "\r\n") << c.name;
+    EXPECT_EQ(device.screens.size(), 1u) << c.name;
+    EXPECT_FALSE(device.active) << c.name;
+    EXPECT_EQ(ExitProc(), nullptr) << c.name;  // no hook of the screen left behind
   }
 }
 
@@ -176,28 +189,30 @@ TEST_F(DisplayPassTest, FirstLineThatCannotBeShownEndsTheRun) {
 TEST_F(DisplayPassTest, NotesOfThePatternAreShownBeforeTheMessage) {
   const std::string line = "  12I  1/2    12I  3/2";
   WriteInput(Input({line, kD2}));
-  ProgramEnd end;
-  EXPECT_EXIT(
-      {
-        end.CaptureUntilEnd(console_, &ScreensShown);
-        DisplayPass(console_, input_.c_str(), &device_);
-      },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EQ(end.Read(),
+  EXPECT_TRUE(DisplayPass(console_, input_.c_str(), &device_).fatal);
+  EXPECT_EQ(console_.out,
             Cp866("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU:-2.6666666667E+00 6.6666666667E-01\r\n" +
-                  line + " - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!\r\n|0"));
+                  line + " - НЕЛЬЗЯ ПОСЧИТАТЬ ДРОБЬ РУНГЕ!\r\n"));
+  EXPECT_EQ(device_.screens.size(), 0u);
 }
 
 TEST_F(DisplayPassTest, MissingInputIsAFatalMessage) {
-  ProgramEnd end;
   std::string missing = dir_ / "NONE.DAT";
-  EXPECT_EXIT(
-      {
-        end.CaptureUntilEnd(console_, &ScreensShown);
-        DisplayPass(console_, missing.c_str(), &device_);
-      },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EQ(end.Read(), Cp866("ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА " + missing) + "\r\n|0");
+  EXPECT_TRUE(DisplayPass(console_, missing.c_str(), &device_).fatal);
+  EXPECT_EQ(console_.out, Cp866("ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА " + missing) + "\r\n");
+  EXPECT_EQ(device_.opens, 0);
+}
+
+// An input that opens but cannot be read (a directory): the read error comes
+// back for the program's end, and nothing is shown.
+TEST_F(DisplayPassTest, ReadErrorStopsThePassWithIt) {
+  const std::string input = dir_ / "DIR.DAT";
+  ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
+  const PassError e = DisplayPass(console_, input.c_str(), &device_);
+  EXPECT_FALSE(e.fatal);
+  EXPECT_EQ(ErrorText(e.file), input + ": read: Is a directory");
+  EXPECT_EQ(console_.out, "");
+  EXPECT_EQ(device_.opens, 0);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(FrameTextTest, DrawsOnItsOwnSurface) {
   RecordingDevice device;
   MemoryConsole console;
   GraphicsScreen screen(&device);
-  HLine(OpenGraphics(console, screen), -1.0, 1.0, 0.5);
+  HLine(OpenedSurface(console, screen), -1.0, 1.0, 0.5);
   EXPECT_EQ(FrameText(D2()), alone);
   EXPECT_EQ(device.lines.size(), 1u);
   EXPECT_TRUE(device.active);

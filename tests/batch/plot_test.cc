@@ -33,12 +33,12 @@ TRunge Pattern(int npi, std::vector<std::pair<Real, Real>> components) {
 class PlotTest : public testing::Test {
  protected:
   // Plots `pattern` on the recording device of the given size; the surface
-  // OpenGraphics gave stays in screen_.
+  // OpenedSurface gave stays in screen_.
   Lines Plot(const TRunge& pattern, int max_x = 639, int max_y = 479) {
     device_.max_x = max_x;
     device_.max_y = max_y;
     GraphicsScreen graphics(&device_);
-    screen_ = OpenGraphics(console_, graphics);
+    screen_ = OpenedSurface(console_, graphics);
     PlotPattern(pattern, screen_);
     CloseGraphics(console_, graphics);
     return device_.screens.back();
@@ -107,9 +107,9 @@ TEST_F(PlotTest, PositionBeyondFiveDrawsNothingOnScreen) {
   ASSERT_EQ(pipe(fds), 0);
   StreamDevice stream(fds[1]), axis_only(fds[1]);
   GraphicsScreen axis_screen(&axis_only), stream_screen(&stream);
-  HLine(OpenGraphics(console_, axis_screen), -4.0, 4.0, 0.0);
+  HLine(OpenedSurface(console_, axis_screen), -4.0, 4.0, 0.0);
   CloseGraphics(console_, axis_screen);
-  PlotPattern(Pattern(1, {{5.5, 0.5}, {-6.0, 0.25}}), OpenGraphics(console_, stream_screen));
+  PlotPattern(Pattern(1, {{5.5, 0.5}, {-6.0, 0.25}}), OpenedSurface(console_, stream_screen));
   const std::vector<std::uint8_t>& axis = axis_only.canvas().dots;
   EXPECT_EQ(std::count(axis.begin(), axis.end(), 0), static_cast<long>(axis.size()) - 63);
   EXPECT_EQ(stream.canvas().dots, axis);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -298,10 +299,10 @@ TEST(ReportMemo, BenchInputIsReplayedExactly) {
   EXPECT_EQ(c.emptied, 0);
 }
 
-// A report that cannot be written ends the pass at a write (exit code 28):
-// the console lines shown until then are the same with the memo and helper
-// threads and without them.  Each line below warns on the console, and
-// most repeat.
+// A report that cannot be written stops the pass at a write, with the write
+// error (the program's exit code 28): the console lines shown until then
+// are the same with the memo and helper threads and without them.  Each
+// line below warns on the console, and most repeat.
 TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
   ScratchDir dir("zeeman-full");
   const std::string in = dir / "in.dat";
@@ -313,12 +314,13 @@ TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
     const pid_t pid = fork();
     if (pid == 0) {
       const int fd = open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int null = open("/dev/null", O_WRONLY);
-      if (fd < 0 || null < 0) _exit(99);
-      dup2(null, STDERR_FILENO);  // the fault's own report
+      if (fd < 0) _exit(99);
       TerminalConsole console(-1, fd);
-      ReportPass(console, in.c_str(), "/dev/full", {memo ? kMemoSlots : 0, memo ? 4 : 0});
-      _exit(0);
+      const ReportResult r =
+          ReportPass(console, in.c_str(), "/dev/full", {memo ? kMemoSlots : 0, memo ? 4 : 0});
+      CHILD_CHECK(!r.error.fatal);
+      CHILD_CHECK(ErrorText(r.error.file) == "/dev/full: write: No space left on device");
+      _exit(r.error.file.errnum);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -329,6 +331,39 @@ TEST(ReportMemo, FullDiskEndsAtTheSamePointWithAndWithoutIt) {
   const std::string plain = run(false), memo = run(true);
   EXPECT_FALSE(plain.empty());
   EXPECT_TRUE(plain == memo) << plain.size() << " and " << memo.size() << " bytes";
+}
+
+// A pass that cannot go on stops with what stopped it, for the program's
+// end: the fatal message of an open (shown, nothing more), or the error of
+// a read or a write (nothing shown).
+TEST_F(ReportPassTest, StopsWithTheFatalMessageOrTheFileError) {
+  const std::string in = dir_ / "in.dat", out = dir_ / "out.dat";
+  const std::string missing = dir_ / "none.dat", folder = dir_ / "folder";
+  WriteFile(in, "   2S  1/2     2P  3/2\r\n\r\n");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    std::string input, report;
+    bool fatal;
+    std::string shown;  // UTF-8
+    std::string error;
+  } cases[] = {
+      {"no input", missing, out, true, "ОШИБКА 2 ПРИ ОТКРЫТИИ ФАЙЛА " + missing + "\r\n", ""},
+      {"report a folder", in, folder, true, "ОШИБКА 21 ПРИ СОЗДАНИИ ФАЙЛА " + folder + "\r\n",
+       ""},
+      {"report its input", in, in, true, "ОШИБКА 16 ПРИ СОЗДАНИИ ФАЙЛА " + in + "\r\n", ""},
+      {"input a folder", folder, out, false, "", folder + ": read: Is a directory"},
+      {"full disk", in, "/dev/full", false, "", "/dev/full: write: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole console;
+    const ReportResult r = ReportPass(console, c.input.c_str(), c.report.c_str());
+    EXPECT_EQ(r.error.fatal, c.fatal) << c.what;
+    EXPECT_EQ(ErrorText(r.error.file), c.error) << c.what;
+    EXPECT_EQ(console.out, Cp866(c.shown)) << c.what;
+  }
+  EXPECT_EQ(ReadFile(out).value_or("<missing>"), "");  // made for "input a folder"
+  EXPECT_EQ(ReadFile(in).value_or(""), "   2S  1/2     2P  3/2\r\n\r\n");
 }
 
 // One designation in its columns: 2S+1 in 3-4, the letter in 5, J's
@@ -446,6 +481,31 @@ TEST(ReportMemo, OnlyTheWholeKeyMatches) {
     }
   }
   const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "eight slots", 8);
+  EXPECT_GT(r.counts.replayed, 0);
+  EXPECT_GT(r.counts.emptied, 0);
+}
+
+// The table is emptied while lines read ahead of the writing still hold
+// texts found in it, and the lines written before them keep other texts
+// in its slots at once.  Each run: lines of one small transition, more
+// than the pass holds at a time, so that the later ones find it in the
+// table; then that one every other line between seven large ones, whose
+// slow patterns keep the helpers busy while the reading goes on and which
+// fill the table of eight slots (six in use before it is full) whenever it
+// was emptied.
+TEST(ReportMemo, EmptyingSparesTheTextsOfLinesInHand) {
+  const std::string small = LevelColumns(2, 0, 1) + "  " + LevelColumns(2, 1, 3);
+  std::string input;
+  for (int run = 0; run < 6; ++run) {
+    for (int i = 0; i < 600; ++i) input += small + "\r\n";
+    for (int i = 0; i < 300; ++i) {
+      const int twice_j = 11 + 2 * (i / 2 % 7);
+      input += (i % 2 ? LevelColumns(10, 7, twice_j) + "  " + LevelColumns(10, 8, twice_j + 2)
+                      : small) +
+               "\r\n";
+    }
+  }
+  const PassOutput r = ExpectMemoChangesNothing(input + "\r\n", "lines in hand", 8);
   EXPECT_GT(r.counts.replayed, 0);
   EXPECT_GT(r.counts.emptied, 0);
 }

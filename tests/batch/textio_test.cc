@@ -1,6 +1,7 @@
 // Fatal messages (colours, cut to 255, attribute back before the key wait,
-// exit code 1), the open messages with the system's error number, and the
-// key wait that takes a cursor key and the keys typed ahead as one.
+// a fatal PassError after it), the open messages with the system's error
+// number, and the key wait that takes a cursor key and the keys typed ahead
+// as one.
 #include "batch/textio.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "terminal/console.h"
 #include "terminal/memory_console.h"
 #include "os/progend.h"
+#include "cli/entry.h"
 #include "support/program_end.h"
 #include "support/testing.h"
 
@@ -45,7 +47,7 @@ int NullIn() { return open("/dev/null", O_RDONLY); }
 std::uint8_t attr_at_wait = 0;
 void NoteAttrAtWait(void* console) { attr_at_wait = static_cast<Console*>(console)->TextAttr(); }
 
-TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
+TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndStops) {
   const std::string long_text(300, 'x');
   struct Case {
     bool terminal;
@@ -67,18 +69,12 @@ TEST_F(TextIo, FatalMessageShowsWhiteOnRedThenRestoresAndExits1) {
           TerminalConsole console(NullIn(), c.terminal ? pty.slave : out);
           console.Start();
           console.SetTextAttr(c.attr_before);
-          console.SetKeyWaitHook(ConsoleHook{&NoteAttrAtWait, &console});
-          static std::uint8_t before;
-          before = c.attr_before;
-          // Report the attribute the key wait saw from the termination hook.
-          static const ExitHook kCheck{[](void*) {
-            if (attr_at_wait != before) {
-              ssize_t n = write(STDERR_FILENO, "attribute not restored", 22);
-              (void)n;
-            }
-          }};
-          SetExitProc(&kCheck);
-          FatalMessage(console, Cp866(c.message));
+          console.SetKeyWaitHook(Hook{&NoteAttrAtWait, &console});
+          attr_at_wait = 0xFF;
+          const PassError e = FatalMessage(console, Cp866(c.message));
+          CHILD_CHECK(attr_at_wait == c.attr_before);  // restored before the wait
+          CHILD_CHECK(e.fatal && e.file.ok());
+          EndPasses(e);  // the program's end after it
         },
         ::testing::ExitedWithCode(1), "^$");
     std::string shown = c.terminal ? ReadAvailable(pty.master) : FileOutput();
@@ -107,12 +103,10 @@ TEST_F(TextIo, OpenFailureShowsTheSystemErrorNumber) {
           end.CaptureUntilEnd(console);
           Reader in;
           Writer out;
-          if (c.reading) {
-            OpenTextFile(console, in, c.name);
-          } else {
-            OpenTextFile(console, out, c.name);
-          }
-          _exit(0);
+          const PassError e = c.reading ? OpenTextFile(console, in, c.name)
+                                        : OpenTextFile(console, out, c.name);
+          CHILD_CHECK(e.fatal && e.file.ok());
+          EndPasses(e);
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(end.Read(), Cp866(c.shown) + "\r\n|") << c.name;
@@ -125,33 +119,16 @@ TEST_F(TextIo, OpenSuccessReturns) {
         ChildOut();
         MemoryConsole console;
         Writer out;
-        OpenTextFile(console, out, "NEW.DAT");
+        CHILD_CHECK(OpenTextFile(console, out, "NEW.DAT").ok());
         Write(out, "x");
         CHILD_CHECK(CloseText(out).ok());
         Reader in;
-        OpenTextFile(console, in, "NEW.DAT");
+        CHILD_CHECK(OpenTextFile(console, in, "NEW.DAT").ok());
         CHILD_CHECK(in.Close().ok());
         CHILD_CHECK(console.out.empty());
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-}
-
-// A file error after the open ends the program as it always has: the hooks
-// first, then the error's line on standard error, its errno as exit code.
-TEST_F(TextIo, FileErrorEndsTheProgramWithItsErrno) {
-  ProgramEnd end;
-  EXPECT_EXIT(
-      {
-        MemoryConsole console;
-        console.out = "shown";
-        end.CaptureUntilEnd(console);
-        EndIfFileError(Error{});  // no error: goes on
-        EndIfFileError(SystemError(ENOSPC, "write", "KAP.DAT"));
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(ENOSPC), "^zeeman: KAP.DAT: write: No space left on device\n$");
-  EXPECT_EQ(end.Read(), "shown|");
 }
 
 TEST_F(TextIo, WaitKeyTakesACursorKeyOrTypedAheadKeysAsOne) {

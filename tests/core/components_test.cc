@@ -23,9 +23,9 @@ namespace zeeman {
 namespace {
 
 Rat R(std::int64_t n, std::int64_t d = 1) {
-  Rat r;
-  EXPECT_TRUE(MakeRat(n, d, r));
-  return r;
+  const Result<Rat> r = MakeRat(n, d);
+  EXPECT_TRUE(r.ok());
+  return r.value_or(Rat{});
 }
 
 TEST(Rational, LowestTermsAndText) {
@@ -33,10 +33,38 @@ TEST(Rational, LowestTermsAndText) {
   EXPECT_EQ(RatText(R(1, -2)), "-1/2");
   EXPECT_EQ(RatText(R(-4, -2)), "2");
   EXPECT_EQ(RatText(R(0, -5)), "0");
-  Rat r;
-  EXPECT_FALSE(MakeRat(1, 0, r));
-  EXPECT_FALSE(MakeRat(static_cast<__int128>(INT64_MAX) * 4, 3, r));
-  EXPECT_FALSE(RatDiv(R(1), R(0), r));
+  // Halves of every 64-bit number, the smallest and largest included.
+  EXPECT_EQ(RatHalves(3), (Rat{3, 2}));
+  EXPECT_EQ(RatHalves(-4), (Rat{-2, 1}));
+  EXPECT_EQ(RatHalves(INT64_MIN), (Rat{INT64_MIN / 2, 1}));
+  EXPECT_EQ(RatHalves(INT64_MAX), (Rat{INT64_MAX, 2}));
+}
+
+// Results that do not fit come back as Errors that say why.
+TEST(Rational, FailuresAreErrors) {
+  const char* kRange = "the value leaves the 64-bit range";
+  const char* kZero = "division by zero";
+  struct Case {
+    const char* what;
+    Result<Rat> r;
+    const char* reason;
+  } cases[] = {
+      {"1/0", MakeRat(1, 0), kZero},
+      {"4 INT64_MAX / 3", MakeRat(static_cast<__int128>(INT64_MAX) * 4, 3), kRange},
+      {"1 / 0", RatDiv(R(1), R(0)), kZero},
+      {"INT64_MAX + 1", RatAdd(R(INT64_MAX), R(1)), kRange},
+      {"-INT64_MAX - 2", RatSub(R(-INT64_MAX), R(2)), kRange},
+      {"INT64_MAX * 2", RatMul(R(INT64_MAX), R(2)), kRange},
+      {"1/INT64_MAX / 2", RatDiv(R(1, INT64_MAX), R(2)), kRange},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.r.ok()) << c.what;
+    EXPECT_EQ(c.r.error().reason, c.reason) << c.what;
+  }
+  // The same operations inside the range.
+  EXPECT_EQ(*RatAdd(R(INT64_MAX - 1), R(1)), R(INT64_MAX));
+  EXPECT_EQ(*RatMul(R(INT64_MAX, 2), R(2)), R(INT64_MAX));
+  EXPECT_EQ(*RatDiv(R(1, 3), R(-2, 3)), R(-1, 2));
 }
 
 TEST(Rational, NearestDouble) {
@@ -59,9 +87,9 @@ TEST(Rational, NearestDouble) {
 }
 
 ExactLevel Level(double J, double L, double S) {
-  ExactLevel l;
-  EXPECT_TRUE(MakeExactLevel(J, L, S, l));
-  return l;
+  Result<ExactLevel> l = MakeExactLevel(J, L, S);
+  EXPECT_TRUE(l.ok()) << J << " " << L << " " << S;
+  return l.ok() ? std::move(*l) : ExactLevel{};
 }
 
 struct CheckValue {
@@ -79,11 +107,11 @@ TEST(EffectiveFactors, CheckValues) {
   };
   for (const CheckValue& c : kCases) {
     const ExactLevel lo = Level(c.JL, c.LL, c.SL), up = Level(c.JU, c.LU, c.SU);
-    Rat g_eff, G;
-    ASSERT_TRUE(EffectiveG(lo, up, g_eff)) << c.name;
-    ASSERT_TRUE(SecondOrderG(lo, up, G)) << c.name;
-    EXPECT_EQ(RatText(g_eff), RatText(c.g_eff)) << c.name;
-    EXPECT_EQ(RatText(G), RatText(c.G)) << c.name;
+    const Result<Rat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+    ASSERT_TRUE(g_eff.ok()) << c.name;
+    ASSERT_TRUE(G.ok()) << c.name;
+    EXPECT_EQ(RatText(*g_eff), RatText(c.g_eff)) << c.name;
+    EXPECT_EQ(RatText(*G), RatText(c.G)) << c.name;
   }
 }
 
@@ -113,15 +141,19 @@ double LandeReal(const Q& q) {
   return 1.5 + (q.S * (q.S + 1) - q.L * (q.L + 1)) / (2 * q.J * (q.J + 1));
 }
 
-Rat Sum(Rat a, Rat b) {
-  Rat r;
-  EXPECT_TRUE(RatAdd(a, b, r));
-  return r;
+// A result that must fit.
+Rat Fits(const Result<Rat>& r) {
+  EXPECT_TRUE(r.ok());
+  return r.value_or(Rat{});
 }
-Rat Prod(Rat a, Rat b) {
-  Rat r;
-  EXPECT_TRUE(RatMul(a, b, r));
-  return r;
+Rat Sum(Rat a, Rat b) { return Fits(RatAdd(a, b)); }
+Rat Prod(Rat a, Rat b) { return Fits(RatMul(a, b)); }
+
+// The components of a transition that has them.
+std::vector<ZeemanComponent> Components(const ExactLevel& lo, const ExactLevel& up) {
+  Result<std::vector<ZeemanComponent>> c = ZeemanComponents(lo, up);
+  EXPECT_TRUE(c.ok());
+  return c.ok() ? std::move(*c) : std::vector<ZeemanComponent>{};
 }
 
 // g_eff is the mean shift of the dM = +1 group, G its mean squared shift less
@@ -134,11 +166,13 @@ TEST(EffectiveFactors, SweepAgainstMomentsAndClosedFormulas) {
     for (const Q& b : levels) {
       if (!LinePossible(a, b)) continue;
       const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
-      std::vector<ZeemanComponent> comps;
-      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
-      Rat g_eff, G;
-      ASSERT_TRUE(EffectiveG(lo, up, g_eff));
-      ASSERT_TRUE(SecondOrderG(lo, up, G));
+      Result<std::vector<ZeemanComponent>> made = ZeemanComponents(lo, up);
+      ASSERT_TRUE(made.ok());
+      const std::vector<ZeemanComponent> comps = std::move(*made);
+      const Result<Rat> g_eff_made = EffectiveG(lo, up), G_made = SecondOrderG(lo, up);
+      ASSERT_TRUE(g_eff_made.ok());
+      ASSERT_TRUE(G_made.ok());
+      const Rat g_eff = *g_eff_made, G = *G_made;
       Rat first{0, 1}, second_sigma{0, 1}, second_pi{0, 1}, group[3] = {{0, 1}, {0, 1}, {0, 1}};
       for (const ZeemanComponent& c : comps) {
         group[c.dM + 1] = Sum(group[c.dM + 1], c.strength);
@@ -151,8 +185,9 @@ TEST(EffectiveFactors, SweepAgainstMomentsAndClosedFormulas) {
         }
       }
       for (const Rat& g : group) ASSERT_EQ(RatText(g), "1");
-      Rat moment;
-      ASSERT_TRUE(RatSub(second_sigma, second_pi, moment));
+      const Result<Rat> moment_made = RatSub(second_sigma, second_pi);
+      ASSERT_TRUE(moment_made.ok());
+      const Rat moment = *moment_made;
       ASSERT_EQ(RatText(g_eff), RatText(first)) << a.J << " " << b.J;
       ASSERT_EQ(RatText(G), RatText(moment)) << a.J << " " << b.J;
 
@@ -195,8 +230,7 @@ TEST(ZeemanComponents, StrengthsAreNormalisedSquared3jSymbols) {
     for (const Q& b : AllLevels()) {
       if (a.J > 4 || b.J > 4 || !LinePossible(a, b) || a.S != b.S || a.L != b.L) continue;
       const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
-      std::vector<ZeemanComponent> comps;
-      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
+      const std::vector<ZeemanComponent> comps = Components(lo, up);
       long double total[3] = {0, 0, 0};
       for (double ml = -a.J; ml <= a.J; ml += 1) {
         for (int q = -1; q <= 1; ++q) {
@@ -279,17 +313,14 @@ TEST(ZeemanComponents, MergedLikeTheReportGiveItsRungePattern) {
   for (const Q& a : levels) {
     for (const Q& b : levels) {
       if (!LinePossible(a, b)) continue;
-      Real GL, GU;
-      TFrac FL, FU;
-      ASSERT_TRUE(LandeG(GL, a.J, a.L, a.S) && LandeG(GU, b.J, b.L, b.S));
-      LandeFrac(FL, a.J, a.L, a.S);
-      LandeFrac(FU, b.J, b.L, b.S);
-      if (!SetRUNGE(real, a.J, GL, b.J, GU, notes)) continue;  // factors out of range
-      ASSERT_TRUE(SetIRUNGE(exact, a.J, b.J, FL, FU, notes));
+      const Result<Real> GL = LandeG(a.J, a.L, a.S), GU = LandeG(b.J, b.L, b.S);
+      const Result<TFrac> FL = LandeFrac(a.J, a.L, a.S), FU = LandeFrac(b.J, b.L, b.S);
+      ASSERT_TRUE(GL.ok() && GU.ok() && FL.ok() && FU.ok());
+      if (!SetRUNGE(real, a.J, *GL, b.J, *GU, notes)) continue;  // factors out of range
+      ASSERT_TRUE(SetIRUNGE(exact, a.J, b.J, *FL, *FU, notes));
       OrderSigma(exact);
       const ExactLevel lo = Level(a.J, a.L, a.S), up = Level(b.J, b.L, b.S);
-      std::vector<ZeemanComponent> comps;
-      ASSERT_TRUE(ZeemanComponents(lo, up, comps));
+      const std::vector<ZeemanComponent> comps = Components(lo, up);
       std::vector<Entry> pi, sigma;
       MergeLikeReport(comps, pi, sigma);
       const std::string what = std::to_string(a.J) + "," + std::to_string(a.L) + "," +
@@ -330,14 +361,33 @@ TEST(ZeemanComponents, NoPatternWhereTheJForbidIt) {
   };
   for (const Case& c : kCases) {
     const ExactLevel lo = Level(c.lo.J, c.lo.L, c.lo.S), up = Level(c.up.J, c.up.L, c.up.S);
-    EXPECT_EQ(std::string(TransitionProblem(lo, up)), c.problem);
-    std::vector<ZeemanComponent> comps(3);
-    Rat g;
-    EXPECT_FALSE(ZeemanComponents(lo, up, comps));
-    EXPECT_TRUE(comps.empty());
-    EXPECT_FALSE(EffectiveG(lo, up, g));
-    EXPECT_FALSE(SecondOrderG(lo, up, g));
+    EXPECT_EQ(TransitionProblem(lo, up).reason, c.problem);
+    // Each value says the same.
+    const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
+    const Result<Rat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+    ASSERT_FALSE(comps.ok());
+    ASSERT_FALSE(g_eff.ok());
+    ASSERT_FALSE(G.ok());
+    EXPECT_EQ(comps.error().reason, c.problem);
+    EXPECT_EQ(g_eff.error().reason, c.problem);
+    EXPECT_EQ(G.error().reason, c.problem);
   }
+  const ExactLevel lo = Level(0.5, 0, 0.5), up = Level(1.5, 1, 0.5);
+  EXPECT_TRUE(TransitionProblem(lo, up).ok());
+}
+
+// A value beyond 64 bits: an Error that says so, not a wrong value.  g =
+// 2^62 + 1 on both levels keeps the transition possible and makes the
+// shifts overflow.
+TEST(ZeemanComponents, OverflowIsAnError) {
+  ExactLevel lo = Level(0.5, 0, 0.5), up = Level(1.5, 1, 0.5);
+  lo.g = up.g = Rat{(std::int64_t{1} << 62) + 1, 1};
+  const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
+  ASSERT_FALSE(comps.ok());
+  EXPECT_EQ(comps.error().reason, "the value leaves the 64-bit range");
+  const Result<Rat> G = SecondOrderG(lo, up);
+  ASSERT_FALSE(G.ok());
+  EXPECT_EQ(G.error().reason, "the value leaves the 64-bit range");
 }
 
 // The level check gives a reason exactly where CheckJLS refuses, and the
@@ -348,18 +398,37 @@ TEST(ExactLevel, ProblemExactlyWhereCheckJLSRefuses) {
       for (int s2 = -1; s2 <= 12; ++s2) {
         const double J = j2 / 2.0, S = s2 / 2.0;
         ExactLevel lvl = Level(J, l, S);
-        EXPECT_EQ(lvl.problem == nullptr, CheckJLS(J, l, S)) << J << " " << l << " " << S;
-        TFrac f;
-        if (lvl.problem == nullptr && LandeFrac(f, J, l, S)) {
-          EXPECT_EQ(RatText(lvl.g), RatText(R(f.Num, f.Den)));
+        EXPECT_EQ(lvl.problem.ok(), CheckJLS(J, l, S)) << J << " " << l << " " << S;
+        EXPECT_EQ(lvl.problem.reason, LevelProblem(J, l, S).reason);
+        const Result<TFrac> f = LandeFrac(J, l, S);
+        if (lvl.problem.ok() && f.ok()) {
+          EXPECT_EQ(RatText(lvl.g), RatText(R(f->Num, f->Den)));
         }
       }
     }
   }
-  EXPECT_EQ(std::string(Level(0.5, 0, -0.5).problem), "the multiplicity is below 1");
-  EXPECT_EQ(std::string(Level(-0.5, 0, 0.5).problem), "J is negative");
-  EXPECT_EQ(std::string(Level(1, 1, 0.5).problem), "J and S are not both whole or both half-whole");
-  EXPECT_EQ(std::string(Level(2.5, 1, 0.5).problem), "J lies outside |L - S| ... L + S");
+  EXPECT_EQ(Level(0.5, 0, -0.5).problem.reason, "the multiplicity is below 1");
+  EXPECT_EQ(Level(-0.5, 0, 0.5).problem.reason, "J is negative");
+  EXPECT_EQ(Level(1, 1, 0.5).problem.reason, "J and S are not both whole or both half-whole");
+  EXPECT_EQ(Level(2.5, 1, 0.5).problem.reason, "J lies outside |L - S| ... L + S");
+}
+
+// Values no designation gives are no level at all.
+TEST(ExactLevel, OnlyWholeOrHalfWholeValuesWithinTheDomain) {
+  struct Case {
+    double J, L, S;
+    const char* reason;
+  } cases[] = {
+      {0.25, 0, 0.5, "the quantum numbers are not whole or half-whole"},
+      {0.5, 1.1, 0.5, "the quantum numbers are not whole or half-whole"},
+      {1e9, 0, 0.5, "the quantum numbers are too large"},
+      {0.5, 0, std::nan(""), "the quantum numbers are too large"},
+  };
+  for (const Case& c : cases) {
+    const Result<ExactLevel> l = MakeExactLevel(c.J, c.L, c.S);
+    ASSERT_FALSE(l.ok()) << c.J << " " << c.L << " " << c.S;
+    EXPECT_EQ(l.error().reason, c.reason);
+  }
 }
 
 }  // namespace

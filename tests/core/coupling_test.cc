@@ -15,9 +15,9 @@ namespace zeeman {
 namespace {
 
 Rat Q(std::int64_t num, std::int64_t den = 1) {
-  Rat r;
-  EXPECT_TRUE(MakeRat(num, den, r));
-  return r;
+  const Result<Rat> r = MakeRat(num, den);
+  EXPECT_TRUE(r.ok());
+  return r.value_or(Rat{});
 }
 
 CoupledLevel Ls(Rat L, Rat S, Rat J) {
@@ -101,9 +101,9 @@ TEST(LevelG, HandWorkedLevels) {
     EXPECT_EQ(RatText(g), RatText(c.g)) << c.name;
     GParts parts;
     ASSERT_TRUE(LevelParts(c.level, parts).ok());
-    Rat sum;
-    ASSERT_TRUE(RatAdd(parts.orbital, parts.spin, sum));
-    EXPECT_EQ(RatText(sum), c.level.J.num == 0 ? "0" : "1") << c.name;
+    const Result<Rat> sum = RatAdd(parts.orbital, parts.spin);
+    ASSERT_TRUE(sum.ok());
+    EXPECT_EQ(RatText(*sum), c.level.J.num == 0 ? "0" : "1") << c.name;
   }
 }
 
@@ -113,18 +113,15 @@ TEST(LevelG, LsAgreesWithTheReportsFactor) {
   for (int twoS = 0; twoS <= 12; ++twoS) {
     for (int L = 0; L <= 8; ++L) {
       for (int twoJ = 0; twoJ <= 24; ++twoJ) {
-        Rat S, J;
-        RatHalves(twoS, S);
-        RatHalves(twoJ, J);
+        const Rat S = RatHalves(twoS), J = RatHalves(twoJ);
         Rat g;
         const Error e = LevelG(Ls(Q(L), S, J), kGsDirac, g);
-        TFrac f{};
-        const bool exists = LandeFrac(f, twoJ / 2.0, L, twoS / 2.0);
-        ASSERT_EQ(e.ok(), exists) << twoJ << " " << L << " " << twoS << ": " << e.reason;
-        if (!exists) continue;
-        Rat expected;
-        ASSERT_TRUE(MakeRat(f.Num, f.Den, expected));
-        EXPECT_EQ(g, expected) << twoJ << " " << L << " " << twoS;
+        const Result<TFrac> f = LandeFrac(twoJ / 2.0, L, twoS / 2.0);
+        ASSERT_EQ(e.ok(), f.ok()) << twoJ << " " << L << " " << twoS << ": " << e.reason;
+        if (!f.ok()) continue;
+        const Result<Rat> expected = MakeRat(f->Num, f->Den);
+        ASSERT_TRUE(expected.ok());
+        EXPECT_EQ(g, *expected) << twoJ << " " << L << " " << twoS;
       }
     }
   }
@@ -235,8 +232,11 @@ void Add(Sums& sums, const CoupledLevel& level) {
   ASSERT_TRUE(e.ok()) << e.reason;
   const std::int64_t key = level.J.num * (2 / level.J.den);
   GParts& s = sums.by_twice_j[key];
-  ASSERT_TRUE(RatAdd(s.orbital, p.orbital, s.orbital));
-  ASSERT_TRUE(RatAdd(s.spin, p.spin, s.spin));
+  const Result<Rat> orbital = RatAdd(s.orbital, p.orbital), spin = RatAdd(s.spin, p.spin);
+  ASSERT_TRUE(orbital.ok());
+  ASSERT_TRUE(spin.ok());
+  s.orbital = *orbital;
+  s.spin = *spin;
   ++sums.count[key];
 }
 
@@ -246,11 +246,7 @@ void Each(std::int64_t a2, std::int64_t b2, F f) {
   for (std::int64_t c2 = a2 > b2 ? a2 - b2 : b2 - a2; c2 <= a2 + b2; c2 += 2) f(c2);
 }
 
-Rat H(std::int64_t twice) {
-  Rat r;
-  RatHalves(twice, r);
-  return r;
-}
+Rat H(std::int64_t twice) { return RatHalves(twice); }
 
 Sums SumsOf(Coupling scheme, int L1, int twoS1, int l) {
   Sums s;

@@ -239,10 +239,12 @@ std::vector<Level> AllLevels(int& refused, int64_t& peak, int& wide_fracs) {
           const bool possible = S >= 0 && J >= 0 && std::fabs(v.L - S) <= J &&
                                 J <= v.L + S && Twice(J - S) % 2 == 0;
           EXPECT_EQ(CheckJLS(J, v.L, S), possible) << Name(v);
-          const bool ok_g = LandeG(v.G, J, v.L, S);
-          const bool ok_f = LandeFrac(v.F, J, v.L, S);
-          EXPECT_EQ(ok_g, possible) << Name(v);
-          EXPECT_EQ(ok_f, possible) << Name(v);
+          const Result<Real> G = LandeG(J, v.L, S);
+          const Result<TFrac> F = LandeFrac(J, v.L, S);
+          EXPECT_EQ(G.ok(), possible) << Name(v);
+          EXPECT_EQ(F.ok(), possible) << Name(v);
+          v.G = G.value_or(v.G);
+          v.F = F.value_or(v.F);
           if (!possible) {
             ++refused;
             continue;

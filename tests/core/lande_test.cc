@@ -50,60 +50,69 @@ TEST(Lande, AcceptedLevels) {
   for (const AcceptedLevel& c : kAccepted) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(CheckJLS(c.J, c.L, c.S));
-    Real G = 99;
-    ASSERT_TRUE(LandeG(G, c.J, c.L, c.S));
-    EXPECT_DOUBLE_EQ(G, static_cast<double>(c.num) / static_cast<double>(c.den));
+    EXPECT_TRUE(LevelProblem(c.J, c.L, c.S).ok());
+    const Result<Real> G = LandeG(c.J, c.L, c.S);
+    ASSERT_TRUE(G.ok());
+    EXPECT_DOUBLE_EQ(*G, static_cast<double>(c.num) / static_cast<double>(c.den));
     EXPECT_EQ(GCD(c.den_before, c.num_before), c.gcd);
-    TFrac F{77, 77};
-    ASSERT_TRUE(LandeFrac(F, c.J, c.L, c.S));
-    EXPECT_EQ(F.Num, c.num);
-    EXPECT_EQ(F.Den, c.den);
+    const Result<TFrac> F = LandeFrac(c.J, c.L, c.S);
+    ASSERT_TRUE(F.ok());
+    EXPECT_EQ(F->Num, c.num);
+    EXPECT_EQ(F->Den, c.den);
   }
 }
 
 TEST(Lande, EqualFactorsByDifferentRoutesAreEqualReals) {
-  Real g31 = 0, g32 = 0, g0 = 1;
-  ASSERT_TRUE(LandeG(g31, 1, 1, 1));
-  ASSERT_TRUE(LandeG(g32, 2, 1, 1));
-  EXPECT_EQ(g31, 1.5);
-  EXPECT_EQ(g32, 1.5);
-  ASSERT_TRUE(LandeG(g0, 0, 1, 1));
-  EXPECT_EQ(g0, 0.0);
+  const Result<Real> g31 = LandeG(1, 1, 1), g32 = LandeG(2, 1, 1), g0 = LandeG(0, 1, 1);
+  ASSERT_TRUE(g31.ok() && g32.ok() && g0.ok());
+  EXPECT_EQ(*g31, 1.5);
+  EXPECT_EQ(*g32, 1.5);
+  EXPECT_EQ(*g0, 0.0);
 }
 
-TEST(Lande, RejectedTriplesLeaveTheOutputsAlone) {
+// A refused level has no factor: both routines give LevelProblem's words,
+// and a caller's factor kept with value_or stays as it was.
+TEST(Lande, RejectedTriplesGiveTheirReason) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
+  const char* kOutside = "J lies outside |L - S| ... L + S";
+  const char* kKinds = "J and S are not both whole or both half-whole";
+  const char* kLarge = "the quantum numbers are too large";
   struct Case {
     double J, L, S;
+    const char* reason;
   };
   const Case kRejected[] = {
-      {2.5, 1, 0.5},   // L + S < J
-      {0.5, 2, 0.5},   // L - S > J
-      {1, 1, 0.5},     // J whole, S half-whole
-      {3, 4, 4.5},     // J whole, S half-whole
-      {0.5, 0, -0.5},  // multiplicity 0: L + S < J
-      {-0.5, 0, 0.5},  // J + L < S
-      {0, 1, 0},       // J = 0 needs L = S
-      {1.25, 1, 1.25}, // not half-whole
-      {1, 1.5, 0.5},   // L not whole
-      {-1, -1, 0},     // negative J and L
-      {1, nan, 1},
-      {nan, 1, 1},
-      {1, 1, nan},
-      {inf, inf, inf},
-      {1e18, 1e18, 1e18},  // beyond any level; integers would overflow
+      {2.5, 1, 0.5, kOutside},   // L + S < J
+      {0.5, 2, 0.5, kOutside},   // L - S > J
+      {1, 1, 0.5, kKinds},       // J whole, S half-whole
+      {3, 4, 4.5, kKinds},       // J whole, S half-whole
+      {0.5, 0, -0.5, "the multiplicity is below 1"},  // L + S < J
+      {-0.5, 0, 0.5, "J is negative"},                // J + L < S
+      {0, 1, 0, kOutside},       // J = 0 needs L = S
+      {1.25, 1, 1.25, kOutside}, // not half-whole
+      {1, 1.5, 0.5, kKinds},     // L not whole
+      {-1, -1, 0, "J is negative"},  // negative J and L
+      {1, nan, 1, kOutside},
+      {nan, 1, 1, kKinds},
+      {1, 1, nan, kKinds},
+      {inf, inf, inf, kLarge},
+      {1e18, 1e18, 1e18, kLarge},  // beyond any level; integers would overflow
   };
   for (const Case& c : kRejected) {
     SCOPED_TRACE(::testing::Message() << c.J << " " << c.L << " " << c.S);
     EXPECT_FALSE(CheckJLS(c.J, c.L, c.S));
-    Real G = 99;
-    EXPECT_FALSE(LandeG(G, c.J, c.L, c.S));
-    EXPECT_EQ(G, 99);
-    TFrac F{77, 78};
-    EXPECT_FALSE(LandeFrac(F, c.J, c.L, c.S));
-    EXPECT_EQ(F.Num, 77);
-    EXPECT_EQ(F.Den, 78);
+    EXPECT_EQ(LevelProblem(c.J, c.L, c.S).reason, c.reason);
+    const Result<Real> G = LandeG(c.J, c.L, c.S);
+    ASSERT_FALSE(G.ok());
+    EXPECT_EQ(G.error().reason, c.reason);
+    EXPECT_EQ(G.value_or(99), 99);
+    const Result<TFrac> F = LandeFrac(c.J, c.L, c.S);
+    ASSERT_FALSE(F.ok());
+    EXPECT_EQ(F.error().reason, c.reason);
+    const TFrac kept = F.value_or(TFrac{77, 78});
+    EXPECT_EQ(kept.Num, 77);
+    EXPECT_EQ(kept.Den, 78);
   }
 }
 
@@ -173,10 +182,12 @@ TEST(Lande, WideArithmeticMatches16BitAndIsExact) {
         if (twoJ > 99 && twoJ % 2 == 1) continue;  // n/2 with n <= 99
         const Real J = twoJ / 2.0, L = l, S = twoS / 2.0;
         if (!CheckJLS(J, L, S)) continue;
-        TFrac F{0, 0};
-        ASSERT_TRUE(LandeFrac(F, J, L, S));
-        Real G = 0;
-        ASSERT_TRUE(LandeG(G, J, L, S));
+        const Result<TFrac> made_F = LandeFrac(J, L, S);
+        const Result<Real> made_G = LandeG(J, L, S);
+        ASSERT_TRUE(made_F.ok());
+        ASSERT_TRUE(made_G.ok());
+        const TFrac F = *made_F;
+        const Real G = *made_G;
         const Frac16 ref = LandeFrac16(twoJ, 2 * l, twoS);
         if (ref.wraps) {
           ++wrapped;

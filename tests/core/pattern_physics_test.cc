@@ -103,9 +103,11 @@ TEST(PatternPhysics, ComponentsAreThoseOfThe3jSymbols) {
     const Level& lo = c.lower;
     const Level& up = c.upper;
     const Real JL = lo.twoJ / 2.0, JU = up.twoJ / 2.0;
-    TFrac FL, FU;
-    ASSERT_TRUE(LandeFrac(FL, JL, lo.l, (lo.mult - 1) / 2.0));
-    ASSERT_TRUE(LandeFrac(FU, JU, up.l, (up.mult - 1) / 2.0));
+    const Result<TFrac> made_FL = LandeFrac(JL, lo.l, (lo.mult - 1) / 2.0);
+    const Result<TFrac> made_FU = LandeFrac(JU, up.l, (up.mult - 1) / 2.0);
+    ASSERT_TRUE(made_FL.ok());
+    ASSERT_TRUE(made_FU.ok());
+    const TFrac FL = *made_FL, FU = *made_FU;
     TIRunge p;
     PatternNotes notes;
     ASSERT_TRUE(SetIRUNGE(p, JL, JU, FL, FU, notes));

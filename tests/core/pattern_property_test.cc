@@ -301,16 +301,17 @@ TEST_F(PatternProperty, ArbitraryArgumentsStayDefined) {
   for (int n = 0; n < 200000; ++n) {
     notes_.Clear();
     const double a = real(), b = real(), c = real(), d = real();
-    Real G = 77;
-    if (!LandeG(G, a, b, c)) {
-      EXPECT_EQ(G, 77);
+    // A refusal says why, and both routines refuse alike.
+    const Result<Real> G = LandeG(a, b, c);
+    const Result<TFrac> F = LandeFrac(a, b, c);
+    EXPECT_EQ(G.ok(), F.ok());
+    if (!G.ok()) {
+      EXPECT_FALSE(G.error().reason.empty());
     }
-    TFrac F{55, 66};
-    if (!LandeFrac(F, a, b, c)) {
-      EXPECT_EQ(F.Num, 55);
-      EXPECT_EQ(F.Den, 66);
+    if (F.ok()) {
+      EXPECT_NE(F->Den, 0);
     } else {
-      EXPECT_NE(F.Den, 0);
+      EXPECT_FALSE(F.error().reason.empty());
     }
     (void)GCD(integer(), integer());
 

@@ -189,7 +189,9 @@ TEST(LayoutFigure, CrowdedLabelsTurnDecimalThenStaggerThenAreCounted) {
     for (int k = -n; k <= n; ++k) {
       ZeemanComponent c;
       c.dM = k % 2 == 0 ? 0 : 1;
-      ASSERT_TRUE(MakeRat(k, den, c.shift));
+      const Result<Rat> shift = MakeRat(k, den);
+      ASSERT_TRUE(shift.ok());
+      c.shift = *shift;
       c.strength = RatInt(1);
       in.components.push_back(c);
     }

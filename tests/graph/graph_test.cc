@@ -17,6 +17,7 @@
 #include "graph/graph_image.h"
 #include "graph/graph_stream.h"
 #include "graph/graph_term.h"
+#include "terminal/terminal.h"
 #include "support/recording_device.h"
 #include "support/testing.h"
 
@@ -139,41 +140,12 @@ TEST(BrailleTest, PlainModeIsOnePixelPerCell) {
   EXPECT_EQ(CellString(canvas, 78, 23), " ");
 }
 
-// ---- output captured through a pipe ----------------------------------------
-
-class Pipe {
- public:
-  Pipe() {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    read_ = fds[0];
-    write_ = fds[1];
-    fcntl(read_, F_SETFL, O_NONBLOCK);
-  }
-  ~Pipe() {
-    close(read_);
-    close(write_);
-  }
-  int fd() const { return write_; }
-  // Everything written since the last Take.
-  std::string Take() {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(read_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return out;
-  }
-
- private:
-  int read_, write_;
-};
-
 // ---- stream device ----------------------------------------------------------
 
 TEST(StreamDeviceTest, FrameIsWrittenOnceAtTheFirstFlushOrClose) {
   Pipe out;
   StreamDevice device(out.fd());
-  ASSERT_EQ(device.OpenMode(PixelMode::kPlain), kGrOk);
+  ASSERT_EQ(device.OpenMode(PixelMode::kPlain), GraphError::kOk);
   EXPECT_EQ(device.MaxX(), 79);
   EXPECT_EQ(device.MaxY(), 23);
   device.Line(2, 1, 4, 1);
@@ -190,7 +162,7 @@ TEST(StreamDeviceTest, FrameIsWrittenOnceAtTheFirstFlushOrClose) {
   EXPECT_EQ(out.Take(), "");
 
   // Without a key wait the frame comes at Close; closing twice writes once.
-  ASSERT_EQ(device.OpenMode(PixelMode::kPlain), kGrOk);
+  ASSERT_EQ(device.OpenMode(PixelMode::kPlain), GraphError::kOk);
   device.Line(0, 0, 0, 0);
   device.Close();
   device.Close();
@@ -202,7 +174,7 @@ TEST(StreamDeviceTest, FrameIsWrittenOnceAtTheFirstFlushOrClose) {
 TEST(StreamDeviceTest, BrailleFrameHasNoEscapeSequences) {
   Pipe out;
   StreamDevice device(out.fd());
-  ASSERT_EQ(device.OpenMode(PixelMode::kBraille), kGrOk);
+  ASSERT_EQ(device.OpenMode(PixelMode::kBraille), GraphError::kOk);
   EXPECT_EQ(device.MaxX(), 159);
   EXPECT_EQ(device.MaxY(), 95);
   device.Line(-50, 47, 500, 47);  // row 11 of cells, dot row 3: dots 7 and 8
@@ -270,7 +242,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
   for (const Case& c : cases) {
     Pipe out;
     TermDevice device(out.fd());
-    ASSERT_EQ(device.OpenWith(c.caps, TermGraphics::kAscii, 3, 2), kGrOk) << c.name;
+    ASSERT_EQ(device.OpenWith(c.caps, TermGraphics::kAscii, 3, 2), GraphError::kOk) << c.name;
     EXPECT_EQ(out.Take(), c.enter) << c.name;
     device.Close();
     EXPECT_EQ(out.Take(), c.leave) << c.name;
@@ -282,7 +254,7 @@ TEST(TermDeviceTest, EnterAndLeaveSequences) {
 TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 10, 4), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 10, 4), GraphError::kOk);
   EXPECT_EQ(device.MaxX(), 9);
   EXPECT_EQ(device.MaxY(), 3);
   out.Take();
@@ -311,7 +283,7 @@ TEST(TermDeviceTest, FlushWritesOnlyChangedCells) {
 TEST(TermDeviceTest, BrailleCellIsRewrittenWithItsNewDots) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kBraille, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kBraille, 4, 2), GraphError::kOk);
   EXPECT_EQ(device.MaxX(), 7);
   EXPECT_EQ(device.MaxY(), 7);
   out.Take();
@@ -330,7 +302,7 @@ TEST(TermDeviceTest, BottomRightCellIsLeftAloneWhenItWouldScroll) {
   caps.smam.clear();
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(caps, TermGraphics::kAscii, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(caps, TermGraphics::kAscii, 4, 2), GraphError::kOk);
   EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
   device.Line(0, 1, 3, 1);
   device.Flush();
@@ -355,7 +327,7 @@ TEST(TermDeviceTest, ImageFramesAreWholeAndOnlyWhenChanged) {
   for (const Case& c : cases) {
     Pipe out;
     TermDevice device(out.fd());
-    ASSERT_EQ(device.OpenWith(FakeCaps(), c.graphics, 4, 3, 8, 9), kGrOk);
+    ASSERT_EQ(device.OpenWith(FakeCaps(), c.graphics, 4, 3, 8, 9), GraphError::kOk);
     EXPECT_EQ(device.graphics(), c.graphics);
     EXPECT_EQ(device.MaxX(), 7);
     EXPECT_EQ(device.MaxY(), 5);
@@ -381,25 +353,30 @@ TEST(TermDeviceTest, ImageFramesAreWholeAndOnlyWhenChanged) {
 TEST(TermDeviceTest, ImageWithoutAPixelSizeFallsBackToCells) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kKitty, 4, 3), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kKitty, 4, 3), GraphError::kOk);
   EXPECT_EQ(device.graphics(), LocaleIsUtf8() ? TermGraphics::kBraille : TermGraphics::kAscii);
   device.Close();
 }
 
-// A stop leaves the screen; Refresh enters again on an empty picture, and
-// Close after a stop that was not followed by Refresh writes nothing more.
-TEST(TermDeviceTest, SuspendLeavesAndRefreshEntersAgain) {
+// The terminal's restore at a stop leaves the screen the device noted;
+// Refresh enters again on an empty picture, and Close after a stop that was
+// not followed by Refresh writes nothing more.
+TEST(TermDeviceTest, AStopsRestoreLeavesAndRefreshEntersAgain) {
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), GraphError::kOk);
+  EXPECT_TRUE(TerminalScreenShown());
   device.Line(0, 0, 3, 0);
   device.Flush();
   out.Take();
-  device.Suspend();
+  TerminalRestore();
   EXPECT_EQ(out.Take(), "{cnorm}{rmcup}");
+  EXPECT_FALSE(TerminalScreenShown());
+  TerminalRestore();
+  EXPECT_EQ(out.Take(), "");  // once
   device.Flush();
   EXPECT_EQ(out.Take(), "");
-  ASSERT_EQ(device.Refresh(), kGrOk);
+  ASSERT_EQ(device.Refresh(), GraphError::kOk);
   EXPECT_EQ(out.Take(), "{smcup}{civis}{sgr0}{clear}");
   EXPECT_EQ(device.MaxX(), 79);  // the size afresh (a pipe: the default 80 x 24)
   device.Flush();
@@ -407,11 +384,18 @@ TEST(TermDeviceTest, SuspendLeavesAndRefreshEntersAgain) {
   device.Line(1, 1, 1, 1);
   device.Flush();
   EXPECT_EQ(out.Take(), "[1,1]#");
-  ASSERT_EQ(device.Refresh(), kGrOk);  // not stopped: the screen is cleared
+  ASSERT_EQ(device.Refresh(), GraphError::kOk);  // not stopped: the screen is cleared
   EXPECT_EQ(out.Take(), "{clear}");
-  device.Suspend();
+  TerminalRestore();
   out.Take();
   device.Close();
+  EXPECT_EQ(out.Take(), "");
+  // Closed, the screen is no longer the restore's.
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kAscii, 4, 2), GraphError::kOk);
+  device.Close();
+  out.Take();
+  EXPECT_FALSE(TerminalScreenShown());
+  TerminalRestore();
   EXPECT_EQ(out.Take(), "");
 }
 
@@ -443,7 +427,7 @@ TEST(TermDeviceTest, ImageIsKeptWithinTheTerminalsLargest) {
   // the image's colours.
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kSixel, 250, 70, 2000, 1190), kGrOk);
+  ASSERT_EQ(device.OpenWith(FakeCaps(), TermGraphics::kSixel, 250, 70, 2000, 1190), GraphError::kOk);
   EXPECT_EQ(device.MaxX(), 125 * 8 - 1);
   EXPECT_EQ(device.MaxY(), 34 * 17 - 1);
   out.Take();
@@ -491,7 +475,7 @@ TEST(TermCapsTest, PaddingIsTakenOut) {
   EXPECT_EQ(DropPadding("$<x>$<>$<5"), "$<x>$<>$<5");  // not padding
   // vt100's descriptions are written without it.
   TermCaps caps;
-  ASSERT_EQ(LoadTermCaps("vt100", "", -1, caps), kGrOk);
+  ASSERT_EQ(LoadTermCaps("vt100", "", -1, caps), GraphError::kOk);
   for (const std::string* s : {&caps.cup, &caps.clear, &caps.sgr0, &caps.rmam, &caps.smam}) {
     EXPECT_EQ(s->find("$<"), std::string::npos) << *s;
   }
@@ -542,15 +526,15 @@ class TermDir {
 TEST(TermCapsTest, DescriptionsFromTheDatabase) {
   ScopedEnv terminfo("TERMINFO", nullptr);
   TermCaps caps;
-  EXPECT_EQ(LoadTermCaps("xterm", "", 1, caps), kGrOk);
+  EXPECT_EQ(LoadTermCaps("xterm", "", 1, caps), GraphError::kOk);
   EXPECT_FALSE(caps.cup.empty());
   EXPECT_FALSE(caps.smcup.empty());
   EXPECT_FALSE(caps.rmcup.empty());
   EXPECT_TRUE(caps.am);
   EXPECT_TRUE(caps.xenl);
-  EXPECT_EQ(LoadTermCaps("dumb", "", 1, caps), kGrNotDetected);
-  EXPECT_EQ(LoadTermCaps("zeeman-no-such-terminal", "", 1, caps), kGrFileNotFound);
-  EXPECT_EQ(LoadTermCaps("zeeman-no-such-terminal", "/nonexistent", 1, caps), kGrFileNotFound);
+  EXPECT_EQ(LoadTermCaps("dumb", "", 1, caps), GraphError::kNotDetected);
+  EXPECT_EQ(LoadTermCaps("zeeman-no-such-terminal", "", 1, caps), GraphError::kFileNotFound);
+  EXPECT_EQ(LoadTermCaps("zeeman-no-such-terminal", "/nonexistent", 1, caps), GraphError::kFileNotFound);
 }
 
 TEST(TermCapsTest, DriverDirectoryIsSearchedFirstAndTerminfoPutBack) {
@@ -559,17 +543,17 @@ TEST(TermCapsTest, DriverDirectoryIsSearchedFirstAndTerminfoPutBack) {
   TermCaps caps;
   {
     ScopedEnv terminfo("TERMINFO", nullptr);
-    EXPECT_EQ(LoadTermCaps("zeeman-test-term", "", 1, caps), kGrFileNotFound);
-    EXPECT_EQ(LoadTermCaps("zeeman-test-term", dir.path(), 1, caps), kGrOk);
+    EXPECT_EQ(LoadTermCaps("zeeman-test-term", "", 1, caps), GraphError::kFileNotFound);
+    EXPECT_EQ(LoadTermCaps("zeeman-test-term", dir.path(), 1, caps), GraphError::kOk);
     EXPECT_FALSE(caps.cup.empty());
     EXPECT_EQ(getenv("TERMINFO"), nullptr);
     // The usual places follow the directory.
-    EXPECT_EQ(LoadTermCaps("xterm", dir.path(), 1, caps), kGrOk);
-    EXPECT_EQ(LoadTermCaps("zeeman-test-term", "", 1, caps), kGrFileNotFound);
+    EXPECT_EQ(LoadTermCaps("xterm", dir.path(), 1, caps), GraphError::kOk);
+    EXPECT_EQ(LoadTermCaps("zeeman-test-term", "", 1, caps), GraphError::kFileNotFound);
   }
   {
     ScopedEnv terminfo("TERMINFO", "/nonexistent-terminfo");
-    EXPECT_EQ(LoadTermCaps("zeeman-test-term", dir.path(), 1, caps), kGrOk);
+    EXPECT_EQ(LoadTermCaps("zeeman-test-term", dir.path(), 1, caps), GraphError::kOk);
     EXPECT_STREQ(getenv("TERMINFO"), "/nonexistent-terminfo");
   }
 }
@@ -588,7 +572,7 @@ TEST_F(KernelTest, DrivesTheGivenDevice) {
   kernel_.given = &device;
   int driver = kDetect, mode = -1;
   InitGraph(kernel_, surface_, driver, mode, "some/dir");
-  EXPECT_EQ(GraphResult(kernel_), kGrOk);
+  EXPECT_EQ(GraphResult(kernel_), GraphError::kOk);
   EXPECT_EQ(driver, kUserDriver);
   EXPECT_EQ(mode, kPlainMode);
   EXPECT_EQ(device.open_dirs, std::vector<std::string>{"some/dir"});
@@ -631,17 +615,17 @@ TEST_F(KernelTest, SurfacesAreApart) {
 
 TEST_F(KernelTest, FailedOpenLeavesGraphicsModeOff) {
   RecordingDevice device;
-  device.open_results = {kGrFileNotFound};
+  device.open_results = {GraphError::kFileNotFound};
   kernel_.given = &device;
   int driver = kDetect, mode = 0;
   InitGraph(kernel_, surface_, driver, mode, "");
-  EXPECT_EQ(GraphResult(kernel_), kGrFileNotFound);
+  EXPECT_EQ(GraphResult(kernel_), GraphError::kFileNotFound);
   EXPECT_EQ(surface_.device, nullptr);
   DrawLine(surface_, 1, 2, 3, 4);
   EXPECT_TRUE(device.lines.empty());
   driver = 7;
   InitGraph(kernel_, surface_, driver, mode, "");
-  EXPECT_EQ(GraphResult(kernel_), kGrInvalidDriver);
+  EXPECT_EQ(GraphResult(kernel_), GraphError::kInvalidDriver);
 }
 
 // Runs `body` with standard output on `fd`.
@@ -661,7 +645,7 @@ TEST_F(KernelTest, OutputThatIsNoTerminalGetsTheStreamDevice) {
     GraphKernel kernel;  // its devices write to the standard output of now
     int driver = kDetect, mode = -1;
     InitGraph(kernel, surface_, driver, mode, "");
-    EXPECT_EQ(GraphResult(kernel), kGrOk);
+    EXPECT_EQ(GraphResult(kernel), GraphError::kOk);
     EXPECT_EQ(driver, kStreamDriver);
     EXPECT_EQ(mode, kPlainMode);  // the tests run in the C locale
     EXPECT_EQ(surface_.MaxX, 79);
@@ -678,14 +662,14 @@ TEST_F(KernelTest, DetectionOnATerminal) {
   Pty pty;  // its slave side stands in for standard output
   struct Case {
     const char* term;  // nullptr: unset
-    int result;
+    GraphError result;
     int driver;
   } cases[] = {
-      {"xterm", kGrOk, kTerminalDriver},
-      {"dumb", kGrOk, kStreamDriver},
-      {"", kGrOk, kStreamDriver},
-      {nullptr, kGrOk, kStreamDriver},
-      {"zeeman-no-such-terminal", kGrFileNotFound, kTerminalDriver},
+      {"xterm", GraphError::kOk, kTerminalDriver},
+      {"dumb", GraphError::kOk, kStreamDriver},
+      {"", GraphError::kOk, kStreamDriver},
+      {nullptr, GraphError::kOk, kStreamDriver},
+      {"zeeman-no-such-terminal", GraphError::kFileNotFound, kTerminalDriver},
   };
   for (const Case& c : cases) {
     ScopedEnv term("TERM", c.term);
@@ -699,7 +683,7 @@ TEST_F(KernelTest, DetectionOnATerminal) {
     EXPECT_EQ(GraphResult(kernel), c.result) << name;
     EXPECT_EQ(driver, c.driver) << name;
     std::string out = ReadAvailable(pty.master);
-    if (c.driver == kTerminalDriver && c.result == kGrOk) {
+    if (c.driver == kTerminalDriver && c.result == GraphError::kOk) {
       EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << name;
       EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << name;
     } else {
@@ -728,7 +712,7 @@ TEST(TermCapsTest, KnownFamiliesAndMultiplexers) {
   // The built-in description addresses the cursor as ANSI does.
   Pipe out;
   TermDevice device(out.fd());
-  ASSERT_EQ(device.OpenWith(BuiltinAnsiCaps(), TermGraphics::kAscii, 4, 2), kGrOk);
+  ASSERT_EQ(device.OpenWith(BuiltinAnsiCaps(), TermGraphics::kAscii, 4, 2), GraphError::kOk);
   EXPECT_EQ(out.Take(), "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J");
   device.Line(1, 1, 2, 1);
   device.Flush();

@@ -19,7 +19,7 @@ namespace {
 using Dirs = std::vector<std::string>;
 
 const std::string kNotFound =
-    "Graphics error: " + std::string(GraphErrorMsg(kGrFileNotFound)) + "\r\n";
+    "Graphics error: " + std::string(GraphErrorMsg(GraphError::kFileNotFound)) + "\r\n";
 const std::string kPrompt =
     "Enter full path to BGI driver or type <Ctrl-Break> to quit:\r\n";
 
@@ -30,9 +30,11 @@ class OpenGraphicsTest : public testing::Test {
     SetExitProc(nullptr);
   }
   // Runs OpenGraphics with `typed` as the lines the user enters.
-  void Open(std::deque<std::string> typed) {
+  GraphError Open(std::deque<std::string> typed) {
     console_.keys = std::move(typed);
-    screen_ = OpenGraphics(console_, graphics_);
+    const GraphError e = OpenGraphics(console_, graphics_);
+    screen_ = graphics_.surface;
+    return e;
   }
 
   RecordingDevice device_;
@@ -44,7 +46,7 @@ class OpenGraphicsTest : public testing::Test {
 TEST_F(OpenGraphicsTest, FoundAtOnceSetsTheGeometryWithoutAPrompt) {
   device_.max_x = 101;
   device_.max_y = 50;
-  Open({});
+  EXPECT_EQ(Open({}), GraphError::kOk);
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(device_.open_dirs, Dirs{""});
   EXPECT_TRUE(device_.active);
@@ -57,8 +59,8 @@ TEST_F(OpenGraphicsTest, FoundAtOnceSetsTheGeometryWithoutAPrompt) {
 }
 
 TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
-  device_.open_results = {kGrFileNotFound, kGrFileNotFound, kGrFileNotFound, kGrOk};
-  Open({"wrong/dir", "", "/right/dir"});
+  device_.open_results = {GraphError::kFileNotFound, GraphError::kFileNotFound, GraphError::kFileNotFound, GraphError::kOk};
+  EXPECT_EQ(Open({"wrong/dir", "", "/right/dir"}), GraphError::kOk);
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir"}));
   std::string round = kNotFound + kPrompt + "\r\n";
   EXPECT_EQ(console_.out, round + round + round);
@@ -68,7 +70,7 @@ TEST_F(OpenGraphicsTest, AsksForTheDirectoryUntilTheDescriptionIsFound) {
   // The typed directory is forgotten: the next entry starts from the usual
   // search and asks again.
   console_.out.clear();
-  device_.open_results = {kGrFileNotFound, kGrOk};
+  device_.open_results = {GraphError::kFileNotFound, GraphError::kOk};
   Open({"/right/dir"});
   EXPECT_EQ(device_.open_dirs, (Dirs{"", "wrong/dir", "", "/right/dir", "", "/right/dir"}));
   EXPECT_EQ(console_.out, kNotFound + kPrompt + "\r\n");
@@ -92,27 +94,14 @@ TEST_F(OpenGraphicsTest, KeyWaitsFlushTheDrawingOnlyWhileGraphicsModeIsOn) {
   CloseGraph(graphics_.surface);
 }
 
-// The stop handler's hook puts the text screen back while graphics mode is
-// on, and is gone with it.
-TEST_F(OpenGraphicsTest, StopHookSuspendsTheScreenWhileItIsShown) {
-  Open({});
-  const TerminalHook* hook = TerminalLeaveHook();
-  ASSERT_NE(hook, nullptr);
-  hook->run(hook->context);
-  EXPECT_EQ(device_.suspends, 1);
-  EXPECT_TRUE(device_.active);
-  CloseGraphics(console_, graphics_);
-  EXPECT_EQ(TerminalLeaveHook(), nullptr);
-}
-
-const ExitHook kSentinel{[](void*) {}};
+const Hook kSentinel{[](void*) {}};
 
 TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
-  const ExitHook* const Sentinel = &kSentinel;
+  const Hook* const Sentinel = &kSentinel;
   SetExitProc(Sentinel);
   for (int entry = 0; entry < 3; ++entry) {
     Open({});
-    const ExitHook* hook = ExitProc();
+    const Hook* hook = ExitProc();
     ASSERT_NE(hook, nullptr);
     ASSERT_NE(hook, Sentinel);
     if (entry == 1) {
@@ -125,27 +114,35 @@ TEST_F(OpenGraphicsTest, HookChainIsPutBackAndTheHookLeavesGraphicsMode) {
   }
   EXPECT_EQ(device_.closes, 3);
   // Closing again does nothing.
-  const ExitHook* hook_after_close = ExitProc();
+  const Hook* hook_after_close = ExitProc();
   CloseGraphics(console_, graphics_);
   EXPECT_EQ(ExitProc(), hook_after_close);
   EXPECT_EQ(device_.closes, 3);
 }
 
-TEST_F(OpenGraphicsTest, OtherFailureEndsTheProgramWithCode1) {
-  ProgramEnd end;
-  device_.open_results = {kGrIoError};
-  EXPECT_EXIT(
-      {
-        end.CaptureUntilEnd(console_);
-        Open({"/never/read"});
-      },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EQ(end.Read(), "Graphics error: " + std::string(GraphErrorMsg(kGrIoError)) + "\r\n|");
+// Any other failure is said and returned, with graphics mode off and the
+// hooks as they were: the caller ends the program.
+TEST_F(OpenGraphicsTest, OtherFailureIsSaidAndReturned) {
+  SetExitProc(&kSentinel);
+  for (GraphError failure : {GraphError::kIoError, GraphError::kNotDetected,
+                             GraphError::kInvalidDriver}) {
+    console_.out.clear();
+    device_.open_results = {failure};
+    EXPECT_EQ(Open({"/never/read"}), failure);
+    EXPECT_EQ(console_.out, "Graphics error: " + std::string(GraphErrorMsg(failure)) + "\r\n");
+    EXPECT_EQ(console_.keys.size(), 1u);  // no directory asked for
+    EXPECT_EQ(screen_.device, nullptr);
+    EXPECT_EQ(ExitProc(), &kSentinel);
+    char key;
+    EXPECT_TRUE(console_.ReadKey(key));  // no flush before the wait
+    EXPECT_EQ(device_.flushes, 0);
+  }
+  EXPECT_EQ(device_.opens, 0);
 }
 
 TEST_F(OpenGraphicsTest, EndOfInputAtThePromptEndsLikeTheBreakKey) {
   ProgramEnd end;
-  device_.open_results = {kGrFileNotFound};
+  device_.open_results = {GraphError::kFileNotFound};
   EXPECT_EXIT(
       {
         end.CaptureUntilEnd(console_);

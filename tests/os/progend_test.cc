@@ -1,5 +1,5 @@
 // Program end: the hook chain with the saved-hook pattern, the signals that
-// run it, run-time faults, and the start-up guards (closed standard
+// run it, the last words after it, and the start-up guards (closed standard
 // descriptors, SIGPIPE).
 #include "os/progend.h"
 
@@ -22,13 +22,13 @@ void Say(const char* s) {
 
 // Three modules, each keeping the hook it found and putting it back when its
 // own hook runs.
-const ExitHook* saved_a;
-const ExitHook* saved_b;
-const ExitHook* saved_c;
+const Hook* saved_a;
+const Hook* saved_b;
+const Hook* saved_c;
 void HookA(void*) { Say("A"); SetExitProc(saved_a); }
 void HookB(void*) { Say("B"); SetExitProc(saved_b); }
 void HookC(void*) { Say("C"); SetExitProc(saved_c); }
-const ExitHook kHookA{&HookA}, kHookB{&HookB}, kHookC{&HookC};
+const Hook kHookA{&HookA}, kHookB{&HookB}, kHookC{&HookC};
 
 void InstallThree() {
   saved_a = ExitProc();
@@ -66,7 +66,7 @@ TEST(ProgEnd, ModuleDoneEarlyPutsItsSavedHookBack) {
 }
 
 void Forgetful(void*) { Say("f"); }  // puts nothing back
-const ExitHook kForgetful{&Forgetful};
+const Hook kForgetful{&Forgetful};
 
 TEST(ProgEnd, EachHookRunsOnceAndTheSlotIsEmptiedBeforeIt) {
   // A hook that puts nothing back ends the chain after itself.
@@ -81,7 +81,7 @@ TEST(ProgEnd, EachHookRunsOnceAndTheSlotIsEmptiedBeforeIt) {
 }
 
 void Stubborn(void*);
-const ExitHook kStubborn{&Stubborn};
+const Hook kStubborn{&Stubborn};
 void Stubborn(void*) {
   Say("s");
   SetExitProc(&kStubborn);
@@ -111,15 +111,6 @@ TEST(ProgEnd, EndSignalsRunTheHooksAndEndByTheSignal) {
         ::testing::KilledBySignal(sig), "^CBA$")
         << strsignal(sig);
   }
-}
-
-TEST(ProgEnd, RunTimeFaultReportsAfterTheHooksWithErrnoAsExitCode) {
-  EXPECT_EXIT(
-      {
-        InstallThree();
-        RunTimeFault("KAP.DAT", "write", ENOSPC);
-      },
-      ::testing::ExitedWithCode(ENOSPC), "^CBAzeeman: KAP.DAT: write: No space left on device\n$");
 }
 
 TEST(ProgEnd, EndProgramSayingWritesAfterTheHooks) {

@@ -26,8 +26,12 @@ inline std::vector<Level> LsLevels(int mult_from, int mult_to, int l_from, int l
     for (int l = l_from; l <= l_to; ++l) {
       for (int twoJ = 0; twoJ <= 198; ++twoJ) {
         Level v{twoJ, l, m - 1, twoJ / 2.0, Real(l), (m - 1) / 2.0, 0, {0, 1}};
-        if (!LandeG(v.G, v.J, v.L, v.S)) continue;
-        EXPECT_TRUE(LandeFrac(v.F, v.J, v.L, v.S));
+        const Result<Real> G = LandeG(v.J, v.L, v.S);
+        if (!G.ok()) continue;
+        const Result<TFrac> F = LandeFrac(v.J, v.L, v.S);
+        EXPECT_TRUE(F.ok());
+        v.G = *G;
+        v.F = F.value_or(v.F);
         out.push_back(v);
       }
     }

@@ -1,6 +1,6 @@
 // Observing a program end from a test.
 //
-// Code that ends the program (EndProgram, FatalMessage) runs inside a gtest
+// Code that ends the program (EndProgram, EndPasses) runs inside a gtest
 // death test on a MemoryConsole; there CaptureUntilEnd registers an exit hook
 // that writes the console's output, and a note of the test's own, to a file,
 // which the test reads back after the child has ended.
@@ -34,7 +34,7 @@ class ProgramEnd {
     State().path = path_;
     State().note = note;
     State().console = &console;
-    static const ExitHook kWriteAtEnd{&WriteAtEnd};
+    static const Hook kWriteAtEnd{&WriteAtEnd};
     SetExitProc(&kWriteAtEnd);
   }
 

@@ -1,5 +1,6 @@
 // A graphics device for tests: a 640 x 480 screen (another size on request)
-// that records the lines drawn on it and every call the kernel makes.
+// that records the lines drawn on it and every call the kernel makes; and
+// the surface of a graphics screen entered for a test.
 #pragma once
 
 #include <deque>
@@ -8,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "graph/graph.h"
+#include "graph/graphics.h"
 
 namespace zeeman {
 
@@ -23,8 +27,8 @@ inline std::ostream& operator<<(std::ostream& os, const DrawnLine& l) {
 
 class RecordingDevice : public GraphDevice {
  public:
-  // Results of the coming Opens, first to last; kGrOk once they run out.
-  std::deque<int> open_results;
+  // Outcomes of the coming Opens, first to last; kOk once they run out.
+  std::deque<GraphError> open_results;
   int max_x = 639;
   int max_y = 479;
 
@@ -36,18 +40,17 @@ class RecordingDevice : public GraphDevice {
   int opens = 0;                       // successful Opens
   int closes = 0;                      // Closes of an active screen
   int flushes = 0;
-  int suspends = 0;
   int refreshes = 0;
   bool active = false;
 
-  int Open(std::string_view dir) override {
+  GraphError Open(std::string_view dir) override {
     open_dirs.emplace_back(dir);
-    int rc = kGrOk;
+    GraphError rc = GraphError::kOk;
     if (!open_results.empty()) {
       rc = open_results.front();
       open_results.pop_front();
     }
-    if (rc == kGrOk) {
+    if (rc == GraphError::kOk) {
       ++opens;
       active = true;
       lines.clear();
@@ -66,13 +69,12 @@ class RecordingDevice : public GraphDevice {
     flushed.push_back(lines);
   }
   // A new size is taken from max_x and max_y; the picture starts empty.
-  int Refresh() override {
+  GraphError Refresh() override {
     ++refreshes;
     lines.clear();
     notes.clear();
-    return kGrOk;
+    return GraphError::kOk;
   }
-  void Suspend() override { ++suspends; }
   void Close() override {
     if (!active) return;
     active = false;
@@ -80,5 +82,12 @@ class RecordingDevice : public GraphDevice {
     screens.push_back(lines);
   }
 };
+
+// Enters graphics mode on `screen` (a failure fails the test) and returns
+// its surface.
+inline const Surface& OpenedSurface(Console& console, GraphicsScreen& screen) {
+  EXPECT_EQ(OpenGraphics(console, screen), GraphError::kOk);
+  return screen.surface;
+}
 
 }  // namespace zeeman

@@ -1,6 +1,6 @@
 // Small helpers the unit tests share: code page 866 texts, scratch
 // directories, whole files, reading what a descriptor has to give,
-// pseudo-terminals and checks inside death-test children.
+// pipes, pseudo-terminals and checks inside death-test children.
 #pragma once
 
 #include <fcntl.h>
@@ -123,6 +123,35 @@ struct Pty {
       _exit(0);
     }
   }
+};
+
+// A pipe whose write end stands in for a device's output; Take reads
+// without waiting.
+class Pipe {
+ public:
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    read_ = fds[0];
+    write_ = fds[1];
+    fcntl(read_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pipe() {
+    close(read_);
+    close(write_);
+  }
+  int fd() const { return write_; }
+  // Everything written since the last Take.
+  std::string Take() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(read_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
+
+ private:
+  int read_, write_;
 };
 
 // A check inside a death-test child: the failing condition is reported on

@@ -184,18 +184,20 @@ TEST(ConsoleOutput, ColoursOnATerminalAndTheLineEndInDefaultColours) {
             "\x1b[0;97;41mD\x1b[0mE\x1b[H");
 }
 
-// A stop puts the terminal's colours back and clears their mark
-// (TerminalRestore): text in the same attribute after it selects it again.
+// A stop puts the terminal's colours back on the console's own output and
+// clears their mark (TerminalRestore): text in the same attribute after it
+// selects it again.
 TEST(ConsoleOutput, ColoursAreSelectedAgainAfterARestore) {
   std::string out = WrittenToTerminal([](TerminalConsole& console) {
     console.SetTextAttr(kFatalAttr);
     console.Write("A");
-    TerminalNoteColours(false);  // what the restore of a stop leaves
+    TerminalRestore();  // as the stop handler does
+    EXPECT_FALSE(TerminalColoursNoted());
     console.Write("B");
     console.SetTextAttr(kDefaultAttr);
     console.Write("C");
   });
-  EXPECT_EQ(out, "\x1b[0;97;41mA\x1b[0;97;41mB\x1b[0mC");
+  EXPECT_EQ(out, "\x1b[0;97;41mA\x1b[0m\x1b[0;97;41mB\x1b[0mC");
 }
 
 TEST(ConsoleOutput, ClosedPipeDropsOutputAndGoesOn) {
@@ -337,7 +339,7 @@ TEST_F(ConsoleKeys, KeyWaitHookRunsBeforeEveryWait) {
         TerminalConsole console(STDIN_FILENO, TerminalIn(pty));
         console.Start();
         static int calls = 0;
-        console.SetKeyWaitHook(ConsoleHook{[](void*) { ++calls; }});
+        console.SetKeyWaitHook(Hook{[](void*) { ++calls; }});
         pty.Type("ab");
         char k;
         CHILD_CHECK(console.ReadKey(k) && calls == 1);
@@ -427,7 +429,7 @@ void HookSaysHook(void*) {
   ssize_t n = write(hook_fd, "hook|", 5);
   (void)n;
 }
-const ExitHook kHookSaysHook{&HookSaysHook};
+const Hook kHookSaysHook{&HookSaysHook};
 
 TEST_F(ConsoleKeys, BreakKeyWritesCaretCOnceAfterTheHooksAndExits255) {
   enum class When { kBeforeCheck, kDuringKeyWait, kDuringLineRead };

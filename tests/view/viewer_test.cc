@@ -109,6 +109,21 @@ TEST_F(ViewerTest, TheKeysMoveThroughTheList) {
   EXPECT_EQ(device_.closes, 1);
   EXPECT_FALSE(device_.active);
   EXPECT_TRUE(result_.error.ok());
+  EXPECT_EQ(result_.graphics, GraphError::kOk);
+}
+
+// A screen that cannot be entered is said and returned before anything is
+// read or a key is taken.
+TEST_F(ViewerTest, AScreenThatCannotBeEnteredIsReturned) {
+  device_.open_results = {GraphError::kIoError};
+  Run({"q"});
+  EXPECT_EQ(result_.graphics, GraphError::kIoError);
+  EXPECT_TRUE(result_.error.ok());
+  EXPECT_EQ(console_.out, "Graphics error: Cannot write to the terminal\r\n");
+  EXPECT_EQ(source_.pulled, 0u);
+  EXPECT_EQ(console_.keys.size(), 1u);
+  EXPECT_EQ(device_.opens, 0);
+  EXPECT_EQ(ExitProc(), nullptr);
 }
 
 TEST_F(ViewerTest, AKeyWithoutAMeaningDrawsNothingButClearsAMessage) {
