@@ -39,6 +39,7 @@ int SvgFile(const CommandLine& cmd) {
     WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
     return kExitOpen;
   }
+  in.set_finish_after_failed_read(false);
   SvgFiles sink = SvgFiles::Directory(cmd.svg, true);
   // The directory first: a list's notice follows only once it is there.
   if (Error e = sink.Begin(); !e.ok()) return Failed(e);

@@ -203,6 +203,7 @@ int RunView(const CommandLine& cmd) {
       WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
       return 1;
     }
+    in.set_finish_after_failed_read(false);
     input = FileViewInput(in);
   }
   // Lives until the process ends: the break key and the termination hooks

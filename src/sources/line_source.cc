@@ -82,7 +82,7 @@ void FileSource::FeedList() {
   if (!lists_.empty()) return;
   if (in_.failed()) read_error_ = in_.TakeError();
   finished_ = true;
-  parser_->Finish(lists_);
+  if (read_error_.ok() || finish_after_failed_read_) parser_->Finish(lists_);
 }
 
 bool FileSource::NextRecords(std::vector<ListRecord>& out, std::size_t count) {
@@ -94,7 +94,7 @@ bool FileSource::NextRecords(std::vector<ListRecord>& out, std::size_t count) {
     if (!in_.is_open() || !in_.ReadLfLine(text_)) {
       if (in_.failed()) read_error_ = in_.TakeError();
       finished_ = true;
-      parser_->Finish(out);
+      if (read_error_.ok() || finish_after_failed_read_) parser_->Finish(out);
       break;
     }
     parser_->Feed(text_.view(), next_++, out);

@@ -16,7 +16,9 @@
 //  - it holds at most the head lines and the records of one input line at
 //    a time: a file of any length is read with constant memory;
 //  - Next returns false at the end of the input or at a failed read;
-//    read_error() then says which (ok() at the end).
+//    read_error() then says which (ok() at the end).  A list's record cut
+//    short by a failed read is given as the parser's error record (as by
+//    the file's end) unless set_finish_after_failed_read(false).
 #pragma once
 
 #include <cstddef>
@@ -61,6 +63,10 @@ class FileSource : public LineSource {
   // options() and the name()): a list's records only, not mixed with Next.
   bool NextRecords(std::vector<ListRecord>& out, std::size_t count);
 
+  // The export gives a record cut short by a failed read (true, the
+  // start); --svg and the viewer stop at the failure (false).
+  void set_finish_after_failed_read(bool finish) { finish_after_failed_read_ = finish; }
+
   ListFormat format() const { return format_; }
   const ListOptions& options() const { return options_; }
   const std::string& name() const { return name_; }
@@ -91,6 +97,7 @@ class FileSource : public LineSource {
   long next_ = 1;
   TextLine text_;
   bool finished_ = false;
+  bool finish_after_failed_read_ = true;
   Error read_error_;
   // List records made, not yet given, and the memo of their lines.
   std::vector<ListRecord> lists_;
