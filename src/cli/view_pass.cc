@@ -19,29 +19,12 @@ namespace zeeman {
 
 namespace {
 
-// Text of the file (code page 866) as UTF-8, its blanks closed up to one
-// and none at either end.
-std::string Closed(std::string_view cp866) {
-  std::string utf8;
-  AppendCp866AsUtf8(cp866, utf8);
-  std::string out;
-  for (char c : utf8) {
-    if (c == ' ' || c == '\t') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 // The title of a line of the fixed columns, from its number and text alone.
 std::string FixedTitle(long number, std::string_view text) {
   const std::string_view kept = text.substr(0, kMaxLine);
   std::string title = "line " + std::to_string(number) + ": " +
-                      Closed(LowerDesignation(kept)) + " - " + Closed(UpperDesignation(kept));
-  const std::string rest = kept.size() > 22 ? Closed(kept.substr(22)) : std::string();
+                      Cp866AsClosedUtf8(LowerDesignation(kept)) + " - " + Cp866AsClosedUtf8(UpperDesignation(kept));
+  const std::string rest = kept.size() > 22 ? Cp866AsClosedUtf8(kept.substr(22)) : std::string();
   if (!rest.empty()) title += "  " + rest;
   return title;
 }

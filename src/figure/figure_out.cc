@@ -8,23 +8,6 @@ namespace zeeman {
 
 namespace {
 
-// Text of a file (code page 866) as UTF-8, its blanks closed up to one and
-// none at either end.
-std::string Closed(std::string_view cp866) {
-  std::string utf8;
-  AppendCp866AsUtf8(cp866, utf8);
-  std::string out;
-  for (char c : utf8) {
-    if (c == ' ' || c == '\t') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 // A list's level as the list writes it: configuration, term (or gfall's
 // label) and J, each where given.
 std::string ListLevelText(const WrittenLevel& level, ListFormat format) {
@@ -52,8 +35,8 @@ FigureNames FigureNamesOf(const Line& line) {
     if (!line.list->species.empty()) names.source += ", " + line.list->species;
   } else if (!line.origin.command_line) {
     const std::string_view kept = std::string_view(line.origin.text).substr(0, kMaxLine);
-    names.lower = Closed(LowerDesignation(kept));
-    names.upper = Closed(UpperDesignation(kept));
+    names.lower = Cp866AsClosedUtf8(LowerDesignation(kept));
+    names.upper = Cp866AsClosedUtf8(UpperDesignation(kept));
   }
   return names;
 }

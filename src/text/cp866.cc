@@ -125,4 +125,19 @@ Cp866Text::Cp866Text(const char* utf8) {
   size_ = static_cast<std::size_t>(n);
 }
 
+std::string Cp866AsClosedUtf8(std::string_view cp866) {
+  std::string utf8;
+  AppendCp866AsUtf8(cp866, utf8);
+  std::string out;
+  for (char c : utf8) {
+    if (c == ' ' || c == '\t') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace zeeman

@@ -36,6 +36,10 @@ char32_t Cp866CodePoint(unsigned char byte);
 // Appends the UTF-8 form of code page 866 text to `out`.
 void AppendCp866AsUtf8(std::string_view cp866, std::string& out);
 
+// Code page 866 text as UTF-8 with its runs of blanks and tabs closed up to
+// one blank and none at either end (a designation of a file, for a title).
+std::string Cp866AsClosedUtf8(std::string_view cp866);
+
 // Code page 866 text in the character set `codeset` (a name from
 // nl_langinfo(CODESET)) as the console writes it: plain ASCII by the fixed
 // table of text/translit.h, other sets transliterated where they lack a
