@@ -13,7 +13,7 @@
 #include "cli/list_pipeline.h"
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
-#include "os/processors.h"
+#include "os/ordered_stage.h"
 #include "sinks/csv_sink.h"
 #include "sinks/json_sink.h"
 #include "sources/list_head.h"
@@ -137,8 +137,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   if (list && !flush_each) {
     // Under an address-space limit, the helpers' stacks and heaps must
     // leave the main thread room for its own.
-    const int wanted = ThreadsWithinAddressLimit(HelperThreads(helpers, kMaxListHelpers),
-                                                 kListMainReserve, kListHelperBytes);
+    const int wanted = StageHelpers(helpers, kMaxListHelpers, kListMainReserve, kListHelperBytes);
     ListPipeline pipe(wanted, BatchFormat(cmd.mode, in.options(), in.name()), out);
     if (pipe.started() > 0) return ExportOnHelpers(in, pipe, cmd.mode, out);
   }
