@@ -122,9 +122,11 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
 // stop or the first line whose designations do not parse (the batch's last
 // item then).  Texts the cache has are taken from it as they are (the cache
 // keeps them until the batch is written: see CacheUse).  True when reading
-// goes on after the batch; the read error when a read failed.
-Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines, ReportMemo* memo,
-                       Reading& reading) {
+// goes on after the batch; the read error when a read failed.  Kept out of
+// ReportPass: inlined there, the cache's key compare became a library call
+// per line.
+[[gnu::noinline]] Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines,
+                                         ReportMemo* memo, Reading& reading) {
   b.Clear();
   const auto length = static_cast<std::size_t>(lines);
   if (b.items.size() < length) b.items.resize(length);
