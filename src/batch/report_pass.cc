@@ -31,8 +31,9 @@ namespace {
 // on the number of threads.  The lines in hand (read, not yet written) stay
 // within kLinesInHand, so that a transition repeated further apart is
 // found in the cache: a batch is as long as that leaves room for, up to
-// kBatchLines.
-constexpr int kBatchLines = 64;
+// kBatchLines (256 lines with one processor, 102 with two, 34 with six
+// helpers).  A batch's items are made for that length only.
+constexpr int kBatchLines = 256;
 constexpr int kLinesInHand = 512;
 // Fewer texts than this to compute are not worth waking a helper for.
 constexpr int kComputeAlone = 8;
@@ -43,9 +44,9 @@ constexpr std::size_t kReportMainReserve = std::size_t{16} << 20;
 constexpr std::size_t kReportHelperBytes = std::size_t{1} << 20;
 
 // Where a batch's computed texts lie: blocks that stay where they are, kept
-// from batch to batch.  A block holds a batch's usual texts (up to 64 of
-// 1.2 KB); a text is never longer than a block, since it was made in a
-// memory text of kTextBufSize bytes.
+// from batch to batch.  A block holds about a hundred usual texts (1.2 KB),
+// a longer batch takes more; a text is never longer than a block, since it
+// was made in a memory text of kTextBufSize bytes.
 constexpr std::size_t kArenaBlock = kTextBufSize;
 
 class Arena {
@@ -96,7 +97,9 @@ struct Batch {
     copied.clear();
   }
 
-  Item items[kBatchLines];
+  // As many as the batch's length, made when the slot is first filled: the
+  // stage keeps a batch per slot, and with many slots the batches are short.
+  std::vector<Item> items;
   int count = 0;
   int to_compute = 0;  // items whose text is to be computed
   int found = 0;       // items whose text is in the cache's slot
@@ -119,10 +122,14 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
 // stop or the first line whose designations do not parse (the batch's last
 // item then).  Texts the cache has are taken from it as they are (the cache
 // keeps them until the batch is written: see CacheUse).  True when reading
-// goes on after the batch; the read error when a read failed.
-Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines, ReportMemo* memo,
-                       Reading& reading) {
+// goes on after the batch; the read error when a read failed.  Kept out of
+// ReportPass: inlined there, the cache's key compare became a library call
+// per line.
+[[gnu::noinline]] Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines,
+                                         ReportMemo* memo, Reading& reading) {
   b.Clear();
+  const auto length = static_cast<std::size_t>(lines);
+  if (b.items.size() < length) b.items.resize(length);
   while (b.count < lines) {
     Item& item = b.items[b.count];
     Result<bool> next = NextTransition(console, input, item.line, reading);
