@@ -50,7 +50,7 @@ struct ReportResult {
 // (batch/report_memo.h): the report and the console text are the same byte
 // for byte with the cache or without and with any number of threads, also
 // when a write fails.  Reading runs up to 512 lines ahead of the writing
-// (a batch of 64 without helpers), so a read error or the break key ends the
+// (a batch of 256 without helpers), so a read error or the break key ends the
 // program with up to that many lines fewer in the report than a
 // line-by-line pass would leave.  A pass that stops at an error writes
 // nothing more to the report (the text it still holds stays unwritten) and
