@@ -11,7 +11,7 @@
 namespace zeeman {
 
 const char kUsageLine[] =
-    "usage: zeeman {--json | --csv | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
+    "usage: zeeman {--json | --csv | --view | --svg FILE|DIR | --mask} [OPTIONS] [FILE | -] | "
     "[--json | --csv | --view | --svg FILE|DIR] [OPTIONS] --line 'LOWER UPPER'... | --help | --version";
 
 const char kHelpText[] =
@@ -23,6 +23,7 @@ const char kHelpText[] =
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
     "       zeeman --svg FILE|DIR [OPTIONS] [FILE|-]  the figures as SVG: one FILE for one --line,\n"
     "                                   else DIR/line-N.svg per transition with a pattern\n"
+    "       zeeman --mask [OPTIONS] [FILE|-]  an LSD line mask of a VALD \"extract stellar\" list\n"
     "       zeeman --help | --version\n"
     "\n"
     "OPTIONS (with --json, --csv, --view or --svg):\n"
@@ -32,6 +33,23 @@ const char kHelpText[] =
     "  --g listed      each level's factor from the list where it gives one\n"
     "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
     "                  figures of a line with a wavelength get an mA scale and table\n"
+    "\n"
+    "SELECTION (with --json, --csv, --view, --svg or --mask):\n"
+    "  --depth-min D   central depth >= D (a VALD \"extract stellar\" list)\n"
+    "  --range FROM-TO the wavelength in a range with its unit: 370-1000nm, 5000-6000A\n"
+    "  --element LIST  only these elements, or spectra: Fe,Si or Fe2 (Fe II)\n"
+    "  --exclude-element LIST  leave these out: He or Fe2\n"
+    "  --g-min G, --g-max G    g_eff within G ... G\n"
+    "  --transition V  the electric-dipole verdict: E1, intercombination,\n"
+    "                  parity-forbidden, J-forbidden or unknown\n"
+    "  --exclude-regions default|FILE  with --drop-excluded, leave out the lines in\n"
+    "                  these regions (FILE: lines 'START STOP [TYPE]' in nm)\n"
+    "MASK (with --mask): atoms only, no hydrogen, lines with a g_eff; the\n"
+    "  exact g_eff of the levels, with --g listed the list's mean first\n"
+    "  --default-g X   a g_eff for the lines without one\n"
+    "  --all-species   keep hydrogen and molecules\n"
+    "  --exclude-regions default|FILE  mark (use 0) the lines in these regions;\n"
+    "                  --drop-excluded leaves them out\n"
     "\n"
     "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
     "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input).  A term\n"
@@ -55,7 +73,19 @@ enum OptionId {
   kOptG,
   kOptField,
   kOptView,
-  kOptSvg
+  kOptSvg,
+  kOptMask,
+  kOptDepthMin,
+  kOptRange,
+  kOptElement,
+  kOptExcludeElement,
+  kOptGMin,
+  kOptGMax,
+  kOptTransition,
+  kOptDefaultG,
+  kOptAllSpecies,
+  kOptExcludeRegions,
+  kOptDropExcluded
 };
 
 const option kOptions[] = {
@@ -70,12 +100,28 @@ const option kOptions[] = {
     {"version", no_argument, nullptr, kOptVersion},
     {"view", optional_argument, nullptr, kOptView},
     {"svg", required_argument, nullptr, kOptSvg},
+    {"mask", optional_argument, nullptr, kOptMask},
+    {"depth-min", required_argument, nullptr, kOptDepthMin},
+    {"range", required_argument, nullptr, kOptRange},
+    {"element", required_argument, nullptr, kOptElement},
+    {"exclude-element", required_argument, nullptr, kOptExcludeElement},
+    {"g-min", required_argument, nullptr, kOptGMin},
+    {"g-max", required_argument, nullptr, kOptGMax},
+    {"transition", required_argument, nullptr, kOptTransition},
+    {"default-g", required_argument, nullptr, kOptDefaultG},
+    {"all-species", no_argument, nullptr, kOptAllSpecies},
+    {"exclude-regions", required_argument, nullptr, kOptExcludeRegions},
+    {"drop-excluded", no_argument, nullptr, kOptDropExcluded},
     {nullptr, 0, nullptr, 0},
 };
 
 struct Seen {
   bool json = false, csv = false, help = false, version = false, view = false, svg = false;
-  bool list_option = false;  // --format, --gs, --g or --field
+  bool mask = false;
+  bool list_option = false;    // --format, --gs, --g or --field
+  bool select_option = false;  // --depth-min, --range, ...
+  bool mask_option = false;    // --default-g, --all-species
+  bool regions = false, drop_excluded = false;
   int files = 0;
 };
 
@@ -127,6 +173,90 @@ Error TakeListOption(int c, const char* value, CommandLine& out) {
       return {};
     }
   }
+}
+
+// The value of one of the selection or mask options, or a usage error.
+Error TakeSelectOption(int c, const char* value, CommandLine& out, Seen& seen) {
+  Selection& sel = out.selection;
+  double number = 0;
+  switch (c) {
+    case kOptRange: {
+      WavelengthRange range;
+      if (Error e = ParseRange(value, range); !e.ok()) return e;
+      sel.range = range;
+      return {};
+    }
+    case kOptElement:
+      return ParseElements("--element", value, sel.elements);
+    case kOptExcludeElement:
+      return ParseElements("--exclude-element", value, sel.excluded);
+    case kOptTransition: {
+      LineKind kind;
+      if (Error e = ParseTransition(value, kind); !e.ok()) return e;
+      sel.transition = kind;
+      return {};
+    }
+    case kOptExcludeRegions:
+      seen.regions = true;
+      if (std::string_view(value) == "default") {
+        sel.regions = DefaultRegions();
+        out.regions_file.clear();
+      } else if (*value == '\0') {
+        return ParseError("--exclude-regions needs 'default' or a FILE");
+      } else {
+        sel.regions = std::vector<Region>();  // read by the run
+        out.regions_file = value;
+      }
+      return {};
+    default:
+      break;
+  }
+  const char* name = c == kOptDepthMin ? "--depth-min"
+                     : c == kOptGMin   ? "--g-min"
+                     : c == kOptGMax   ? "--g-max"
+                                       : "--default-g";
+  if (Error e = ParseNumberOption(name, value, number); !e.ok()) return e;
+  if (c == kOptDepthMin) sel.depth_min = number;
+  if (c == kOptGMin) sel.g_min = number;
+  if (c == kOptGMax) sel.g_max = number;
+  if (c == kOptDefaultG) sel.default_g = number;
+  return {};
+}
+
+// The checks of the selection and mask options once all are read.
+Error CheckSelectOptions(const Seen& seen, CommandLine& out) {
+  const bool output = seen.json || seen.csv || seen.view || seen.svg || seen.mask;
+  if (seen.select_option && !output && !seen.help && !seen.version) {
+    return ParseError(
+        "--depth-min, --range, --element, --exclude-element, --g-min, --g-max and "
+        "--transition need --json, --csv, --view, --svg or --mask");
+  }
+  if (seen.mask_option && !seen.mask && !seen.help && !seen.version) {
+    return ParseError("--default-g and --all-species need --mask");
+  }
+  if (seen.drop_excluded && !seen.regions) {
+    return ParseError("--drop-excluded needs --exclude-regions");
+  }
+  if (seen.regions && !seen.help && !seen.version) {
+    if (!output) return ParseError("--exclude-regions needs --mask, or an output and --drop-excluded");
+    if (!seen.mask && !seen.drop_excluded) {
+      return ParseError("--exclude-regions marks lines in a --mask only; "
+                        "with another output add --drop-excluded");
+    }
+  }
+  Selection& sel = out.selection;
+  sel.drop_excluded = seen.drop_excluded;
+  if (sel.g_min && sel.g_max && *sel.g_min > *sel.g_max) {
+    return ParseError("--g-min is above --g-max");
+  }
+  if (seen.mask) {
+    if (!out.lines.empty()) return ParseError("--mask reads a FILE, not --line");
+    sel.needs_g = true;
+    sel.depth_needed = true;
+    sel.listed_g_first = out.listed_g;
+    sel.atoms_only = !out.all_species;
+  }
+  return {};
 }
 
 }  // namespace
@@ -197,6 +327,34 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
         seen.svg = true;
         out.svg = optarg;
         break;
+      case kOptMask:
+        seen.mask = true;
+        if (optarg != nullptr) TakeFile(optarg, out, seen);
+        break;
+      case kOptDepthMin:
+      case kOptRange:
+      case kOptElement:
+      case kOptExcludeElement:
+      case kOptGMin:
+      case kOptGMax:
+      case kOptTransition:
+        seen.select_option = true;
+        if (Error e = TakeSelectOption(c, optarg, out, seen); !e.ok()) return e;
+        break;
+      case kOptDefaultG:
+        seen.mask_option = true;
+        if (Error e = TakeSelectOption(c, optarg, out, seen); !e.ok()) return e;
+        break;
+      case kOptAllSpecies:
+        seen.mask_option = true;
+        out.all_species = true;
+        break;
+      case kOptExcludeRegions:
+        if (Error e = TakeSelectOption(c, optarg, out, seen); !e.ok()) return e;
+        break;
+      case kOptDropExcluded:
+        seen.drop_excluded = true;
+        break;
       case kOptLine:
         out.lines.emplace_back(optarg);
         break;
@@ -227,20 +385,21 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
   if (seen.json && seen.csv) return ParseError("--json and --csv exclude each other");
-  if (seen.json + seen.csv + seen.view + seen.svg > 1) {
-    return ParseError("--json, --csv, --view and --svg exclude each other");
+  if (seen.json + seen.csv + seen.view + seen.svg + seen.mask > 1) {
+    return ParseError("--json, --csv, --view, --svg and --mask exclude each other");
   }
   if (seen.svg && out.svg.empty()) return ParseError("--svg needs a FILE or DIR");
   if (seen.files > 1) return ParseError("more than one FILE");
   if (seen.files > 0 && !out.lines.empty()) return ParseError("FILE and --line exclude each other");
-  if (seen.files > 0 && !seen.json && !seen.csv && !seen.view && !seen.svg) {
-    return ParseError("FILE needs --json, --csv, --view or --svg");
+  if (seen.files > 0 && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.mask) {
+    return ParseError("FILE needs --json, --csv, --view, --svg or --mask");
   }
   if (out.format && !out.lines.empty()) return ParseError("--format is for FILE, not --line");
-  if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.help &&
-      !seen.version) {
-    return ParseError("--format, --gs, --g and --field need --json, --csv, --view or --svg");
+  if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.mask &&
+      !seen.help && !seen.version) {
+    return ParseError("--format, --gs, --g and --field need --json, --csv, --view, --svg or --mask");
   }
+  if (Error e = CheckSelectOptions(seen, out); !e.ok()) return e;
   if (seen.help) {
     out.mode = RunMode::kHelp;
   } else if (seen.version) {
@@ -253,6 +412,8 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = RunMode::kView;
   } else if (seen.svg) {
     out.mode = RunMode::kSvg;
+  } else if (seen.mask) {
+    out.mode = RunMode::kMask;
   } else if (!out.lines.empty()) {
     out.mode = RunMode::kLineText;
   } else {

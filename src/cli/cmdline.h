@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "sources/lists.h"
 #include "core/rational.h"
+#include "select/selection.h"
 #include "sources/line_builder.h"
 
 namespace zeeman {
@@ -27,6 +28,7 @@ enum class RunMode {
   kLineText,  // --line alone: report blocks and text frames
   kView,      // --view [FILE|-]: the figures on the terminal, one at a time
   kSvg,       // --svg FILE|DIR: the figures as SVG files
+  kMask,      // --mask [FILE|-]: an LSD line mask
   kHelp,
   kVersion,
 };
@@ -41,6 +43,12 @@ struct CommandLine {
   bool gs_given = false;
   bool listed_g = false;             // --g listed
   std::optional<double> field_G;     // --field B, in gauss
+  // The selection options (--depth-min, --range, --element, ...) and the
+  // mask's (--default-g, --all-species, --exclude-regions, --drop-excluded);
+  // the regions of a file are read by the run.
+  Selection selection;
+  std::string regions_file;          // --exclude-regions FILE
+  bool all_species = false;          // --all-species
   // --gs, --g or --field given: the --line transitions are exported as term
   // pairs of a line list (their records carry the list's fields).
   bool list_options() const { return gs_given || listed_g || field_G.has_value(); }
@@ -65,7 +73,10 @@ extern const char kVersionText[];
 // arguments are permuted like getopt_long does).  Returns a usage error as
 // an Error whose reason says what is wrong in a few words ("unknown option
 // '--frob'"): an unknown option, a missing argument, two of --json, --csv,
-// --view and --svg, a FILE with --line or without a mode, more than one FILE,
+// --view, --svg and --mask, a FILE with --line or without a mode, more than
+// one FILE, --mask with --line, a selection option that does not read or
+// comes without a mode, a mask option without --mask, --drop-excluded
+// without --exclude-regions, --exclude-regions without either,
 // nothing to do, a --format name, --gs value, --g choice or --field that
 // does not read, --format with --line, and --format, --gs, --g or --field
 // without --json, --csv, --view or --svg.

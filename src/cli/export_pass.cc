@@ -11,9 +11,11 @@
 #include "batch/warnings.h"
 #include "cli/line_loop.h"
 #include "cli/list_pipeline.h"
+#include "cli/mask_pass.h"
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
+#include "select/selected_source.h"
 #include "sinks/csv_sink.h"
 #include "sinks/json_sink.h"
 #include "sources/list_head.h"
@@ -101,14 +103,20 @@ ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::
 // or with list options as a term pair of a list.
 int ExportPairs(const CommandLine& cmd, Writer& out) {
   const ListOptions options = ListOptionsOf(cmd);
-  PairSource source(cmd.lines, cmd.list_options() ? &options : nullptr);
+  PairSource pairs(cmd.lines, cmd.list_options() ? &options : nullptr);
+  SelectedSource source(pairs, cmd.selection);
   std::string text;
   ExportSink sink(cmd.mode, cmd.list_options(), text, nullptr);
   JoinOptions o;
   o.text = &text;
   o.out = &out;
   if (!JoinLines(source, sink.sink(), o).error.ok()) return FailedWriteCode(out);
-  return FlushText(out).ok() ? 0 : FailedWriteCode(out);
+  if (!FlushText(out).ok()) return FailedWriteCode(out);
+  if (!source.stop_error().ok()) {
+    WriteStderr(ErrorLine(source.stop_error()));
+    return kExitBadLine;
+  }
+  return 0;
 }
 
 // The --line texts as report blocks and text frames.
@@ -134,7 +142,8 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   if (!in.notice().empty()) {
     WriteStderr(ErrorLine(ParseError("note: " + in.notice(), in.name())));
   }
-  if (list && !flush_each) {
+  const bool selecting = cmd.selection.any() || cmd.selection.needs_depth();
+  if (list && !flush_each && !selecting) {
     // Under an address-space limit, the helpers' stacks and heaps must
     // leave the main thread room for its own.
     const int wanted = StageHelpers(helpers, kMaxListHelpers, kListMainReserve, kListHelperBytes);
@@ -148,28 +157,20 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.text = &text;
   o.out = &out;
   o.flush_each = flush_each;
-  const JoinResult joined = JoinLines(in, sink.sink(), o);
+  SelectedSource selected(in, cmd.selection);
+  const JoinResult joined = JoinLines(selected, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
+  if (!selected.stop_error().ok()) {
+    if (!FlushText(out).ok()) return FailedWriteCode(out);
+    WriteStderr(ErrorLine(selected.stop_error()));
+    return kExitBadLine;
+  }
   return EndExport(in, out, joined.unread);
 }
 
-int RunCommand(const CommandLine& cmd) {
-  Writer out;
-  OpenWriterFd(out, STDOUT_FILENO);
-  switch (cmd.mode) {
-    case RunMode::kHelp:
-      Write(out, kHelpText);
-      return FlushText(out).ok() ? 0 : FailedWriteCode(out);
-    case RunMode::kVersion:
-      Write(out, kVersionText);
-      return FlushText(out).ok() ? 0 : FailedWriteCode(out);
-    case RunMode::kView:
-      return RunView(cmd);
-    case RunMode::kSvg:
-      return RunSvg(cmd);
-    default:
-      break;
-  }
+// The export of the --line texts or of FILE (the regions of the selection
+// read).
+static int RunExport(const CommandLine& cmd, Writer& out) {
   if (!cmd.lines.empty()) {
     if (const Error e = ParseLinePairs(cmd.lines); !e.ok()) {
       Say(ErrorText(e));
@@ -185,6 +186,30 @@ int RunCommand(const CommandLine& cmd) {
   const bool interactive =
       cmd.file == "-" || IsTerminalFd(STDOUT_FILENO) || !IsRegularFile(in.fd());
   return ExportInput(in, cmd, out, interactive);
+}
+
+int RunCommand(const CommandLine& given) {
+  CommandLine cmd = given;
+  if (int code = 0; !LoadRegions(cmd, code)) return code;
+  Writer out;
+  OpenWriterFd(out, STDOUT_FILENO);
+  switch (cmd.mode) {
+    case RunMode::kHelp:
+      Write(out, kHelpText);
+      return FlushText(out).ok() ? 0 : FailedWriteCode(out);
+    case RunMode::kVersion:
+      Write(out, kVersionText);
+      return FlushText(out).ok() ? 0 : FailedWriteCode(out);
+    case RunMode::kView:
+      return RunView(cmd);
+    case RunMode::kSvg:
+      return RunSvg(cmd);
+    case RunMode::kMask:
+      return RunMask(cmd);
+    default:
+      break;
+  }
+  return RunExport(cmd, out);
 }
 
 }  // namespace zeeman

@@ -4,6 +4,7 @@
 
 #include "cli/line_loop.h"
 #include "files/fileio.h"
+#include "select/selected_source.h"
 #include "sinks/svg_files.h"
 #include "sources/line_source.h"
 
@@ -26,10 +27,15 @@ int SvgPairs(const CommandLine& cmd) {
     return kExitUsage;
   }
   const ListOptions options = ListOptionsOf(cmd);
-  PairSource source(cmd.lines, cmd.list_options() ? &options : nullptr);
+  PairSource pairs(cmd.lines, cmd.list_options() ? &options : nullptr);
+  SelectedSource source(pairs, cmd.selection);
   SvgFiles sink = cmd.lines.size() == 1 ? SvgFiles::File(cmd.svg)
                                         : SvgFiles::Directory(cmd.svg, false);
   if (const JoinResult r = JoinLines(source, sink, {}); !r.error.ok()) return Failed(r.error);
+  if (!source.stop_error().ok()) {
+    WriteStderr(ErrorLine(source.stop_error()));
+    return kExitBadLine;
+  }
   return 0;
 }
 
@@ -48,8 +54,13 @@ int SvgFile(const CommandLine& cmd) {
   }
   JoinOptions o;
   o.whole = false;  // begun above; its end writes nothing
-  const JoinResult r = JoinLines(in, sink, o);
+  SelectedSource selected(in, cmd.selection);
+  const JoinResult r = JoinLines(selected, sink, o);
   if (!r.error.ok()) return Failed(r.error);
+  if (!selected.stop_error().ok()) {
+    WriteStderr(ErrorLine(selected.stop_error()));
+    return kExitBadLine;
+  }
   if (const Error& read = in.read_error(); !read.ok()) {
     WriteStderr(ErrorLine(SystemError(read.errnum, {}, cmd.file)));
     return read.errnum;

@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "figure/figure_out.h"
 #include "files/fileio.h"
+#include "select/selected_source.h"
 #include "sources/line_builder.h"
 #include "sources/list_fields.h"
 #include "terminal/console.h"
@@ -177,8 +178,16 @@ int RunView(const CommandLine& cmd) {
   FileSource in;
   ViewInput input;
   const ListOptions options = ListOptionsOf(cmd);
+  const SelectedSource* selected = nullptr;
+  // The source through the selection, kept by the viewer's input.
+  const auto select = [&](std::unique_ptr<LineSource> source, bool fixed) {
+    auto s = std::make_unique<SelectedSource>(std::move(source), cmd.selection);
+    selected = s.get();
+    return SourceViewInput(std::move(s), fixed);
+  };
   if (!cmd.lines.empty()) {
-    input = PairsViewInput(cmd.lines, cmd.list_options() ? &options : nullptr);
+    input = select(std::make_unique<PairSource>(cmd.lines, cmd.list_options() ? &options : nullptr),
+                   false);
   } else {
     if (from_pipe) {
       in.OpenMemory(piped, cmd.file, cmd.format, options);
@@ -187,7 +196,7 @@ int RunView(const CommandLine& cmd) {
       return 1;
     }
     in.set_finish_after_failed_read(false);
-    input = FileViewInput(in);
+    input = select(std::make_unique<Borrowed>(in), in.format() == ListFormat::kFixed);
   }
   // Lives until the process ends: the break key and the termination hooks
   // may end the program from anywhere while it is in use.
@@ -195,6 +204,10 @@ int RunView(const CommandLine& cmd) {
   console.Start();
   const ViewResult result = RunViewer(console, input);
   if (result.graphics != GraphError::kOk) return 1;  // said on the console
+  if (selected != nullptr && !selected->stop_error().ok()) {
+    WriteStderr(ErrorLine(selected->stop_error()));
+    return 1;
+  }
   if (!result.error.ok()) {
     WriteStderr(ErrorLine(SystemError(result.error.errnum, {}, cmd.file)));
     return result.error.errnum != 0 ? result.error.errnum : 1;

@@ -141,6 +141,7 @@ struct ListData {
   std::optional<double> delta_lambda_per_kG;  // mÅ per kG, of g_eff
   std::optional<double> field_G;     // the field (gauss) the components are given at
   std::string comment;
+  std::optional<bool> used;          // a mask's use flag (1: used)
 };
 
 // The report's merged pattern of a transition (core/report_runge.h), at its

@@ -345,6 +345,7 @@ ListData& FillListData(const ListRecord& in, const ListOptions& options,
   p.delta_lambda_per_kG.reset();
   p.field_G = options.field_G;
   p.comment.assign(in.comment);
+  p.used = in.used;
   return p;
 }
 

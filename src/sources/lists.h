@@ -97,6 +97,7 @@ struct ListRecord {
   EvenLevel even_level = EvenLevel::kUnknown;
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
+  std::optional<bool> used;     // a mask's use flag
 };
 
 // A parser of one format: Feed it every line of the file in order, then

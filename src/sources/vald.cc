@@ -189,6 +189,7 @@ void ClearRecord(ListRecord& r) {
   r.even_level = EvenLevel::kUnknown;
   r.text.clear();
   r.comment.clear();
+  r.used.reset();
 }
 
 bool SetNumber(std::string_view field, std::optional<double>& to) {
