@@ -34,9 +34,6 @@ std::optional<double> TrimmedListNumber(std::string_view s);
 // The blank-separated words of `s`.
 std::vector<std::string_view> ListWords(std::string_view s);
 
-// The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
-std::string_view ElementSymbol(int z);
-
 // True when `line`, trimmed, is the column headings of a VALD file: they
 // begin with the columns of the species and its ion, which the file heads
 // "Elm Ion" in some extractions and "Spec Ion" (its abbreviation of

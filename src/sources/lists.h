@@ -73,6 +73,8 @@ struct ListLevel {
   std::string term;                // as written: "v3D*", "(7/2,3/2)", "3+[1+]"
   std::string label;               // gfall: the label field, blanks trimmed
   std::optional<double> listed_g;  // the list's Landé factor; none for 99.000
+  std::optional<double> hyperfine_shift_mK;  // gfall: the level's hyperfine shift
+  std::optional<int> nlte_index;             // gfall: its non-LTE level index (0: none)
 };
 
 // One transition of a list, or the error of a record that cannot be read.
@@ -95,6 +97,7 @@ struct ListRecord {
   // listed_g is set from them only where even_level is known.
   std::optional<double> listed_g_even, listed_g_odd;
   EvenLevel even_level = EvenLevel::kUnknown;
+  ListedFields listed;  // damping, depth, references, gfall's isotope columns
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
   std::optional<bool> used;     // a mask's use flag

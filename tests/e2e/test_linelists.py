@@ -136,8 +136,15 @@ def test_vald_short_says_once_and_uses_the_listed_mean_factor(zeeman, workdir):
     assert (ti["format"], ti["g_eff"], ti["g_eff_source"], ti["G"]) == ("vald-short", "39/50",
                                                                           "listed", None)
     assert ti["delta_lambda_per_kG"] == pytest.approx(LORENTZ * 5000.1235 ** 2 * 0.78)
-    assert ti["components"] == [] and "no level designations" in ti["error"]
+    # Not a failure: the reason is a note, so select(.error == null) keeps the records.
+    assert ti["components"] == [] and "no level designations" in ti["note"]
+    assert "error" not in ti and "error" not in fe
     assert fe["g_eff"] is None and fe["delta_lambda_per_kG"] is None
+    assert ({k: ti[k] for k in ("log_gf", "damping_rad", "damping_stark", "damping_waals",
+                                "depth", "reference")} ==
+            {"log_gf": -0.76, "damping_rad": 7.97, "damping_stark": -5.26,
+             "damping_waals": -7.54, "depth": 0.018, "reference": "1 wl:K16 Ti"})
+    assert (ti["lower"]["energy"], ti["lower"]["energy_unit"]) == (3.1124, "eV")
 
 
 def gfall_line(nm, code, e1, j1, label1, e2, j2, label2, g_even, g_odd):

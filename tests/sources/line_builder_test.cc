@@ -92,8 +92,8 @@ TEST(LineFromList, AReusedLineKeepsNothingOfTheLast) {
   vald.species = "Fe 1";
   vald.wavelength = 5000.5;
   vald.wavelength_unit = "Å air";
-  vald.lower = {1000.5, "cm⁻¹", "2.0", 2.0, "LS", "3d6.4s2", "a5D", "", 1.5};
-  vald.upper = {21000.5, "cm⁻¹", "3.0", 3.0, "LS", "3d6.(5D).4s.4p.(3P*)", "z5F*", "", {}};
+  vald.lower = {1000.5, "cm⁻¹", "2.0", 2.0, "LS", "3d6.4s2", "a5D", "", 1.5, {}, {}};
+  vald.upper = {21000.5, "cm⁻¹", "3.0", 3.0, "LS", "3d6.(5D).4s.4p.(3P*)", "z5F*", "", {}, {}, {}};
   records.push_back(vald);
   ListRecord bad = vald;
   bad.error = ParseError("the record does not read", {}, 3);
