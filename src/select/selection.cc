@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/constants.h"
 #include "select/species.h"
 #include "sources/list_fields.h"
 
@@ -10,9 +9,9 @@ namespace zeeman {
 
 namespace {
 
-bool Matches(const std::vector<ElementChoice>& choices, const Species& s) {
+bool Matches(const std::vector<ElementChoice>& choices, const ElementCode& e) {
   for (const ElementChoice& c : choices) {
-    if (c.z == s.z && (c.spectrum == 0 || c.spectrum == s.spectrum)) return true;
+    if (c.z == e.z && (c.spectrum == 0 || c.spectrum == e.charge + 1)) return true;
   }
   return false;
 }
@@ -26,13 +25,13 @@ bool Vacuum(const ListData& list) {
 Verdict JudgeSpecies(const Line& line, const Selection& s) {
   const bool asks = s.atoms_only || !s.elements.empty() || !s.excluded.empty();
   if (!asks) return Verdict::kKept;
-  const std::optional<Species> sp =
-      line.list ? ParseSpecies(line.list->species) : std::optional<Species>();
-  if (!sp || !sp->atom()) {
+  const std::optional<ElementCode> sp =
+      line.list ? ElementOf(line.list->species) : std::optional<ElementCode>();
+  if (!sp) {  // a molecule, or a line without a species
     return s.atoms_only ? Verdict::kMolecule
                         : (s.elements.empty() ? Verdict::kKept : Verdict::kElement);
   }
-  if (s.atoms_only && sp->hydrogen()) return Verdict::kHydrogen;
+  if (s.atoms_only && sp->z == 1) return Verdict::kHydrogen;
   if (!s.elements.empty() && !Matches(s.elements, *sp)) return Verdict::kElement;
   if (Matches(s.excluded, *sp)) return Verdict::kExcludedElement;
   return Verdict::kKept;
@@ -75,7 +74,7 @@ const char* VerdictText(Verdict v) {
 }
 
 std::optional<double> DepthOf(const Line& line) {
-  return line.list ? line.list->depth : std::nullopt;
+  return line.list ? line.list->listed.depth : std::nullopt;
 }
 
 std::optional<ChosenG> ChooseG(const Line& line, const Selection& s) {
@@ -98,11 +97,9 @@ std::optional<double> SelectedG(const Line& line, const Selection& s) {
 }
 
 std::optional<double> ExcitationEV(const Line& line) {
-  const std::optional<double>& e = line.lower.energy;
-  if (!e) return std::nullopt;
-  if (line.lower.energy_unit == "eV") return std::fabs(*e);
-  if (line.lower.energy_unit == "cm⁻¹") return std::fabs(*e) * kElectronVoltCm;
-  return std::nullopt;
+  // gfall marks a predicted level by a negative energy.
+  const std::optional<double> e = EnergyEV(line.lower);
+  return e ? std::optional<double>(std::fabs(*e)) : std::nullopt;
 }
 
 const Region* ExcludedRegion(const Line& line, const Selection& s) {

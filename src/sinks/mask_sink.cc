@@ -70,14 +70,14 @@ std::string MaskLineText(const MaskEntry& e) {
 
 Error MaskSink::Put(const Line& line) {
   if (!line.read || !line.list || !line.list->wavelength_A) return {};
-  const std::optional<Species> species = ParseSpecies(line.list->species);
+  const std::optional<ElementCode> species = ElementOf(line.list->species);
   const std::optional<double> depth = DepthOf(line);
   const std::optional<double> excitation = ExcitationEV(line);
   const std::optional<ChosenG> g = ChooseG(line, selection_);
   if (!depth || !excitation || !g) return {};
   MaskEntry e;
   e.lambda_nm = *line.list->wavelength_A / 10;
-  e.code = species ? ElementCode(*species) : 0;
+  e.code = species ? species->code() : 0;
   e.depth = *depth;
   e.excitation_eV = *excitation;
   e.g = g->value;

@@ -5,7 +5,8 @@
 //   lambda element depth excitation g_eff use     (N lines)
 //
 // each line "%9.4f %6.2f %6.3f %6.3f %6.3f %2d": the wavelength in nm as the
-// list gives it (air or vacuum), the element code Z + (spectrum - 1) / 100,
+// list gives it (air or vacuum), the element code Z + charge / 100 (0 for a
+// molecule, kept with --all-species),
 // the central depth, the lower level's energy in eV, the effective Landé
 // factor and 1 (used) or 0 (inside an exclusion region, or read as unused
 // from a mask).  An exact g_eff is rounded exactly (half away from zero),
