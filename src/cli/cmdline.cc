@@ -385,8 +385,11 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
   if (seen.json && seen.csv) return ParseError("--json and --csv exclude each other");
-  if (seen.json + seen.csv + seen.view + seen.svg + seen.mask > 1) {
-    return ParseError("--json, --csv, --view, --svg and --mask exclude each other");
+  if (seen.json + seen.csv + seen.view + seen.svg > 1) {
+    return ParseError("--json, --csv, --view and --svg exclude each other");
+  }
+  if (seen.mask && seen.json + seen.csv + seen.view + seen.svg > 0) {
+    return ParseError("--mask and --json, --csv, --view or --svg exclude each other");
   }
   if (seen.svg && out.svg.empty()) return ParseError("--svg needs a FILE or DIR");
   if (seen.files > 1) return ParseError("more than one FILE");

@@ -22,7 +22,7 @@ struct FormatNameOf {
 constexpr FormatNameOf kNames[] = {
     {ListFormat::kValdLong, "vald-long"},   {ListFormat::kValdShort, "vald-short"},
     {ListFormat::kGfall, "gfall"},          {ListFormat::kTermPairs, "term-pairs"},
-    {ListFormat::kFixed, "fixed"},
+    {ListFormat::kFixed, "fixed"},          {ListFormat::kMask, "mask"},
 };
 
 }  // namespace

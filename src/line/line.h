@@ -47,10 +47,10 @@
 namespace zeeman {
 
 // The formats an input comes in (sources/lists.h reads them).
-enum class ListFormat { kValdLong, kValdShort, kGfall, kTermPairs, kFixed };
+enum class ListFormat { kValdLong, kValdShort, kGfall, kTermPairs, kFixed, kMask };
 
 // The name of a format, as --format takes it and a list's lines carry it:
-// "vald-long", "vald-short", "gfall", "term-pairs", "fixed".
+// "vald-long", "vald-short", "gfall", "term-pairs", "fixed", "mask".
 const char* FormatName(ListFormat format);
 
 // The format of a --format name (one of FormatName's), or none.

@@ -1,7 +1,5 @@
 #include "select/species.h"
 
-#include <cmath>
-
 namespace zeeman {
 
 int ElementNumber(std::string_view symbol) {
@@ -10,18 +8,6 @@ int ElementNumber(std::string_view symbol) {
     if (ElementSymbol(z) == symbol) return z;
   }
   return 0;
-}
-
-std::optional<ElementCode> ElementOfCode(double code) {
-  if (!std::isfinite(code) || code < 1 || code >= 100) return std::nullopt;
-  const double hundredths = std::round(code * 100);
-  if (std::fabs(code * 100 - hundredths) > 1e-6) return std::nullopt;
-  const long h = static_cast<long>(hundredths);
-  ElementCode e;
-  e.z = static_cast<int>(h / 100);
-  e.charge = static_cast<int>(h % 100);
-  if (ElementSymbol(e.z).empty() || e.charge > e.z) return std::nullopt;
-  return e;
 }
 
 }  // namespace zeeman

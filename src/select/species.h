@@ -16,9 +16,4 @@ namespace zeeman {
 // ("fe" is none); 0 for none.
 int ElementNumber(std::string_view symbol);
 
-// The element and charge of a mask's element code (26.01: Fe, charge 1);
-// none where the code names no element, has more than two places, or a
-// charge above Z.
-std::optional<ElementCode> ElementOfCode(double code);
-
 }  // namespace zeeman

@@ -257,6 +257,11 @@ void ListedMembers(JsonWriter& w, const Line& line) {
   const ListFormat format = line.origin.format;
   const bool vald = format == ListFormat::kValdLong || format == ListFormat::kValdShort;
   const bool gfall = format == ListFormat::kGfall;
+  if (format == ListFormat::kMask) {
+    JsonMaybe(w, "depth", line.list->listed.depth);
+    w.Key("use").Int(line.list->used.value_or(true) ? 1 : 0);
+    return;
+  }
   if (!vald && !gfall) return;
   const ListData& p = *line.list;
   const ListedFields& f = p.listed;

@@ -26,7 +26,7 @@ std::string_view Medium(const ListData& list) {
     return "vacuum";
   }
   if (list.wavelength_unit.find("air") != std::string::npos) return "air";
-  return "unknown medium";
+  return "medium not given";
 }
 
 }  // namespace

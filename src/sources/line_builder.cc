@@ -475,7 +475,8 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     return;
   }
   switch (in.format) {
-    case ListFormat::kValdShort: {
+    case ListFormat::kValdShort:
+    case ListFormat::kMask: {
       out.read = true;  // no designations: the format gives the lower energy alone
       ResetLevel(out.lower);
       ResetLevel(out.upper);
@@ -486,9 +487,11 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
         out.g_eff = g;
         out.g_eff_source = "listed";
       }
-      out.note.assign(
-          "the short format gives no level designations, so the line has no pattern;"
-          " g_eff is the listed mean factor");
+      out.note.assign(in.format == ListFormat::kMask
+                          ? "a mask gives no level designations, so the line has no pattern;"
+                            " g_eff is the mask's"
+                          : "the short format gives no level designations, so the line has no "
+                            "pattern; g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sources/list_fields.h"
+#include "sources/mask_list.h"
 
 namespace zeeman {
 
@@ -64,6 +65,7 @@ ListFormat DetectFormat(std::string_view bytes) {
       continue;
     }
     if (vald_header) return ListFormat::kValdLong;
+    if (IsMaskCount(t) || IsMaskLine(t)) return ListFormat::kMask;
     if (IsGfallLine(line)) return ListFormat::kGfall;
     if (IsFixedLine(line)) return ListFormat::kFixed;
     return ListFormat::kTermPairs;
@@ -108,6 +110,8 @@ void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord
       return FeedTermPair(line, number, out);
     case ListFormat::kFixed:
       return FeedFixed(line, number, out);
+    case ListFormat::kMask:
+      return FeedMask(line, number, out);
   }
 }
 

@@ -30,6 +30,11 @@
 //     optional wavelength in Å and an optional "# comment".
 //   - kFixed: the fixed columns of KAPTST.DAT (the export's own reader reads
 //     those; here they only give the two column fields as text).
+//   - kMask: a line mask as --mask writes it: a first line with the number
+//     of lines, then per line the wavelength in nm, the element code (Z +
+//     charge / 100), the central depth, the lower level's energy in eV, the
+//     effective Landé factor and the use flag (1 or 0; a line without it is
+//     used).  The count is not checked against the lines.
 //
 // Contract of every parser: every line fed that is neither blank nor part of
 // the format's frame (a header, a trailer, a comment) ends up in exactly one
@@ -55,7 +60,8 @@ namespace zeeman {
 // The format of a file from its first bytes (a few KB; a last line without
 // its line end is left out unless it is the only one).  VALD by its header
 // or record lines, gfall by lines that read in its columns, KAPTST.DAT by
-// its letters in columns 5 and 17; anything else is taken as term pairs.
+// its letters in columns 5 and 17, a mask by its count or its lines of five
+// or six numbers; anything else is taken as term pairs.
 ListFormat DetectFormat(std::string_view first_bytes);
 
 // Which of a record's two levels is the even-parity one, where the file
@@ -100,7 +106,7 @@ struct ListRecord {
   ListedFields listed;  // damping, depth, references, gfall's isotope columns
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
-  std::optional<bool> used;     // a mask's use flag
+  std::optional<bool> used;  // a mask's use flag
 };
 
 // A parser of one format: Feed it every line of the file in order, then
@@ -131,6 +137,7 @@ class ListParser {
   void FeedGfall(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedTermPair(std::string_view line, long number, std::vector<ListRecord>& out);
   void FeedFixed(std::string_view line, long number, std::vector<ListRecord>& out);
+  void FeedMask(std::string_view line, long number, std::vector<ListRecord>& out);
   void FailPending(std::string_view reason, std::vector<ListRecord>& out);
   void StartRecord(ListRecord& r, long number) const;
 
@@ -148,6 +155,8 @@ class ListParser {
   ListRecord pending_;
   // gfall: the medium of the last wavelength the energies decided.
   bool gfall_air_ = false;
+  // A mask: its count line was read.
+  bool mask_count_ = false;
 };
 
 }  // namespace zeeman

@@ -80,7 +80,7 @@ TEST(CommandLine, UsageErrors) {
       {{"--json", "a", "b"}, "more than one FILE"},
       {{"--json=a", "b"}, "more than one FILE"},
       {{"--json", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
-      {{"lines.dat"}, "FILE needs --json, --csv, --view or --svg"},
+      {{"lines.dat"}, "FILE needs --json, --csv, --view, --svg or --mask"},
       {{"--"}, "nothing to do"},
       {{"--view", "--json"}, "--json, --csv, --view and --svg exclude each other"},
       {{"--svg", "out", "--view"}, "--json, --csv, --view and --svg exclude each other"},
@@ -89,8 +89,8 @@ TEST(CommandLine, UsageErrors) {
       {{"--view", "a", "b"}, "more than one FILE"},
       {{"--view", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
       {{"--field", "3kG", "--line", "1S0 1P1"},
-       "--format, --gs, --g and --field need --json, --csv, --view or --svg"},
-      {{"--format", "gfall", "a"}, "FILE needs --json, --csv, --view or --svg"},
+       "--format, --gs, --g and --field need --json, --csv, --view, --svg or --mask"},
+      {{"--format", "gfall", "a"}, "FILE needs --json, --csv, --view, --svg or --mask"},
       {{"--view", "--format", "gfall", "--line", "1S0 1P1"}, "--format is for FILE, not --line"},
   };
   for (const Bad& c : kCases) {

@@ -242,7 +242,7 @@ def test_field_units_and_errors(zeeman):
         done = zeeman("--json", "--field", bad, "--line", "2S1/2 2P3/2")
         assert done.returncode == 2 and done.stderr.startswith(b"zeeman: --field '")
     done = zeeman("--field", "3kG", "--line", "2S1/2 2P3/2")
-    assert done.returncode == 2 and b"need --json, --csv, --view or --svg" in done.stderr
+    assert done.returncode == 2 and b"need --json, --csv, --view, --svg or --mask" in done.stderr
 
 
 def test_vald_errors_give_records_and_exit_1(zeeman):
