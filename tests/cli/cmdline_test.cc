@@ -52,6 +52,10 @@ TEST(CommandLine, FormsThatRun) {
       {{"--svg", "out", "--format", "gfall", "--g", "listed", "a"}, RunMode::kSvg, "a", {}},
       {{"--view", "--field=3kG", "--line", "5P1 5D0"}, RunMode::kView, "KAPTST.DAT",
        {"5P1 5D0"}},
+      {{"--mask", "a.vald"}, RunMode::kMask, "a.vald", {}},
+      {{"--mask=-", "--depth-min", "0.02", "--g", "listed"}, RunMode::kMask, "-", {}},
+      {{"--svg", "out", "--element", "Fe", "--line", "5P1 5D0"}, RunMode::kSvg, "KAPTST.DAT",
+       {"5P1 5D0"}},
   };
   for (const Good& c : kCases) {
     CommandLine cmd;
@@ -92,6 +96,24 @@ TEST(CommandLine, UsageErrors) {
        "--format, --gs, --g and --field need --json, --csv, --view, --svg or --mask"},
       {{"--format", "gfall", "a"}, "FILE needs --json, --csv, --view, --svg or --mask"},
       {{"--view", "--format", "gfall", "--line", "1S0 1P1"}, "--format is for FILE, not --line"},
+      {{"--mask", "--json"}, "--mask and --json, --csv, --view or --svg exclude each other"},
+      {{"--mask", "--line", "1S0 1P1"}, "--mask reads a FILE, not --line"},
+      {{"--range", "5000-6000A", "a"}, "FILE needs --json, --csv, --view, --svg or --mask"},
+      {{"--depth-min", "0.1"},
+       "--depth-min, --range, --element, --exclude-element, --g-min, --g-max and --transition "
+       "need --json, --csv, --view, --svg or --mask"},
+      {{"--json", "--range", "5000-6000"},
+       "--range '5000-6000': needs a unit, nm or A (370-1000nm, 5000-6000A)"},
+      {{"--json", "--element", "Xy"}, "--element 'Xy': 'Xy' is no element's symbol (Fe, Si, Ca)"},
+      {{"--csv", "--depth-min", "deep"}, "--depth-min 'deep' is not a number"},
+      {{"--json", "--g-min", "2", "--g-max", "1"}, "--g-min is above --g-max"},
+      {{"--json", "--default-g", "1"}, "--default-g and --all-species need --mask"},
+      {{"--json", "--all-species"}, "--default-g and --all-species need --mask"},
+      {{"--mask", "--drop-excluded"}, "--drop-excluded needs --exclude-regions"},
+      {{"--json", "--exclude-regions", "default"},
+       "--exclude-regions marks lines in a --mask only; with another output add --drop-excluded"},
+      {{"--view", "--transition", "M1"},
+       "--transition 'M1' is not one of E1 intercombination parity-forbidden J-forbidden unknown"},
   };
   for (const Bad& c : kCases) {
     CommandLine cmd;
@@ -116,6 +138,37 @@ TEST(CommandLine, ListOptionsWithViewAndSvg) {
     EXPECT_TRUE(cmd.listed_g) << mode;
     EXPECT_EQ(cmd.format, ListFormat::kValdLong) << mode;
   }
+}
+
+// The selection options fill one Selection for every output; --mask adds
+// what a mask asks of every line.
+TEST(CommandLine, SelectionOptions) {
+  CommandLine cmd;
+  std::string error;
+  ASSERT_TRUE(Parse({"--csv", "--depth-min", "0.02", "--range", "370-1000nm", "--element",
+                     "Fe,Si2", "--exclude-element", "He", "--g-min", "0.5", "--g-max", "3",
+                     "--transition", "E1", "--exclude-regions", "default", "--drop-excluded", "a"},
+                    cmd, error))
+      << error;
+  const Selection& s = cmd.selection;
+  EXPECT_EQ(s.depth_min, 0.02);
+  ASSERT_TRUE(s.range);
+  EXPECT_DOUBLE_EQ(s.range->from_A, 3700);
+  EXPECT_EQ(s.elements.size(), 2u);
+  EXPECT_EQ(s.excluded.size(), 1u);
+  EXPECT_EQ(s.transition, LineKind::kE1);
+  EXPECT_TRUE(s.regions && s.drop_excluded);
+  EXPECT_FALSE(s.atoms_only || s.needs_g || s.depth_needed);
+  ASSERT_TRUE(Parse({"--mask", "--g", "listed", "--exclude-regions", "regions.txt", "a"}, cmd,
+                    error))
+      << error;
+  EXPECT_TRUE(cmd.selection.atoms_only && cmd.selection.needs_g && cmd.selection.depth_needed);
+  EXPECT_TRUE(cmd.selection.listed_g_first);
+  EXPECT_EQ(cmd.regions_file, "regions.txt");
+  EXPECT_FALSE(cmd.selection.drop_excluded);
+  ASSERT_TRUE(Parse({"--mask", "--all-species", "--default-g", "1.2", "a"}, cmd, error)) << error;
+  EXPECT_FALSE(cmd.selection.atoms_only);
+  EXPECT_EQ(cmd.selection.default_g, 1.2);
 }
 
 }  // namespace
