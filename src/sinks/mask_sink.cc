@@ -10,15 +10,44 @@ namespace zeeman {
 
 namespace {
 
-// `v` with `decimals` places, right-aligned in `width`: the correctly
-// rounded decimal of the double (never "-0.000").
-void AppendFixed(std::string& out, double v, int width, int decimals) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);
+// `v` / 10^shift with `decimals` places, right-aligned in `width`: the
+// shortest decimal that reads back as the double (the list's own text for
+// a value it lists), its point moved, rounded half away from zero; never
+// "-0.000".
+void AppendDecimal(std::string& out, double v, int width, int decimals, int shift = 0) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v, std::chars_format::fixed);
+  std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t point = t.find('.');
+  std::string digits(t.substr(0, point));
+  if (point != std::string_view::npos) digits += t.substr(point + 1);
+  long whole = static_cast<long>(point == std::string_view::npos ? t.size() : point) - shift;
+  // digits, with the point after `whole` of them; the first decimals + whole kept
+  while (whole < 1) {
+    digits.insert(digits.begin(), '0');
+    ++whole;
+  }
+  const std::size_t keep = static_cast<std::size_t>(whole + decimals);
+  if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
+  const bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) {
+    std::size_t i = keep;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      ++whole;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  std::string s(digits, 0, static_cast<std::size_t>(whole));
+  const std::size_t lead = s.find_first_not_of('0');
+  s = lead == std::string::npos ? "0" : s.substr(lead);
+  if (decimals > 0) s += "." + digits.substr(static_cast<std::size_t>(whole));
+  if (v < 0 && s.find_first_not_of("0.") != std::string::npos) s.insert(0, "-");
   if (static_cast<int>(s.size()) < width) out.append(static_cast<std::size_t>(width) - s.size(), ' ');
-  out.append(s);
+  out += s;
 }
 
 std::string_view Medium(const ListData& list) {
@@ -51,18 +80,22 @@ std::string FixedOfRat(Rat r, int width, int decimals) {
 
 std::string MaskLineText(const MaskEntry& e) {
   std::string s;
-  AppendFixed(s, e.lambda_nm, 9, 4);
+  if (e.lambda_A) {
+    AppendDecimal(s, *e.lambda_A, 9, 4, 1);
+  } else {
+    AppendDecimal(s, e.lambda_nm, 9, 4);
+  }
   s += ' ';
-  AppendFixed(s, e.code, 6, 2);
+  AppendDecimal(s, e.code, 6, 2);
   s += ' ';
-  AppendFixed(s, e.depth, 6, 3);
+  AppendDecimal(s, e.depth, 6, 3);
   s += ' ';
-  AppendFixed(s, e.excitation_eV, 6, 3);
+  AppendDecimal(s, e.excitation_eV, 6, 3);
   s += ' ';
   if (e.g_exact) {
     s += FixedOfRat(*e.g_exact, 6, 3);
   } else {
-    AppendFixed(s, e.g, 6, 3);
+    AppendDecimal(s, e.g, 6, 3);
   }
   s += e.used ? "  1\n" : "  0\n";
   return s;
@@ -77,6 +110,12 @@ Error MaskSink::Put(const Line& line) {
   if (!depth || !excitation || !g) return {};
   MaskEntry e;
   e.lambda_nm = *line.list->wavelength_A / 10;
+  // A list in Å: its decimal moved by one place, not the double divided.
+  if (line.list->wavelength && line.list->wavelength_unit.rfind("Å", 0) == 0) {
+    e.lambda_A = *line.list->wavelength;
+  } else if (line.list->wavelength && line.list->wavelength_unit.rfind("nm", 0) == 0) {
+    e.lambda_nm = *line.list->wavelength;
+  }
   e.code = species ? species->code() : 0;
   e.depth = *depth;
   e.excitation_eV = *excitation;

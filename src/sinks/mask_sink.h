@@ -9,8 +9,10 @@
 // molecule, kept with --all-species),
 // the central depth, the lower level's energy in eV, the effective Landé
 // factor and 1 (used) or 0 (inside an exclusion region, or read as unused
-// from a mask).  An exact g_eff is rounded exactly (half away from zero),
-// the other values from their doubles (correctly rounded).  LF line ends.
+// from a mask).  Each value is rounded half away from zero: an exact g_eff
+// exactly, the others as the shortest decimal of their double (a listed
+// value as the list writes it; a wavelength in Å moved to nm in decimal,
+// so 5000.1235 Å is 500.0124 nm).  LF line ends.
 //
 // The lines put must have what a mask writes (a selection with
 // depth_needed and needs_g keeps only such lines); a line that was not read,
@@ -32,6 +34,7 @@ namespace zeeman {
 
 struct MaskEntry {
   double lambda_nm = 0;
+  std::optional<double> lambda_A;  // a list's wavelength in Å, written as lambda_A / 10
   double code = 0;
   double depth = 0;
   double excitation_eV = 0;

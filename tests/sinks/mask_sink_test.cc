@@ -25,16 +25,24 @@ TEST(MaskSink, ExactRounding) {
 
 TEST(MaskSink, LineFormat) {
   MaskEntry e;
-  e.lambda_nm = 643.64055;  // as 6436.4055 Å / 10 gives it: the double is below the half
+  e.lambda_A = 6436.4055;  // 643.64055 nm in decimal; the double of 643.64055 lies below
   e.code = 26.01;
   e.depth = 0.1125;
   e.excitation_eV = 4.18649;
   e.g = 0.73;
-  EXPECT_EQ(MaskLineText(e), " 643.6405  26.01  0.113  4.186  0.730  1\n");
+  EXPECT_EQ(MaskLineText(e), " 643.6406  26.01  0.113  4.186  0.730  1\n");
   e.g_exact = Rat{53, 30};
   e.used = false;
-  e.lambda_nm = 10000.12345;
-  EXPECT_EQ(MaskLineText(e), "10000.1234  26.01  0.113  4.186  1.767  0\n");
+  e.lambda_A.reset();
+  e.lambda_nm = 10000.12345;  // its double lies below the half: rounded as written
+  e.code = 0;
+  e.excitation_eV = 0.0004999;
+  EXPECT_EQ(MaskLineText(e), "10000.1235   0.00  0.113  0.000  1.767  0\n");
+  e.lambda_nm = 999.99995;  // the carry runs through every digit
+  e.g = -0.0004;
+  e.g_exact.reset();
+  EXPECT_EQ(MaskLineText(e).substr(0, 9), "1000.0000");
+  EXPECT_EQ(MaskLineText(e).substr(31, 6), " 0.000");
 }
 
 Line MaskLine(double lambda_A, double depth, Rat g) {
