@@ -4,9 +4,10 @@
 // the file, fed line by line from a buffer that is overwritten after every
 // line.  Every line fed must end up in exactly one record or in the frame
 // (for gfall, term pairs and fixed columns the frame is only their blank and
-// comment lines), records come in file order with their errors at their
-// own first line, and a parser copied halfway gives the same records as one
-// that read everything.
+// comment lines, for a mask those and its count line), records come in file
+// order with their errors at their own first line, a mask's records read
+// have what a mask line gives, and a parser copied halfway gives the same
+// records as one that read everything.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,7 +47,14 @@ std::string RecordText(const ListRecord& r) {
          Number(r.wavelength) + "|" + r.wavelength_unit + "|" + Number(r.log_gf) + "|" +
          Number(r.listed_g_eff) + "|" + LevelText(r.lower) + "|" + LevelText(r.upper) + "|" +
          Number(r.listed_g_even) + "|" + Number(r.listed_g_odd) + "|" +
-         std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment;
+         std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment + "|" +
+         Number(r.listed.depth) + "|" + (r.used ? (*r.used ? "1" : "0") : "-");
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t from = s.find_first_not_of(" \t\r");
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(" \t\r") - from + 1);
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -70,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
   const ListFormat detected = DetectFormat(text);
-  const ListFormat format = data[0] % 6 == 5 ? detected : static_cast<ListFormat>(data[0] % 6);
+  const ListFormat format = data[0] % 7 == 6 ? detected : static_cast<ListFormat>(data[0] % 7);
   FUZZ_CHECK(ParseFormatName(FormatName(format)) == format);
   const std::vector<std::string> lines = Lines(text);
 
@@ -99,6 +107,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       frame += Blank(line) || (format == ListFormat::kTermPairs && comment) || fixed_comment;
     }
     FUZZ_CHECK(frame == whole.frame_lines());
+  }
+  if (format == ListFormat::kMask) {
+    long frame = 0;
+    bool text_seen = false;
+    for (const std::string& line : lines) {
+      const std::string_view t = Trimmed(line);
+      const bool count = !text_seen && !t.empty() && t[0] != '#' && t.size() <= 12 &&
+                         t.find_first_not_of("0123456789") == std::string_view::npos;
+      frame += t.empty() || t[0] == '#' || count;
+      text_seen = text_seen || (!t.empty() && t[0] != '#');
+    }
+    FUZZ_CHECK(frame == whole.frame_lines());
+    for (const ListRecord& r : records) {
+      if (!r.error.ok()) continue;
+      FUZZ_CHECK(r.wavelength && *r.wavelength > 0 && r.wavelength_unit == "nm");
+      FUZZ_CHECK(r.used && r.listed.depth && r.listed_g_eff && r.lower.energy);
+      FUZZ_CHECK(r.lower.energy_unit == "eV" && r.lines == 1);
+      FUZZ_CHECK(r.species.empty() || ElementOf(r.species));
+    }
   }
 
   // Halfway through, the parser is copied and the copy goes on.

@@ -144,7 +144,9 @@ GFALL = b"\n".join([
     gfall_line(7232.3314, 15.02, 173813.170, 2.5, "sp3P3d 4P", 172430.490, 1.5, "3s2 4d 2D", 800, 1598)[:100],
 ]) + b"\n"
 TERM_PAIRS = b"# by hand\n\n3P2 3D3\n2S1/2   2P3/2   5889.951  # Na D2\n5D 4  5F 5\n3P2-3D3 6302.5\n3P2\n"
-LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS]
+MASK = (b"4\n 500.0124  22.00  0.010  3.113  0.667  1\n# a note\n 630.2493  26.00  0.750  3.686  2.500  1\n"
+        b" 656.9214  26.01  0.300  4.495  1.167  0\n 700.0000   0.00  0.200  4.959  1.210\n")
+LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS, MASK]
 
 # Level designations of line lists: coupling, configuration, term, J, gs.
 LIST_LEVELS = [
@@ -271,8 +273,9 @@ def main():
     write(outdir, "cmdline", [b"\0".join(a) for a in CMDLINES])
     export = [example, example.replace(b"\r\n", b"\n"), b"# c\n\n" + D2 + b"\n" + D2]
     write(outdir, "export", export + REPORT_INPUTS + LISTS)
-    lists = [bytes([kind, cut]) + text for text in LISTS for kind in (0, 1, 2, 3, 5) for cut in (0, 7)]
-    lists += [bytes([kind, 3]) + example for kind in (4, 5)]
+    lists = [bytes([kind, cut]) + text for text in LISTS for kind in (0, 1, 2, 3, 5, 6)
+             for cut in (0, 7)]
+    lists += [bytes([kind, 3]) + example for kind in (4, 6)]
     write(outdir, "lists", lists)
     numbers = [b"\x00" + t for t in LIST_NUMBERS]
     numbers += [b"\x01" + bytes([flags, length, point]) + b"\x07\x03\x09\x01\x05\x08\x02"
@@ -283,6 +286,11 @@ def main():
     write(outdir, "reply", [bytes([cut]) + r for r in REPLIES for cut in (0, 5, 13)])
     write(outdir, "figure", figure_seeds())
     write(outdir, "keys", KEYS)
+    select = [b"\x00" + t for t in (b"# regions\n656.0 657.0 balmer\n\n686 690\n", b"1 2 3 4\n",
+                                     b"5 4\n", b"1e3\t1e4 x\r\n")]
+    select += [b"\x01" + t for t in ("370-1000nm".encode(), "5000-6000Å".encode(), b"1-2A", b"-5-6nm")]
+    select += [b"\x02" + t for t in (b"Fe,Si", b"Fe2, Ca 1", b"Xx", b"Fe,,Si")]
+    write(outdir, "select", select)
 
 
 if __name__ == "__main__":
