@@ -42,7 +42,11 @@
 #include "figure/figure_out.h"
 #include "figure/svg.h"
 #include "line/line.h"
+#include "select/regions.h"
+#include "select/selected_source.h"
+#include "select/selection.h"
 #include "sinks/json_sink.h"
+#include "sinks/mask_sink.h"
 #include "sources/line_builder.h"
 #include "sources/line_source.h"
 #include "sources/lists.h"
@@ -418,14 +422,101 @@ py::array_t<double> ShiftValues(const PyRecord& r) {
   return out;
 }
 
+// The selection of the command line's options (select/selection.h), made
+// by MakeSelection from the options' texts and values.
+struct PySelection {
+  Selection s;
+};
+
+// selection(options) -> (PySelection, None), or (None, reason) for an
+// option that does not read: the command line's own parsers and words.
+// Keys: depth_min, g_min, g_max, default_g (floats), range, element,
+// exclude_element, transition (texts), regions ("default", or the text of a
+// regions file), regions_name (its name for an error), drop_excluded, mask,
+// listed_g, all_species (bools).  Absent or None: not given.
+py::tuple MakeSelection(const py::dict& o) {
+  const auto has = [&](const char* k) { return o.contains(k) && !o[k].is_none(); };
+  const auto text = [&](const char* k) { return o[k].cast<std::string>(); };
+  const auto flag = [&](const char* k) { return has(k) && o[k].cast<bool>(); };
+  const auto fail = [](const std::string& why) { return py::make_tuple(py::none(), why); };
+  PySelection p;
+  Selection& s = p.s;
+  if (has("depth_min")) s.depth_min = o["depth_min"].cast<double>();
+  if (has("g_min")) s.g_min = o["g_min"].cast<double>();
+  if (has("g_max")) s.g_max = o["g_max"].cast<double>();
+  if (has("default_g")) s.default_g = o["default_g"].cast<double>();
+  if (has("range")) {
+    WavelengthRange r;
+    if (Error e = ParseRange(text("range"), r); !e.ok()) return fail(e.reason);
+    s.range = r;
+  }
+  if (has("element")) {
+    if (Error e = ParseElements("element", text("element"), s.elements); !e.ok()) {
+      return fail(e.reason);
+    }
+  }
+  if (has("exclude_element")) {
+    if (Error e = ParseElements("exclude_element", text("exclude_element"), s.excluded); !e.ok()) {
+      return fail(e.reason);
+    }
+  }
+  if (has("transition")) {
+    LineKind kind;
+    if (Error e = ParseTransition(text("transition"), kind); !e.ok()) return fail(e.reason);
+    s.transition = kind;
+  }
+  if (has("regions")) {
+    const std::string regions = text("regions");
+    if (regions == "default") {
+      s.regions = DefaultRegions();
+    } else {
+      Result<std::vector<Region>> r = ParseRegions(regions);
+      if (!r.ok()) {
+        Error e = r.error();
+        e.file = has("regions_name") ? text("regions_name") : "regions";
+        return fail(ErrorText(e));
+      }
+      s.regions = std::move(*r);
+    }
+  }
+  s.drop_excluded = flag("drop_excluded");
+  if (s.drop_excluded && !s.regions) return fail("drop_excluded needs exclude_regions");
+  if (s.g_min && s.g_max && *s.g_min > *s.g_max) return fail("g_min is above g_max");
+  if (flag("mask")) {
+    s.needs_g = s.depth_needed = true;
+    s.listed_g_first = flag("listed_g");
+    s.atoms_only = !flag("all_species");
+  } else if (s.regions && !s.drop_excluded) {
+    return fail("exclude_regions marks lines in a mask only; elsewhere add drop_excluded=True");
+  }
+  return py::make_tuple(py::cast(std::move(p)), py::none());
+}
+
 // A file in any format the program reads (FileSource), one line at a time:
 // the format told from the file (or given by its name), the list's options
-// gs, listed g and field.
+// gs, listed g and field; through a selection where one is set.
 struct RecordReader {
   FileSource source;
   int open_error = 0;
   int read_error = 0;
   std::string format, notice;
+  Selection selection;
+  std::unique_ptr<SelectedSource> selected;
+
+  void Select(const PySelection& p) {
+    selection = p.s;
+    selected = std::make_unique<SelectedSource>(source, selection);
+  }
+  py::object StopError() const {
+    if (!selected || selected->stop_error().ok()) return py::none();
+    return py::str(selected->stop_error().reason);
+  }
+  // The next line through the selection; the GIL released by the caller.
+  bool NextLine(Line& line) {
+    const bool got = selected ? selected->Next(line) : source.Next(line);
+    if (!got) read_error = source.read_error().errnum;
+    return got;
+  }
 
   // Opening and reading may block (a FIFO, a slow disk): other Python
   // threads run meanwhile.  `format_name` empty: told from the file.
@@ -460,8 +551,7 @@ struct RecordReader {
     bool got = false;
     {
       py::gil_scoped_release unlocked;
-      got = source.Next(record.line);
-      if (!got) read_error = source.read_error().errnum;
+      got = NextLine(record.line);
     }
     return got ? py::cast(std::move(record)) : py::object(py::none());
   }
@@ -543,6 +633,124 @@ py::object ToNumpy(const py::iterable& records, bool components) {
   }
   if (components) return ArrayOf(comps);
   return ArrayOf(rows);
+}
+
+// mask(reader) -> dict: the mask of the reader's lines through its
+// selection (set with mask=True): "text" the file as --mask writes it,
+// "report" the closing lines, "unread" the (line, reason) of the records
+// that could not be read, "stop" the refusal of a list without depths (then
+// no text), "read_error" an errno.
+py::dict MaskOf(RecordReader& r) {
+  py::dict out;
+  std::string text;
+  MaskSink sink(text, r.selection);
+  std::vector<std::pair<long, std::string>> unread;
+  {
+    py::gil_scoped_release unlocked;
+    Line line;
+    while (r.open_error == 0 && r.NextLine(line)) {
+      if (!line.read) unread.emplace_back(line.origin.number, line.error.reason);
+      (void)sink.Put(line);
+    }
+    (void)sink.End();
+  }
+  out["stop"] = r.StopError();
+  out["read_error"] = r.read_error;
+  out["unread"] = unread;
+  if (!out["stop"].is_none()) return out;
+  out["text"] = text;
+  out["report"] = r.selected ? MaskReport(sink.summary(), r.selected->counts()) : std::string();
+  return out;
+}
+
+// The columns of a table of records: floats as NumPy arrays (NaN where a
+// value does not exist), texts as lists; with `exact`, the exact factors as
+// lists of (numerator, denominator) or None.
+py::dict TableColumns(const py::iterable& records, bool exact) {
+  std::vector<std::int64_t> line;
+  std::vector<double> wavelength, wavelength_A, e_lower, e_upper, log_gf, depth, j_lower, j_upper,
+      g_lower, g_upper, listed_lower, listed_upper, listed_g_eff, g_eff, G, element;
+  py::list format, species, unit, medium, e_unit, kind, error, parse_error;
+  py::list x_lower, x_upper, x_g_eff, x_G;
+  const auto num = [](const std::optional<double>& v) { return v ? *v : kNaN; };
+  const auto rat = [](const std::optional<Rat>& v) { return v ? RatToDouble(*v) : kNaN; };
+  const auto pair = [](const std::optional<Rat>& v) {
+    return v ? py::object(Pair(*v)) : py::object(py::none());
+  };
+  for (py::handle h : records) {
+    const Line& l = h.cast<const PyRecord&>().line;
+    const ListData* p = l.list ? &*l.list : nullptr;
+    line.push_back(l.origin.number);
+    format.append(FormatName(l.origin.format));
+    species.append(p ? p->species : std::string());
+    const std::optional<ElementCode> code = p ? ElementOf(p->species) : std::nullopt;
+    element.push_back(code ? code->code() : kNaN);
+    wavelength.push_back(p ? num(p->wavelength) : kNaN);
+    wavelength_A.push_back(p ? num(p->wavelength_A) : kNaN);
+    const std::string u = p ? p->wavelength_unit : std::string();
+    unit.append(u);
+    medium.append(u.find("air") != std::string::npos      ? "air"
+                  : u.find("vacuum") != std::string::npos ? "vacuum"
+                  : u == "cm⁻¹"                   ? "vacuum"
+                                                          : "");
+    e_lower.push_back(num(l.lower.energy));
+    e_upper.push_back(num(l.upper.energy));
+    e_unit.append(!l.lower.energy_unit.empty() ? l.lower.energy_unit : l.upper.energy_unit);
+    log_gf.push_back(p ? num(p->log_gf) : kNaN);
+    depth.push_back(p ? num(p->listed.depth) : kNaN);
+    j_lower.push_back(rat(DesignationOf(l.lower).J));
+    j_upper.push_back(rat(DesignationOf(l.upper).J));
+    g_lower.push_back(l.read ? rat(l.lower.g) : kNaN);
+    g_upper.push_back(l.read ? rat(l.upper.g) : kNaN);
+    listed_lower.push_back(num(l.lower.listed_g));
+    listed_upper.push_back(num(l.upper.listed_g));
+    listed_g_eff.push_back(p ? num(p->listed_g_eff) : kNaN);
+    g_eff.push_back(rat(l.g_eff));
+    G.push_back(rat(l.G));
+    kind.append(p && l.read ? LineKindName(p->kind) : "");
+    error.append(l.read && !l.error.ok() ? py::object(py::str(l.error.reason)) : py::none());
+    parse_error.append(!l.read ? py::object(py::str(l.error.reason)) : py::none());
+    if (exact) {
+      x_lower.append(l.read ? pair(l.lower.g) : py::none());
+      x_upper.append(l.read ? pair(l.upper.g) : py::none());
+      x_g_eff.append(pair(l.g_eff));
+      x_G.append(pair(l.G));
+    }
+  }
+  const auto array = [](const auto& v) { return ArrayOf(v); };
+  py::dict out;
+  out["line"] = array(line);
+  out["format"] = format;
+  out["species"] = species;
+  out["element"] = array(element);
+  out["wavelength"] = array(wavelength);
+  out["wavelength_A"] = array(wavelength_A);
+  out["wavelength_unit"] = unit;
+  out["medium"] = medium;
+  out["E_lower"] = array(e_lower);
+  out["E_upper"] = array(e_upper);
+  out["energy_unit"] = e_unit;
+  out["log_gf"] = array(log_gf);
+  out["depth"] = array(depth);
+  out["J_lower"] = array(j_lower);
+  out["J_upper"] = array(j_upper);
+  out["g_lower"] = array(g_lower);
+  out["g_upper"] = array(g_upper);
+  out["listed_g_lower"] = array(listed_lower);
+  out["listed_g_upper"] = array(listed_upper);
+  out["listed_g_eff"] = array(listed_g_eff);
+  out["g_eff"] = array(g_eff);
+  out["G"] = array(G);
+  out["transition"] = kind;
+  out["error"] = error;
+  out["parse_error"] = parse_error;
+  if (exact) {
+    out["g_lower_exact"] = x_lower;
+    out["g_upper_exact"] = x_upper;
+    out["g_eff_exact"] = x_g_eff;
+    out["G_exact"] = x_G;
+  }
+  return out;
 }
 
 std::string ErrorWords(const std::string& reason, const std::string& file, long line) {
@@ -662,7 +870,14 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("notice", &RecordReader::notice)
       .def_readonly("read_error", &RecordReader::read_error)
       .def("next", &RecordReader::Next)
+      .def("select", &RecordReader::Select)
+      .def_property_readonly("stop_error", &RecordReader::StopError)
       .def("close", &RecordReader::Close);
+  py::class_<PySelection>(m, "Selection");
+  m.def("selection", &MakeSelection);
+  m.def("mask", &MaskOf);
+  m.def("table_columns", &TableColumns, py::arg("records"), py::arg("exact") = false);
+  m.def("element_symbol", [](int z) { return std::string(ElementSymbol(z)); });
 
   m.def("parse_gs", &ParseGsText);
   m.def("parse_level", &ParseLevelText);

@@ -7,7 +7,7 @@ set -eu
 packages=(g++ cmake ninja-build make pkg-config libncurses-dev libgtest-dev
           ncurses-bin ncurses-base python3 python3-pytest python3-pexpect python3-pyte
           clang libclang-rt-14-dev
-          python3-dev pybind11-dev python3-pybind11 python3-numpy python3-astropy
+          python3-dev pybind11-dev python3-pybind11 python3-numpy python3-astropy python3-pandas
           meson python3-mesonpy python3-pip python3-venv
           xvfb xterm kitty libgl1-mesa-dri imagemagick xdotool fonts-dejavu-core
           libxml2-utils jq groff-base bsdextrautils tmux

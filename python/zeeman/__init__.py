@@ -16,8 +16,9 @@ array([...])
 Fraction(16, 15)
 
 Public names: :func:`level`, :func:`transition`, :func:`read`,
-:func:`to_numpy`, the classes :class:`Level`, :class:`Transition`,
-:class:`Component` and the exception :class:`ParseError`.
+:func:`to_numpy`, :func:`mask`, the classes :class:`Level`,
+:class:`Transition`, :class:`Component`, :class:`Wavelength` and the
+exception :class:`ParseError`.
 """
 
 import os
@@ -26,8 +27,8 @@ from typing import NamedTuple, Optional
 
 from . import _core
 
-__all__ = ["Component", "Level", "ParseError", "Transition", "LORENTZ_MILLIANGSTROM",
-           "level", "read", "to_numpy", "transition"]
+__all__ = ["Component", "Level", "ParseError", "Transition", "Wavelength",
+           "LORENTZ_MILLIANGSTROM", "level", "mask", "read", "to_numpy", "transition"]
 __version__ = "1.1"
 
 #: Δλ[mÅ] = −LORENTZ_MILLIANGSTROM · λ²[Å] · B[G] · shift, about 4.6686e-10:
@@ -38,7 +39,8 @@ LORENTZ_MILLIANGSTROM = _core.LORENTZ_MILLIANGSTROM
 # columns, the name this package gave them first); the core's record source
 # reads them all.
 _FORMATS = {None: "", "kaptst": "fixed", "fixed": "fixed", "vald-long": "vald-long",
-            "vald-short": "vald-short", "gfall": "gfall", "term-pairs": "term-pairs"}
+            "vald-short": "vald-short", "gfall": "gfall", "term-pairs": "term-pairs",
+            "mask": "mask"}
 _ERRORS = ("raise", "keep", "skip")
 
 
@@ -193,13 +195,62 @@ class Component(NamedTuple):
     strength_value: float
 
 
+class Wavelength(float):
+    """A record's wavelength: a float in the unit the file gives it, which
+    it carries along, so that a method given it takes it in that unit (a
+    gfall wavelength in nm is not read as Å).
+
+    ``unit`` is the file's: ``"Å air"``, ``"Å vacuum"``, ``"nm air"``,
+    ``"nm vacuum"``, ``"nm"`` (a mask), ``"cm⁻¹"`` (a wavenumber) or ``"Å"``
+    (term pairs); ``medium`` ``"air"``, ``"vacuum"`` or None where the file
+    does not say; ``angstrom`` the value in Å (a wavenumber σ as 10⁸/σ);
+    ``quantity`` an Astropy Quantity in the file's unit (Å, nm or cm⁻¹).
+    """
+
+    __slots__ = ("unit",)
+
+    def __new__(cls, value, unit):
+        w = float.__new__(cls, value)
+        w.unit = unit
+        return w
+
+    @property
+    def medium(self) -> Optional[str]:
+        if "air" in self.unit:
+            return "air"
+        if "vacuum" in self.unit or self.unit.startswith("cm"):
+            return "vacuum"
+        return None
+
+    @property
+    def angstrom(self) -> float:
+        if self.unit.startswith("nm"):
+            return float(self) * 10
+        if self.unit.startswith("cm"):
+            return 1e8 / float(self)
+        return float(self)
+
+    @property
+    def quantity(self):
+        import astropy.units as u
+        unit = u.nm if self.unit.startswith("nm") else (
+            1 / u.cm if self.unit.startswith("cm") else u.AA)
+        return float(self) * unit
+
+    def __repr__(self):
+        return f"Wavelength({float(self)!r}, {self.unit!r})"
+
+
 def _is_quantity(x):
     return hasattr(x, "unit") and hasattr(x, "to_value")
 
 
 def _field_and_wavelength(field, wavelength):
     """The field in gauss and the wavelength in ångström, from numbers in
-    those units or Astropy quantities."""
+    those units, a record's :class:`Wavelength` (in its own unit) or Astropy
+    quantities."""
+    if isinstance(wavelength, Wavelength):
+        wavelength = wavelength.angstrom
     if _is_quantity(field) or _is_quantity(wavelength):
         import astropy.units as u
         b = field.to_value(u.G) if _is_quantity(field) else float(field)
@@ -253,9 +304,11 @@ class Transition:
         return self._r.species
 
     @property
-    def wavelength(self) -> Optional[float]:
-        """A line list's record: the wavelength in :attr:`wavelength_unit`."""
-        return self._r.wavelength
+    def wavelength(self) -> Optional[Wavelength]:
+        """A line list's record: the wavelength in :attr:`wavelength_unit`,
+        as a :class:`Wavelength` (a float that carries the unit)."""
+        w = self._r.wavelength
+        return None if w is None else Wavelength(w, self._r.wavelength_unit or "Å")
 
     @property
     def wavelength_unit(self) -> Optional[str]:
@@ -333,9 +386,10 @@ class Transition:
         """The components' shifts as a NumPy array of floats (units of μB·B)."""
         return self._r.shift_values()
 
-    def delta_lambda(self, field, wavelength):
+    def delta_lambda(self, field, wavelength=None):
         """The wavelength shift of every component, in the order of
-        :attr:`components`, as a NumPy array in mÅ.
+        :attr:`components`, as a NumPy array in mÅ.  Without ``wavelength``,
+        a record's own (in its unit); ValueError where it has none.
 
         Δλ[mÅ] = −4.6686·10⁻¹⁰ · λ²[Å] · B[G] · shift, that is
         Δλ[Å] = −4.6686·10⁻¹³ · λ² · B · shift for λ in Å and B in gauss, or
@@ -349,7 +403,12 @@ class Transition:
         or Astropy quantities (``3 * u.kG``, ``0.3 * u.T``,
         ``6302.5 * u.AA``, a frequency or wave number through
         ``u.spectral()``); with a quantity the result is a Quantity in mÅ.
+        A record's :attr:`wavelength` is taken in its own unit.
         """
+        if wavelength is None:
+            wavelength = self.wavelength
+            if wavelength is None:
+                raise ValueError("the transition has no wavelength of its own: give one")
         b, lam = _field_and_wavelength(field, wavelength)
         if _is_quantity(field) or _is_quantity(wavelength):
             import astropy.units as u
@@ -383,17 +442,24 @@ class Transition:
         levels, g_l, g_u, g_eff, G and the Runge notation.  With both a
         ``field`` and a ``wavelength`` (gauss and ångström, or Astropy
         quantities as for :meth:`delta_lambda`) it adds a scale in mÅ and a
-        table of the components' Δλ.  A transition without a pattern shows
-        its reason."""
+        table of the components' Δλ; with a field alone, a record's own
+        wavelength.  A transition without a pattern shows its reason."""
         b = lam = None
-        if field is not None or wavelength is not None:
+        if field is not None and wavelength is None:
+            wavelength = self.wavelength
+        if field is not None and wavelength is not None:
             b, lam = _field_and_wavelength(field, wavelength)
         return self._r.svg(b, lam)
 
     def _repr_svg_(self) -> str:
         """The figure (:meth:`svg`) without field and wavelength, as
-        Jupyter shows a transition."""
-        return self._r.svg()
+        Jupyter shows a transition: the ``<svg>`` element alone, without the
+        XML declaration (a document embedded in HTML has none, and
+        ``jupyter nbconvert`` refuses one)."""
+        text = self._r.svg()
+        if text.startswith("<?xml"):
+            text = text[text.index("?>") + 2:].lstrip("\r\n")
+        return text
 
     def __repr__(self):
         if self.parse_error:
@@ -520,6 +586,8 @@ def _records(reader, name, errors):
                 if errors == "skip":
                     continue
             yield Transition(r)
+        if reader.stop_error is not None:
+            raise ParseError(reader.stop_error, name)
         if reader.read_error:
             raise OSError(reader.read_error, os.strerror(reader.read_error), name)
     finally:
@@ -538,7 +606,8 @@ def _field_gauss(field):
     return float(field)
 
 
-def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
+def read(path, format=None, gs=2, g=None, field=None, errors="raise", table=None, exact=False,
+         **selection):
     """The transitions of a file, one :class:`Transition` per record, as an
     iterator: the file is read line by line as the iterator advances, so a
     file of any length never sits in memory whole.
@@ -569,9 +638,34 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     :class:`ParseError` with the file and line), ``"keep"`` (it is yielded
     with ``parse_error`` set, as ``--json`` writes it) or ``"skip"``.
 
+    ``table``: None gives the iterator; ``"qtable"`` the records as an
+    Astropy ``QTable`` with units, ``"numpy"`` as a NumPy structured array
+    (see :func:`_table`); ``exact=True`` adds the exact factors as Fractions
+    (``g_lower_exact``, ``g_upper_exact``, ``g_eff_exact``, ``G_exact``).
+    A QTable's ``to_pandas()`` gives a pandas DataFrame where pandas is
+    installed.
+
+    The selection of the command line, by the same names (``--depth-min``
+    is ``depth_min``): ``depth_min``, ``range`` (``"370-1000nm"``,
+    ``"5000-6000A"``, or a pair of Astropy wavelengths), ``element`` and
+    ``exclude_element`` (``"Fe,Si"``, ``"Fe2"``, or a list of such),
+    ``g_min``, ``g_max``, ``transition`` (``"E1"``, …), and
+    ``exclude_regions`` (``"default"``, a regions file's path, or pairs
+    ``(start, stop)`` in nm) with ``drop_excluded=True``.  A selection that
+    asks for depths of a list without them raises :class:`ParseError`.
+
     Raises OSError (FileNotFoundError, …) when the file cannot be opened,
     at once, and when a read fails, at that point of the iteration.
     """
+    reader, name = _open(path, format, gs, g, field, errors, selection, mask=False)
+    records = _records(reader, name, errors)
+    if table is None:
+        return records
+    return _table(_core.table_columns((t._r for t in records), exact), table)
+
+
+def _open(path, format, gs, g, field, errors, selection, mask):
+    """The core's reader of the file, with its selection set."""
     if format not in _FORMATS:
         raise ValueError(f"unknown format {format!r}; known: "
                          + ", ".join(k for k in _FORMATS if k))
@@ -579,13 +673,192 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
         raise ValueError(f"errors must be one of {', '.join(_ERRORS)}")
     if g not in (None, "listed"):
         raise ValueError("g is None or 'listed'")
+    chosen = _selection(selection, mask, g == "listed")
     gs_pair = _gs(gs)
     gauss = _field_gauss(field)
     name = os.fspath(path)
     reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss)
     if reader.open_error:
         raise OSError(reader.open_error, os.strerror(reader.open_error), name)
-    return _records(reader, name, errors)
+    if chosen is not None:
+        reader.select(chosen)
+    return reader, name
+
+
+_SELECTION = ("depth_min", "range", "element", "exclude_element", "g_min", "g_max", "transition",
+              "exclude_regions", "drop_excluded")
+_MASK_ONLY = ("default_g", "all_species")
+
+
+def _selection(options, mask, listed_g):
+    """The core's selection of the keyword options (None for none)."""
+    allowed = _SELECTION + (_MASK_ONLY if mask else ())
+    unknown = sorted(set(options) - set(allowed))
+    if unknown:
+        raise TypeError(f"unknown option {unknown[0]!r}; the selection takes "
+                        + ", ".join(allowed))
+    o = {k: v for k, v in options.items() if v is not None and v is not False}
+    if not o and not mask:
+        return None
+    for key in ("depth_min", "g_min", "g_max", "default_g"):
+        if key in o:
+            if isinstance(o[key], bool):
+                raise ValueError(f"{key} is a number")
+            o[key] = float(o[key])
+    if "range" in o and not isinstance(o["range"], str):
+        lo, hi = o["range"]
+        if _is_quantity(lo) or _is_quantity(hi):
+            import astropy.units as u
+            lo, hi = (x.to_value(u.AA, equivalencies=u.spectral()) for x in (lo, hi))
+            o["range"] = f"{lo!r}-{hi!r}A"
+        else:
+            raise ValueError("range is a text with its unit ('370-1000nm') or a pair of "
+                             "Astropy wavelengths")
+    for key in ("element", "exclude_element"):
+        if key in o and not isinstance(o[key], str):
+            o[key] = ",".join(o[key])
+    regions = o.pop("exclude_regions", None)
+    if regions is not None:
+        if isinstance(regions, str) and regions == "default":
+            o["regions"] = "default"
+        elif isinstance(regions, (str, bytes, os.PathLike)):
+            with open(regions, encoding="utf-8", errors="replace") as f:
+                o["regions"] = f.read()
+            o["regions_name"] = os.fspath(regions)
+        else:
+            o["regions"] = "".join(" ".join(str(x) for x in r) + "\n" for r in regions)
+    o["mask"] = mask
+    o["listed_g"] = listed_g
+    chosen, reason = _core.selection(o)
+    if reason is not None:
+        raise ValueError(reason)
+    return chosen
+
+
+# Units of the table's columns, by the unit texts of the files.
+def _units():
+    import astropy.units as u
+    return {"Å": u.AA, "nm": u.nm, "cm⁻¹": 1 / u.cm, "eV": u.eV}
+
+
+def _table(cols, kind):
+    """The columns of :func:`_core.table_columns` as a table.
+
+    One row per record: ``line``, ``format``, ``species``, ``element`` (the
+    code Z + charge/100; NaN for a molecule), ``wavelength`` (in the file's
+    unit: Å, nm or cm⁻¹; in Å where the records' units differ),
+    ``wavelength_unit`` and ``medium`` (``"air"``, ``"vacuum"`` or empty),
+    ``E_lower``, ``E_upper`` (eV or cm⁻¹ as listed) and ``energy_unit``,
+    ``log_gf``, ``depth``, ``J_lower``, ``J_upper``, ``g_lower``,
+    ``g_upper`` (the factors the pattern is computed with), ``listed_g_lower``,
+    ``listed_g_upper``, ``listed_g_eff``, ``g_eff``, ``G``, ``transition``
+    (the verdict), ``error`` and ``parse_error`` (None where none); NaN
+    where a value does not exist.
+
+    ``kind="qtable"``: an Astropy QTable whose wavelength and energies are
+    Quantities; ``kind="numpy"``: a structured array with the same fields
+    (texts as Unicode strings, the exact factors as objects)."""
+    import numpy as np
+    if kind not in ("qtable", "numpy"):
+        raise ValueError("table is None, 'qtable' or 'numpy'")
+    exact = [k for k in cols if k.endswith("_exact")]
+    for k in exact:
+        cols[k] = [None if p is None else Fraction(*p) for p in cols[k]]
+    units = {u.split()[0] if u else "" for u in cols["wavelength_unit"]} - {""}
+    if len(units) > 1:
+        cols["wavelength"] = cols["wavelength_A"]
+    del cols["wavelength_A"]
+    wl_unit = "Å" if len(units) != 1 else units.pop()
+    e_units = set(cols["energy_unit"]) - {""}
+    if kind == "numpy":
+        fields = []
+        for k, v in cols.items():
+            if k in exact or k in ("error", "parse_error"):
+                fields.append((k, object))
+            elif isinstance(v, np.ndarray):
+                fields.append((k, v.dtype))
+            else:
+                fields.append((k, f"U{max([1] + [len(x) for x in v])}"))
+        n = len(cols["line"])
+        out = np.empty(n, dtype=fields)
+        for k, _ in fields:
+            out[k] = cols[k] if n else out[k]
+        return out
+    from astropy.table import QTable
+    u = _units()
+    t = QTable()
+    for k, v in cols.items():
+        if k == "wavelength":
+            t[k] = v * u[wl_unit]
+        elif k in ("E_lower", "E_upper") and len(e_units) == 1:
+            t[k] = v * u[next(iter(e_units))]
+        elif k in exact or k in ("error", "parse_error"):
+            t[k] = np.array(v, dtype=object)
+        else:
+            t[k] = v
+    return t
+
+
+def mask(path, file=None, format=None, gs=2, g=None, errors="raise", table="qtable",
+         **options):
+    """The LSD line mask of a line list, as ``zeeman --mask`` makes it: the
+    mask as a table (``table="qtable"``: an Astropy QTable; ``"numpy"``: a
+    structured array), and written to ``file`` (a path) where given, byte
+    for byte the command line's.
+
+    The options are the command line's: ``g="listed"`` (the list's mean
+    g_eff first), ``default_g``, ``all_species``, ``exclude_regions``
+    (``"default"``, a path or pairs in nm) and ``drop_excluded``, and the
+    selection of :func:`read` (``depth_min``, ``range``, ``element``, …).
+
+    The table's columns: ``wavelength`` (nm, as the list gives it, in air
+    or vacuum), ``element`` (Z + charge/100), ``species``, ``depth``,
+    ``excitation`` (the lower level's energy, eV), ``g_eff``, ``use`` (1 or
+    0), the values as the file writes them.  A QTable's ``meta["report"]``
+    holds the closing lines the command line writes on standard error (the
+    counts, the reasons and the normalisation values).
+
+    A list without central depths raises :class:`ParseError` (only a VALD
+    "extract stellar" request gives them); a record that cannot be read
+    raises it with ``errors="raise"``, is left out otherwise.
+    """
+    import numpy as np
+    if table not in ("qtable", "numpy"):
+        raise ValueError("table is 'qtable' or 'numpy'")
+    reader, name = _open(path, format, gs, g, None, errors, options, mask=True)
+    try:
+        made = _core.mask(reader)
+    finally:
+        reader.close()
+    if made["read_error"]:
+        raise OSError(made["read_error"], os.strerror(made["read_error"]), name)
+    if made["stop"] is not None:
+        raise ParseError(made["stop"], name)
+    if made["unread"] and errors == "raise":
+        line, reason = made["unread"][0]
+        raise ParseError(reason, name, line)
+    text = made["text"]
+    if file is not None:
+        with open(file, "w", encoding="ascii", newline="\n") as f:
+            f.write(text)
+    rows = [line.split() for line in text.splitlines()[1:]]
+    dtype = [("wavelength", float), ("element", float), ("species", "U8"), ("depth", float),
+             ("excitation", float), ("g_eff", float), ("use", np.int8)]
+    out = np.empty(len(rows), dtype=dtype)
+    for i, r in enumerate(rows):
+        code = float(r[1])
+        z, charge = int(round(code * 100)) // 100, int(round(code * 100)) % 100
+        species = f"{_core.element_symbol(z)} {charge + 1}" if z else ""
+        out[i] = (float(r[0]), code, species, float(r[2]), float(r[3]), float(r[4]), int(r[5]))
+    if table == "numpy":
+        return out
+    import astropy.units as u
+    from astropy.table import QTable
+    t = QTable(out)
+    t["wavelength"] = t["wavelength"] * u.nm
+    t["excitation"] = t["excitation"] * u.eV
+    t.meta["report"] = made["report"]
+    return t
 
 
 def to_numpy(records, components=False):

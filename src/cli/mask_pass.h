@@ -27,7 +27,4 @@ int RunMask(const CommandLine& cmd);
 // the exit code in `code`.
 bool LoadRegions(CommandLine& cmd, int& code);
 
-// The closing lines of a mask's run.
-std::string MaskReport(const MaskSummary& summary, const VerdictCounts& counts);
-
 }  // namespace zeeman

@@ -58,6 +58,18 @@ std::string_view Medium(const ListData& list) {
   return "medium not given";
 }
 
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+std::string Media(const MaskSummary& s) {
+  std::string out;
+  for (const std::string& m : s.media) out += (out.empty() ? "" : " and ") + m;
+  return out.empty() ? "none" : out;
+}
+
 }  // namespace
 
 std::string FixedOfRat(Rat r, int width, int decimals) {
@@ -165,6 +177,31 @@ Error MaskSink::End() {
     s.lambda_g_d_nm = sum_dlg / sum_d;
   }
   return {};
+}
+
+std::string MaskReport(const MaskSummary& s, const VerdictCounts& counts) {
+  std::string out = "zeeman: mask: " + std::to_string(s.lines) + " lines, " +
+                    std::to_string(s.used) + " used";
+  if (s.in_regions > 0) out += ", " + std::to_string(s.in_regions) + " in exclusion regions (use 0)";
+  if (s.unused_read > 0) out += ", " + std::to_string(s.unused_read) + " unused in the mask read";
+  out += "; wavelengths in nm, " + Media(s) + "\n";
+  long left = 0;
+  std::string reasons;
+  for (int v = 1; v < kVerdicts; ++v) {
+    if (counts[v] == 0) continue;
+    left += counts[v];
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(counts[v]) + " " +
+               VerdictText(static_cast<Verdict>(v));
+  }
+  if (left > 0) out += "zeeman: mask: left out " + std::to_string(left) + ": " + reasons + "\n";
+  if (s.used > 0) {
+    out += "zeeman: mask: used lines: mean lambda " + Fixed(s.mean_lambda_nm, 4) + " nm, depth " +
+           Fixed(s.mean_depth, 4) + ", g_eff " + Fixed(s.mean_g, 4) +
+           "; depth-weighted (sum d*x / sum d): lambda " + Fixed(s.lambda_d_nm, 4) +
+           " nm, g_eff " + Fixed(s.g_d, 4) + ", lambda*g_eff " + Fixed(s.lambda_g_d_nm, 4) +
+           " nm\n";
+  }
+  return out;
 }
 
 }  // namespace zeeman

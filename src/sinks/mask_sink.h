@@ -61,6 +61,12 @@ std::string MaskLineText(const MaskEntry& e);
 // fixed text, right-aligned in `width`.
 std::string FixedOfRat(Rat r, int width, int decimals);
 
+// The closing lines of a mask's run, each "zeeman: mask: ..." with its line
+// end: the lines and how many are used, the medium of the wavelengths; the
+// lines left out by reason (`counts` of the selection); the normalisation
+// values of the used lines.
+std::string MaskReport(const MaskSummary& summary, const VerdictCounts& counts);
+
 class MaskSink : public LineSink {
  public:
   // The mask goes into `text` at End; the selection is kept by the caller.
@@ -71,6 +77,8 @@ class MaskSink : public LineSink {
   Error End() override;
 
   const MaskSummary& summary() const { return summary_; }
+  // The lines as written, in their order (after End).
+  const std::vector<MaskEntry>& entries() const { return entries_; }
 
  private:
   std::string& text_;
