@@ -145,6 +145,7 @@ def test_vald_short_says_once_and_uses_the_listed_mean_factor(zeeman, workdir):
             {"log_gf": -0.76, "damping_rad": 7.97, "damping_stark": -5.26,
              "damping_waals": -7.54, "depth": 0.018, "reference": "1 wl:K16 Ti"})
     assert (ti["lower"]["energy"], ti["lower"]["energy_unit"]) == (3.1124, "eV")
+    assert "error" not in ti["lower"] and "error" not in ti["upper"]
 
 
 def gfall_line(nm, code, e1, j1, label1, e2, j2, label2, g_even, g_odd):
