@@ -11,7 +11,7 @@
 namespace zeeman {
 
 const char kUsageLine[] =
-    "usage: zeeman {--json | --csv | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
+    "usage: zeeman {--json | --csv | --csv-lines | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
     "[--json | --csv | --view | --svg FILE|DIR] [OPTIONS] --line 'LOWER UPPER'... | --help | --version";
 
 const char kHelpText[] =
@@ -232,7 +232,10 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
     }
   }
   for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
-  if (seen.json && seen.csv) return ParseError("--json and --csv exclude each other");
+  if (seen.json && seen.csv) {
+    return ParseError(seen.csv_lines ? "--json and --csv-lines exclude each other"
+                                     : "--json and --csv exclude each other");
+  }
   if (seen.json + seen.csv + seen.view + seen.svg > 1) {
     return ParseError("--json, --csv, --view and --svg exclude each other");
   }

@@ -312,6 +312,14 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
     EXPECT_EQ(reason, in.problem) << pair;
     ExpectInsideAndApart(f, pair);
   }
+  // A record of a list without designations has nothing failed: its note says why.
+  ListRecord short_record;
+  short_record.format = ListFormat::kValdShort;
+  short_record.listed_g_eff = 1.5;
+  Line listed;
+  LineFromList(short_record, ListOptions{}, listed);
+  ASSERT_TRUE(listed.error.ok() && !listed.note.empty());
+  EXPECT_EQ(FigureInputOfLine(listed, FigureNames{}).problem, listed.note);
   std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
   EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
