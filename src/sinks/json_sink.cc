@@ -155,12 +155,14 @@ void ListLevelHead(JsonWriter& w, const LevelDesignation& d) {
   }
 }
 
+// The g members; a level without a factor says why, except one the line
+// does not give (the short format's), which has nothing to say.
 void ListLevelG(JsonWriter& w, const std::optional<Rat>& g, const std::string& reason) {
   if (g) {
     JsonExact(w, "g", *g);
   } else {
     JsonNoExact(w, "g");
-    w.Key("error").Text(reason);
+    if (!reason.empty()) w.Key("error").Text(reason);
   }
 }
 
