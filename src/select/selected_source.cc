@@ -19,7 +19,10 @@ bool SelectedSource::Next(Line& line) {
       judged_ = true;
       judged_file_ = line.origin.file;
       if (!DepthOf(line)) {
-        stop_ = NoDepthsError(line.origin.file, selection_.depth_asked_by());
+        stop_ = NoDepthsError(line.origin.command_line
+                                  ? "--line " + std::to_string(line.origin.number)
+                                  : line.origin.file,
+                              selection_.depth_asked_by());
         return false;
       }
     }

@@ -328,3 +328,15 @@ def test_svg_of_a_line_list_with_a_field(zeeman_bin, workdir):
                                      str(EXAMPLES / "lines.vald")])
     assert done.returncode == 1 and b"lines.vald:" in done.stderr
     assert not os.listdir(workdir.path / "gf")
+
+
+def test_the_viewer_shows_the_selected_lines_only(start, workdir):
+    # The example list's lines 4 and 8 are Fe I; the selection leaves the others out.
+    (workdir.path / "star.vald").write_bytes((EXAMPLES / "star.vald").read_bytes())
+    s = start(["--view", "--element", "Fe1", "--depth-min", "0.5", "star.vald"])
+    wait_status(s, "line 4, Fe 1 | 1 of 2+")
+    s.send(b"\x1b[F")
+    wait_status(s, "line 8, Fe 1 | 2 of 2")
+    assert "6302.4932" in s.text()
+    s.send(b"q")
+    assert finish(s) == 0
