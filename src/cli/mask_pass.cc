@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "cli/line_loop.h"
 #include "files/reader.h"
@@ -56,23 +58,29 @@ bool LoadRegions(CommandLine& cmd, int& code) {
   return true;
 }
 
-int RunMask(const CommandLine& cmd) {
+namespace {
+
+// The inputs of the mask, in order.
+std::vector<std::string> MaskInputs(const CommandLine& cmd) { return {cmd.file}; }
+
+// The lines of one input into the sink, its verdicts added to `counts`:
+// the exit code of a failure that leaves the mask unwritten (said on
+// standard error), or 0.
+int MaskInput(const std::string& name, const CommandLine& cmd, MaskSink& sink,
+              VerdictCounts& counts, bool& unread) {
   FileSource in;
-  if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
+  if (const Error e = in.Open(name.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
+    WriteStderr(ErrorLine(SystemError(e.errnum, {}, name)));
     return kExitBad;
   }
   if (!in.notice().empty() && in.format() != ListFormat::kValdShort) {
     WriteStderr(ErrorLine(ParseError("note: " + in.notice(), in.name())));
   }
-  Writer out;
-  OpenWriterFd(out, STDOUT_FILENO);
   SelectedSource selected(in, cmd.selection);
-  std::string text;
-  MaskSink sink(text, cmd.selection);
   JoinOptions o;
-  o.whole = false;  // the mask is written at its end, and not at all after a refusal
-  const JoinResult joined = JoinLines(selected, sink, o);
+  o.whole = false;  // the mask is written at the end of all inputs
+  unread = JoinLines(selected, sink, o).unread || unread;
+  for (int v = 0; v < kVerdicts; ++v) counts[v] += selected.counts()[v];
   if (!selected.stop_error().ok()) {
     WriteStderr(ErrorLine(selected.stop_error()));
     return kExitBad;
@@ -81,11 +89,26 @@ int RunMask(const CommandLine& cmd) {
     WriteStderr(ErrorLine(SystemError(read.errnum, {}, in.name())));
     return read.errnum;
   }
+  return 0;
+}
+
+}  // namespace
+
+int RunMask(const CommandLine& cmd) {
+  std::string text;
+  MaskSink sink(text, cmd.selection);
+  VerdictCounts counts{};
+  bool unread = false;
+  for (const std::string& name : MaskInputs(cmd)) {
+    if (const int code = MaskInput(name, cmd, sink, counts, unread); code != 0) return code;
+  }
   (void)sink.End();
+  Writer out;
+  OpenWriterFd(out, STDOUT_FILENO);
   Write(out, text);
   if (!FlushText(out).ok()) return FailedWrite(out);
-  WriteStderr(MaskReport(sink.summary(), selected.counts()));
-  return joined.unread ? kExitBad : 0;
+  WriteStderr(MaskReport(sink.summary(), counts));
+  return unread ? kExitBad : 0;
 }
 
 }  // namespace zeeman
