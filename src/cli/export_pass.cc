@@ -181,6 +181,10 @@ int RunCommand(const CommandLine& cmd) {
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
     return InputFailed(e, cmd.file, kExitOpen);
   }
+  if (!in.refusal().empty()) {
+    WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
+    return kExitBadLine;
+  }
   // A FIFO, a pipe, a terminal or a socket: every line as it is read.
   const bool interactive =
       cmd.file == "-" || IsTerminalFd(STDOUT_FILENO) || !IsRegularFile(in.fd());

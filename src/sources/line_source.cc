@@ -21,6 +21,12 @@ void FileSource::Start(std::optional<ListFormat> format, const ListOptions& opti
   options_ = options;
   format_ = InputFormat(in_, format, head_);
   next_ = head_.next;
+  if (!head_.refusal.empty()) {
+    refusal_ = "the input is not a line list: it looks like " + head_.refusal + "; " +
+               kFormatsRead;
+    finished_ = true;
+    return;
+  }
   if (format_ != ListFormat::kFixed) {
     parser_.emplace(format_);
     notice_ = parser_->notice();

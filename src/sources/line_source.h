@@ -71,6 +71,11 @@ class FileSource : public LineSource {
   const ListOptions& options() const { return options_; }
   const std::string& name() const { return name_; }
   int fd() const { return in_.fd(); }
+  // Why the input is not read at all: it is none of the formats (binary
+  // bytes, a web page), in words that say what it looks like and which
+  // formats are read; empty for an input that reads as a format (or whose
+  // format was given).  Next then gives no line.
+  const std::string& refusal() const { return refusal_; }
   // The list parser's remark about the whole file (ListParser::notice).
   const std::string& notice() const { return notice_; }
   // The line of text after a Ctrl-Z line (Reader::TextAfterCtrlZLine).
@@ -92,6 +97,7 @@ class FileSource : public LineSource {
   ListOptions options_;
   std::optional<ListParser> parser_;
   std::string notice_;
+  std::string refusal_;
   HeadLines head_;
   std::size_t head_at_ = 0;
   long next_ = 1;

@@ -265,7 +265,12 @@ def test_random_files_read_as_the_export_and_never_crash(tmp_path, cli_json):
         path = tmp_path / f"random{k}.dat"
         path.write_bytes(rng.choice([b"\n", b"\r\n"]).join(lines))
         assert [t.to_dict() for t in zeeman.read(path, format="fixed", errors="keep")] == cli_json("--format", "fixed", str(path))
-        assert [t.to_dict() for t in zeeman.read(path, errors="keep")] == cli_json(str(path))
+        try:
+            got = [t.to_dict() for t in zeeman.read(path, errors="keep")]
+        except zeeman.ParseError as e:  # binary bytes first: refused as the command line does
+            assert e.reason.startswith("the input is not a line list") and e.line is None
+            got = []
+        assert got == cli_json(str(path))
     alphabet = "0123456789SPDFGHIKLspdx/- \t*"
     for _ in range(3000):
         text = "".join(rng.choice(alphabet) for _ in range(rng.randrange(0, 14)))
