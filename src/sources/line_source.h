@@ -84,9 +84,13 @@ class FileSource : public LineSource {
 
  private:
   void Start(std::optional<ListFormat> format, const ListOptions& options);
-  // The next input line and its number; false at the end (read_error_ set
-  // when reading failed).
-  bool NextText(std::string_view& text, long& number);
+  // The next input line and its number, and whether the reader cut it;
+  // false at the end (read_error_ set when reading failed).
+  bool NextText(std::string_view& text, long& number, bool& cut);
+  // A line into the list's parser, and its end; the records made are
+  // UTF-8 (RecordAsUtf8).
+  void FeedLine(std::string_view text, long number, bool cut, std::vector<ListRecord>& out);
+  void FinishList(std::vector<ListRecord>& out);
   // Feeds the list's parser until it gives records or the input ends (then
   // its last ones, and finished_).
   void FeedList();

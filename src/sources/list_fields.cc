@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#include "text/json_csv.h"
 
 namespace zeeman {
 
@@ -164,6 +167,22 @@ std::string_view ElementSymbol(int z) {
 std::optional<double> ValdLande(std::optional<double> g) {
   if (g && *g >= 98.9995) return std::nullopt;
   return g;
+}
+
+void ListTextAsUtf8(std::string& s) {
+  if (IsUtf8(s)) return;
+  std::string out;
+  out.reserve(s.size() + s.size() / 2);
+  for (const char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  s = std::move(out);
 }
 
 bool IsValdColumnLine(std::string_view line) {

@@ -43,6 +43,11 @@ std::string_view ElementSymbol(int z);
 // "species") in others; the words are matched as the file writes them.
 bool IsValdColumnLine(std::string_view line);
 
+// A list's text as UTF-8: `s` as it is where it is valid UTF-8, else each
+// byte above 0x7F read as Latin-1 (ISO 8859-1), the 8-bit set such lists
+// were written in.
+void ListTextAsUtf8(std::string& s);
+
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);
 

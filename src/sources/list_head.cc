@@ -19,6 +19,7 @@ ListFormat ReadHead(Reader& in, HeadLines& head) {
          in.ReadLfLine(line)) {
     head.lines.emplace_back(line.view());
     head.numbers.push_back(head.next++);
+    head.cut.push_back(line.cut ? 1 : 0);
     bytes += line.view().size() + 1;
     detector.Feed(line.view());
   }

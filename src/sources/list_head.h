@@ -15,6 +15,7 @@ namespace zeeman {
 struct HeadLines {
   std::vector<std::string> lines;
   std::vector<long> numbers;
+  std::vector<char> cut;  // the reader cut the line (TextLine::cut)
   long next = 1;  // the number of the next line to read
   // What the input looks like where it is none of the formats (the
   // detection's refusal); empty for one that reads as a format, or whose

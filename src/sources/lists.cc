@@ -104,6 +104,7 @@ std::string Excerpt(std::string_view t) {
   std::size_t n = std::min<std::size_t>(t.size(), 40);
   while (n < t.size() && n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
   std::string out(t.substr(0, n));
+  ListTextAsUtf8(out);
   if (n < t.size()) out += "...";
   return out;
 }
@@ -218,6 +219,20 @@ void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord
     case ListFormat::kFixed:
       return FeedFixed(line, number, out);
   }
+}
+
+void ListParser::FeedOverlong(long number, std::vector<ListRecord>& out) {
+  const std::string reason = "the line is longer than " + std::to_string(kMaxListLine) +
+                             " characters, the most a line of a list may hold";
+  if (pending_lines_ > 0) {
+    FailPending("the record is cut off by line " + std::to_string(number) +
+                    ", which is longer than " + std::to_string(kMaxListLine) + " characters",
+                out);
+  }
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
+  r.lines = 1;
+  r.error = ParseError(reason, {}, number);
 }
 
 void ListParser::Finish(std::vector<ListRecord>& out) {

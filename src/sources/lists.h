@@ -133,6 +133,10 @@ struct ListRecord {
   std::string comment;  // term pairs: the text after '#', trimmed
 };
 
+// The longest line of a list that is read (VALD's level and reference
+// lines can pass 255 characters); a longer one is an error record.
+inline constexpr std::size_t kMaxListLine = 65536;
+
 // A parser of one format: Feed it every line of the file in order, then
 // Finish.  Records are appended to `out` as soon as they are complete (a
 // VALD long record after its reference line); Finish gives what is left,
@@ -142,6 +146,9 @@ class ListParser {
   explicit ListParser(ListFormat format);
 
   void Feed(std::string_view line, long number, std::vector<ListRecord>& out);
+  // In place of Feed for a line longer than kMaxListLine, which the reader
+  // cut: an error record of its own (ending a record being read).
+  void FeedOverlong(long number, std::vector<ListRecord>& out);
   void Finish(std::vector<ListRecord>& out);
 
   ListFormat format() const { return format_; }
