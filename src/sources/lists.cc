@@ -87,7 +87,7 @@ const char* NotText(std::string_view line) {
   }
   for (const char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t' && c != '\f' && c != '\v') || u == 0x7F)
+    if ((u < 0x20 && c != '\t' && c != '\f' && c != '\v' && c != '\r') || u == 0x7F)
       return "binary data (control bytes such as NUL)";
   }
   const std::string_view t = TrimBlanks(line);
