@@ -57,6 +57,17 @@ bool IsTermPairLine(std::string_view line) {
          digit(out[0].upper.term);
 }
 
+// A word made of a number's characters ("-5000.0", "1e400", "60x" is not),
+// or the words of the numbers that are none ("nan", "-inf", "Infinity").
+bool WrittenAsNumber(std::string_view w) {
+  if (w.empty()) return false;
+  if (w.find_first_not_of("0123456789.+-eE") == std::string_view::npos) return true;
+  if (w[0] == '+' || w[0] == '-') w.remove_prefix(1);
+  std::string lower(w);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "nan" || lower == "inf" || lower == "infinity";
+}
+
 bool StartsNoCase(std::string_view s, std::string_view head) {
   if (s.size() < head.size()) return false;
   for (std::size_t i = 0; i < head.size(); ++i) {
@@ -271,6 +282,14 @@ void ListParser::FeedTermPair(std::string_view line, long number, std::vector<Li
       words.pop_back();
       pair = TrimBlanks(body.substr(0, last.data() - body.data()));
     }
+  }
+  // A last word written as a wavelength that is none: said by its name.
+  const std::string_view last = words.empty() ? std::string_view() : words.back();
+  if (!r.wavelength && words.size() >= 3 && WrittenAsNumber(last) &&
+      (last.find_first_of(".eE") != std::string_view::npos || last.size() >= 3 ||
+       !ListNumber(last))) {
+    if (std::string problem = WavelengthProblem(words.back()); !problem.empty())
+      r.error = ParseError(problem, {}, number);
   }
   r.text = std::string(pair);
   const std::size_t dash = words.size() == 1 ? pair.find('-', 1) : std::string_view::npos;

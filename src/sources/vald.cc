@@ -1,7 +1,6 @@
 // The two VALD3 formats: the header's units, the long format's records of
 // four lines, the short format's records of one, and the trailer.
 #include <cctype>
-#include <charconv>
 #include <string>
 
 #include "sources/list_fields.h"
@@ -36,17 +35,6 @@ struct RecordStart {
   bool more = false;         // a comma follows it
   std::string_view rest;     // the text after that comma
 };
-
-// A field written as a number, whether it reads as one or not ("-5000.1",
-// "1e400", "nan", "inf"): a sign, a digit or a point first, or the words of
-// the numbers that are none; not a quoted text.
-bool MeantAsNumber(std::string_view field) {
-  if (field.empty()) return false;
-  const char c = field[0];
-  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return true;
-  const std::string w = Lower(field.substr(0, 3));
-  return w == "nan" || w == "inf";
-}
 
 bool ReadRecordStart(std::string_view line, RecordStart& r) {
   if (line.size() < 4 || line[0] != '\'') return false;
@@ -141,26 +129,6 @@ std::string EnergyUnit(std::string_view word) {
   if (Contains(w, "(ev)")) return "eV";
   if (Contains(w, "cm^-1") || Contains(w, "cm-1") || Contains(w, "1/cm")) return "cm⁻¹";
   return {};
-}
-
-// Why a record's wavelength (its first number) cannot be taken: not a
-// number, not finite, beyond the range of numbers, not positive; empty for
-// one that can.
-std::string WavelengthProblem(std::string_view field) {
-  const std::string quoted = "the wavelength '" + std::string(field) + "' ";
-  if (const std::optional<double> v = TrimmedListNumber(field)) {
-    return *v > 0 ? std::string() : quoted + "is not positive";
-  }
-  const std::string w = Lower(field);
-  std::string_view bare = w;
-  if (bare.starts_with('+') || bare.starts_with('-')) bare.remove_prefix(1);
-  if (StartsWith(bare, "nan") || StartsWith(bare, "inf")) return quoted + "is not a finite number";
-  double v = 0;
-  const char* const begin = field.data() + (field.front() == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(begin, field.data() + field.size(), v);
-  if (ec == std::errc::result_out_of_range && end == field.data() + field.size())
-    return quoted + "is beyond the range of numbers";
-  return quoted + "is not a number";
 }
 
 // Why a short-format record line cannot be taken whole: its numbers end

@@ -104,18 +104,20 @@ TEST(ValdForms, ShortHeadingsInTheirUnits) {
 }
 
 // A wavelength that is no number, or not a positive one, is one error
-// record naming the field; the record's other lines stay in it.
+// record naming the field (VALD's, a term pair's, gfall's); a VALD record's
+// other lines stay in it.
 TEST(ValdForms, WavelengthsThatAreNoNumber) {
   const struct {
     const char* field;
     const char* reason;
+    bool pair;  // a term pair's last word of these characters is taken as a wavelength
   } kCases[] = {
-      {"nan", "the wavelength 'nan' is not a finite number"},
-      {"-inf", "the wavelength '-inf' is not a finite number"},
-      {"1e400", "the wavelength '1e400' is beyond the range of numbers"},
-      {"-6000.2054", "the wavelength '-6000.2054' is not positive"},
-      {"0.0", "the wavelength '0.0' is not positive"},
-      {"60x0.2", "the wavelength '60x0.2' is not a number"},
+      {"nan", "the wavelength 'nan' is not a finite number", true},
+      {"-inf", "the wavelength '-inf' is not a finite number", true},
+      {"1e400", "the wavelength '1e400' is beyond the range of numbers", true},
+      {"-6000.2054", "the wavelength '-6000.2054' is not positive", true},
+      {"0.0", "the wavelength '0.0' is not positive", true},
+      {"60x0.2", "the wavelength '60x0.2' is not a number", false},
   };
   const std::string rest =
       ", -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5\n"
@@ -134,7 +136,16 @@ TEST(ValdForms, WavelengthsThatAreNoNumber) {
                                std::string(kShortHead) + "'Ti 1', " + c.field + short_rest);
     ASSERT_EQ(ErrorLines(s), (std::vector<long>{3}));
     EXPECT_EQ(s.records[0].error.reason, c.reason);
+    if (!c.pair) continue;
+    const Parsed t = ParseList(ListFormat::kTermPairs, std::string("3P2 3D3 ") + c.field);
+    ASSERT_EQ(t.records.size(), 1u);
+    EXPECT_EQ(t.records[0].error.reason, c.reason);
   }
+  // gfall's columns: a negative wavelength.
+  const Parsed g = ParseList(ListFormat::kGfall, GfallLine(-589.1583, 0.117, 11.00, 0, 0.5, "3s 2S",
+                                                           16973.366, 1.5, "3p 2P", 2002, 1335));
+  ASSERT_EQ(g.records.size(), 1u);
+  EXPECT_EQ(g.records[0].error.reason, "the wavelength '-589.1583' is not positive");
 }
 
 // A short record line without its last fields (a file cut off inside the
