@@ -43,8 +43,14 @@ long ModelCtrlZLine(std::string_view bytes) {
   if (z == std::string_view::npos) return 0;
   const std::string_view after = bytes.substr(z + 1);
   if (after.find_first_not_of(std::string_view(" \t\r\n\0\x1a", 6)) == after.npos) return 0;
+  // Line ends before it: LF, CR LF and a CR alone.
   const std::string_view before = bytes.substr(0, z);
-  return 1 + static_cast<long>(std::count(before.begin(), before.end(), '\n'));
+  long ends = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n')))
+      ++ends;
+  }
+  return 1 + ends;
 }
 
 std::vector<std::string> ModelLines(std::string_view bytes) {
@@ -52,15 +58,16 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   const std::size_t z = bytes.find('\x1a');
   if (z != std::string_view::npos) bytes = bytes.substr(0, z);
   std::vector<std::string> lines;
+  // A line ends at LF, at CR LF or at a CR alone.
   while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    std::string line(bytes.substr(0, lf));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t end = bytes.find_first_of("\r\n");
+    std::string line(bytes.substr(0, end));
     line = line.substr(0, kMaxLine);
     if (line.find_first_not_of(" \t") == std::string::npos) line.clear();
     lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+    if (end == std::string_view::npos) break;
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bytes.remove_prefix(end + (crlf ? 2 : 1));
   }
   return lines;
 }

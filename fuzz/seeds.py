@@ -144,9 +144,22 @@ GFALL = b"\n".join([
     gfall_line(7232.3314, 15.02, 173813.170, 2.5, "sp3P3d 4P", 172430.490, 1.5, "3s2 4d 2D", 800, 1598)[:100],
 ]) + b"\n"
 TERM_PAIRS = b"# by hand\n\n3P2 3D3\n2S1/2   2P3/2   5889.951  # Na D2\n5D 4  5F 5\n3P2-3D3 6302.5\n3P2\n"
+# The real forms around them: a request's echo, a trailer indented by a
+# blank, the short format's headings in other units, wavelengths that are no
+# number, a record cut off, CR line ends, inputs of no format.
+VALD_FORMS = (
+    b"# extract all\n#   5000,5001\n"
+    b"Elm Ion      WL_vac(nm)   Ex(cm^-1)  log gf*  Rad.  Stark  Waals  factor  References\n"
+    b"'Cu 2',       440.37511,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.460,'   1 K11 Cu+ '\n"
+    b"'Cu 2',       nan,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.460,'   1 K11 Cu+ '\n"
+    b"'Cu 2',       -1e400,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.4\n"
+    b" 'castelli_ap00k2_T06000G40.krz',\n"
+    b" 'H :  0.92','He: -1.11',\n"
+)
 MASK = (b"4\n 500.0124  22.00  0.010  3.113  0.667  1\n# a note\n 630.2493  26.00  0.750  3.686  2.500  1\n"
         b" 656.9214  26.01  0.300  4.495  1.167  0\n 700.0000   0.00  0.200  4.959  1.210\n")
-LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS, MASK]
+LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS, MASK, VALD_FORMS, VALD_LONG.replace(b"\n", b"\r"),
+         b"<!DOCTYPE html>\n<html>\n", b"notes\n3P2 3D3\n", b"\x1f\x8b\x08\x00\n"]
 
 # Level designations of line lists: coupling, configuration, term, J, gs.
 LIST_LEVELS = [

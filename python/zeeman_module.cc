@@ -523,7 +523,7 @@ struct RecordReader {
   FileSource source;
   int open_error = 0;
   int read_error = 0;
-  std::string format, notice;
+  std::string format, notice, refusal;
   Selection selection;
   std::unique_ptr<SelectedSource> selected;
 
@@ -560,6 +560,7 @@ struct RecordReader {
     if (open_error == 0) {
       format = FormatName(source.format());
       notice = source.notice();
+      refusal = source.refusal();
     }
   }
   RecordReader(const RecordReader&) = delete;
@@ -902,6 +903,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("open_error", &RecordReader::open_error)
       .def_readonly("format", &RecordReader::format)
       .def_readonly("notice", &RecordReader::notice)
+      .def_readonly("refusal", &RecordReader::refusal)
       .def_readonly("read_error", &RecordReader::read_error)
       .def("next", &RecordReader::Next)
       .def("select", &RecordReader::Select)

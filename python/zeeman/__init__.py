@@ -706,7 +706,9 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise", table=None
     asks for depths of a list without them raises :class:`ParseError`.
 
     Raises OSError (FileNotFoundError, …) when the file cannot be opened,
-    at once, and when a read fails, at that point of the iteration.
+    at once, and when a read fails, at that point of the iteration; a file
+    that is none of the formats (binary bytes, a web page) raises
+    :class:`ParseError` at once, its ``reason`` saying what it looks like.
     """
     reader, name = _open(path, format, gs, g, field, errors, selection, mask=False)
     records = _records(reader, name, errors)
@@ -731,6 +733,9 @@ def _open(path, format, gs, g, field, errors, selection, mask):
     reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss)
     if reader.open_error:
         raise OSError(reader.open_error, os.strerror(reader.open_error), name)
+    if reader.refusal:
+        reader.close()
+        raise ParseError(reader.refusal, name)
     if chosen is not None:
         reader.select(chosen)
     return reader, name

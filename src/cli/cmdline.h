@@ -36,7 +36,8 @@ enum class RunMode {
 
 struct CommandLine {
   RunMode mode = RunMode::kHelp;
-  std::string file = kInputName;  // "-" is standard input
+  std::string file = kInputName;  // "-" is standard input; the first FILE
+  std::vector<std::string> files;   // every FILE given, in order (--json, --csv: several)
   std::vector<std::string> lines;   // the --line texts, in order
   std::string svg;                  // --svg: the file or directory
   std::optional<ListFormat> format;  // --format NAME: no detection
@@ -75,9 +76,10 @@ extern const char kVersionText[];
 // an Error whose reason says what is wrong in a few words ("unknown option
 // '--frob'"): an unknown option, a missing argument, two of --json, --csv,
 // --view, --svg and --mask, a FILE with --line or without a mode, more than
-// one FILE, --mask with --line, a selection option that does not read or
-// comes without a mode, a mask option without --mask, --drop-excluded
-// without --exclude-regions, --exclude-regions without either,
+// one FILE (but with --json, --csv and --mask), --mask with --line, a
+// selection option that does not read or comes without a mode, a mask
+// option without --mask, --drop-excluded without --exclude-regions,
+// --exclude-regions without either,
 // nothing to do, a --format name, --gs value, --g choice or --field that
 // does not read, --format with --line, and --format, --gs, --g or --field
 // without --json, --csv, --view or --svg.

@@ -61,7 +61,9 @@ bool LoadRegions(CommandLine& cmd, int& code) {
 namespace {
 
 // The inputs of the mask, in order.
-std::vector<std::string> MaskInputs(const CommandLine& cmd) { return {cmd.file}; }
+std::vector<std::string> MaskInputs(const CommandLine& cmd) {
+  return cmd.files.empty() ? std::vector<std::string>{cmd.file} : cmd.files;
+}
 
 // The lines of one input into the sink, its verdicts added to `counts`:
 // the exit code of a failure that leaves the mask unwritten (said on
@@ -71,6 +73,10 @@ int MaskInput(const std::string& name, const CommandLine& cmd, MaskSink& sink,
   FileSource in;
   if (const Error e = in.Open(name.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
     WriteStderr(ErrorLine(SystemError(e.errnum, {}, name)));
+    return kExitBad;
+  }
+  if (!in.refusal().empty()) {
+    WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
     return kExitBad;
   }
   if (!in.notice().empty() && in.format() != ListFormat::kValdShort) {

@@ -1,10 +1,12 @@
-// zeeman --mask: an LSD line mask (sinks/mask_sink.h) of a line list,
+// zeeman --mask: an LSD line mask (sinks/mask_sink.h) of one line list or
+// of several, the pieces of one extraction, read in order into one mask,
 // through the selection (select/selected_source.h), and the run's closing
 // lines on standard error: the counts, the reasons the other lines were
 // left out, the medium of the wavelengths and the normalisation values.
 //
-// Errors: a FILE or a regions file that cannot be opened ("zeeman: FILE:
-// <system error>", exit code 1) or read (its errno); a regions file that
+// Errors (a FILE's leave the mask unwritten): a FILE or a regions file that
+// cannot be opened ("zeeman: FILE: <system error>", exit code 1) or read
+// (its errno), a FILE of no format (1); a regions file that
 // does not parse ("zeeman: FILE:N: reason", 1); a list without central
 // depths ("zeeman: FILE: --mask needs the lines' central depths ...", 1,
 // nothing written); a record that cannot be read is said as by --json and

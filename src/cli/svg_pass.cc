@@ -45,6 +45,10 @@ int SvgFile(const CommandLine& cmd) {
     WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
     return kExitOpen;
   }
+  if (!in.refusal().empty()) {
+    WriteStderr(ErrorLine(ParseError(in.refusal(), cmd.file)));
+    return kExitBadLine;
+  }
   in.set_finish_after_failed_read(false);
   SvgFiles sink = SvgFiles::Directory(cmd.svg, true);
   // The directory first: a list's notice follows only once it is there.

@@ -195,6 +195,10 @@ int RunView(const CommandLine& cmd) {
       WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
       return 1;
     }
+    if (!in.refusal().empty()) {
+      WriteStderr(ErrorLine(ParseError(in.refusal(), cmd.file)));
+      return 1;
+    }
     in.set_finish_after_failed_read(false);
     input = select(std::make_unique<Borrowed>(in), in.format() == ListFormat::kFixed);
   }

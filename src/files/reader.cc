@@ -30,8 +30,8 @@ bool IsTextByte(char c) {
 }
 
 bool OnlyBlanks(const TextLine& line) {
-  for (std::size_t i = 0; i < line.len; ++i) {
-    if (line.text[i] != ' ' && line.text[i] != '\t') return false;
+  for (const char c : line.view()) {
+    if (c != ' ' && c != '\t') return false;
   }
   return true;
 }
@@ -44,6 +44,20 @@ void Keep(TextLine& line, const char* p, std::size_t n) {
   const std::size_t keep = n < room ? n : room;
   std::memcpy(line.text + line.len, p, keep);
   line.len += keep;
+}
+
+// Appends what of [p, p + n) still fits a line of at most `max` characters;
+// past kMaxLine the line is held in `longer`.  Notes a cut.
+void KeepLong(TextLine& line, const char* p, std::size_t n, std::size_t max) {
+  if (line.len + n <= kMaxLine || max <= kMaxLine) {
+    if (line.len + n > kMaxLine) line.cut = true;
+    return Keep(line, p, n);
+  }
+  if (line.len <= kMaxLine) line.longer.assign(line.text, line.len);
+  const std::size_t room = max - line.len;
+  if (n > room) line.cut = true;
+  line.longer.append(p, n < room ? n : room);
+  line.len = line.longer.size();
 }
 
 }  // namespace
@@ -100,6 +114,7 @@ Error Reader::Close() {
   regular_ = false;
   failed_ = 0;
   first_lf_line_ = true;
+  skip_lf_ = false;
   lf_lines_ = 0;
   text_after_z_line_ = 0;
   return e;
@@ -197,7 +212,12 @@ void Reader::EndAtCtrlZ() {
 bool Reader::ReadLfText(TextLine& line) {
   line.len = 0;
   line.ended_by_cr = false;
+  line.cut = false;
   if (first_lf_line_) SkipByteOrderMark();
+  if (skip_lf_) {
+    skip_lf_ = false;
+    if (HaveByte() && buf_[pos_] == kLF) ++pos_;
+  }
   if (!HaveByte()) {
     ended_ = true;
     pos_ = len_;
@@ -207,30 +227,32 @@ bool Reader::ReadLfText(TextLine& line) {
     EndAtCtrlZ();
     return false;
   }
-  bool cr_held = false;  // a CR at the end of the text so far, kept back
   for (;;) {
-    if (!HaveByte()) return failed_ == 0;  // the last line, without LF
+    if (!HaveByte()) return failed_ == 0;  // the last line, without a line end
     const char* start = buf_ + pos_;
     const std::size_t avail = len_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, kLF, avail));
     const char* stop = lf != nullptr ? lf : start + avail;
+    const char* cr = static_cast<const char*>(
+        std::memchr(start, kCR, static_cast<std::size_t>(stop - start)));
+    if (cr != nullptr) stop = cr;
     const char* z = static_cast<const char*>(
         std::memchr(start, kCtrlZ, static_cast<std::size_t>(stop - start)));
     if (z != nullptr) stop = z;
     const std::size_t n = static_cast<std::size_t>(stop - start);
-    // A CR held back from the last block is a character after all when more
-    // text follows it.
-    if (cr_held && n > 0) Keep(line, &kCR, 1);
-    cr_held = false;
-    std::size_t take = n;
-    if (take > 0 && start[take - 1] == kCR) {
-      --take;
-      cr_held = true;
-    }
-    Keep(line, start, take);
+    KeepLong(line, start, n, max_lf_line_);
     pos_ += n;
     if (z != nullptr) {  // the text ends here; the line is its last
       EndAtCtrlZ();
+      return true;
+    }
+    if (cr != nullptr) {  // CR, or the CR of CR LF
+      ++pos_;
+      if (pos_ < len_) {
+        if (buf_[pos_] == kLF) ++pos_;
+      } else {
+        skip_lf_ = true;
+      }
       return true;
     }
     if (lf != nullptr) {

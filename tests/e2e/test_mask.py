@@ -207,3 +207,22 @@ def test_selection_on_every_output(zeeman, output, args, lines):
         got = sorted(int(p.stem.split("-")[1]) for p in (zeeman.dir / "figs").glob("*.svg"))
         lines = [n for n in lines if n in with_pattern]
     assert got == lines
+
+
+def test_pieces_of_one_extraction_make_one_mask(zeeman):
+    # The list in two pieces, the later wavelengths first: one mask, sorted,
+    # the same as of the whole list; a piece without depths refuses the mask.
+    head, rest = STELLAR.split("'Fe 2'", 1)
+    records = head[len(HEADER):]
+    (zeeman.dir / "a.vald").write_text(HEADER + "'Fe 2'" + rest)
+    (zeeman.dir / "b.vald").write_text(HEADER + records)
+    whole = zeeman("--mask", "--exclude-regions", "default", "stellar.vald")
+    pieces = zeeman("--mask", "--exclude-regions", "default", "a.vald", "b.vald")
+    assert pieces.returncode == 0 and pieces.stdout == whole.stdout
+    assert pieces.stderr == whole.stderr
+    refused = zeeman("--mask", "a.vald", "all.vald")
+    assert (refused.returncode, refused.stdout) == (1, b"")
+    assert refused.stderr.startswith(b"zeeman: all.vald: --mask needs the lines' central depths")
+    json_pieces = zeeman("--json", "--element", "Fe", "a.vald", "b.vald")
+    assert [(json.loads(r)["file"], json.loads(r)["line"]) for r in json_pieces.stdout.splitlines()] \
+        == [("a.vald", 4), ("b.vald", 8)]

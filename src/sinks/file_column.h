@@ -1,0 +1,36 @@
+// The name of each line's input file in the JSON and the CSV of a run over
+// several FILEs: the JSON object's first member "file", the CSV's first
+// column "file".  A sink around the JSON or the CSV sink, adding to what
+// that one writes into the text they share; the inner sink's bytes stay as
+// they are after the name.
+#pragma once
+
+#include <string>
+
+#include "sinks/sink.h"
+
+namespace zeeman {
+
+class FileColumnSink : public LineSink {
+ public:
+  // `inner` writes into `text`; `csv` says which it is.  A CSV with the line
+  // lists' columns (`list_columns`) pads the rows of fixed-column lines to
+  // the header's columns, so that files of both kinds make one table.
+  FileColumnSink(LineSink& inner, std::string& text, bool csv, bool list_columns);
+
+  Error Begin() override;
+  Error Put(const Line& line) override;
+  Error End() override { return inner_.End(); }
+
+ private:
+  // The name's text for `file`: `"file":"NAME",` or `NAME,`.
+  const std::string& Prefix(const std::string& file);
+
+  LineSink& inner_;
+  std::string& text_;
+  bool csv_, list_columns_;
+  std::string file_, prefix_;  // the last file named, and its text
+  std::string padding_;        // the empty list columns of a fixed line's row
+};
+
+}  // namespace zeeman
