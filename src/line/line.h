@@ -19,8 +19,8 @@
 //    has no pattern, or lacks a part of it (a level without a factor, J
 //    that allow no line, a value beyond 64 bits);
 //  - `note` says what a line lacks where nothing failed (the short format
-//    lists no designations, so the line has no pattern); such a line's
-//    `error` is ok();
+//    lists no designations, so the line has no pattern; a damping, depth or
+//    isotope column that does not read is left out); it never sets `error`;
 //  - the pattern is that of the levels' J and factors (with the report's
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the
@@ -223,7 +223,8 @@ struct Line {
   const char* g_eff_source = nullptr;       // "listed": g_eff is the list's mean factor
   Error error;
   // What the line lacks without anything having failed (the short format
-  // has no designations, so no pattern): a remark, never an error.
+  // has no designations, so no pattern; a listed column that does not read
+  // and was left out): a remark, never an error.
   std::string note;
 };
 

@@ -473,6 +473,7 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     out.error = ErrorAt(out.origin, in.error.reason);
     return;
   }
+  out.note.assign(in.note);
   switch (in.format) {
     case ListFormat::kValdShort: {
       out.read = true;  // no designations: the format gives the lower energy alone
@@ -485,9 +486,10 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
         out.g_eff = g;
         out.g_eff_source = "listed";
       }
-      out.note.assign(
-          "the short format gives no level designations, so the line has no pattern;"
-          " g_eff is the listed mean factor");
+      out.note.insert(0, in.note.empty() ? "" : "; ");
+      out.note.insert(0,
+                      "the short format gives no level designations, so the line has no pattern;"
+                      " g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {

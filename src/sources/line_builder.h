@@ -21,7 +21,7 @@
 //    so;
 //  - what the list gives besides (log gf, damping, depth, references,
 //    gfall's isotope columns and the levels' hyperfine shifts) is copied as
-//    listed;
+//    listed, and the record's note (such a column left out) is the line's;
 //  - delta_lambda_per_kG = kLorentzMilliAPerKG * lambda^2 * g_eff mÅ with
 //    lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
 //  - the report's merged pattern is given for LS levels with the factors

@@ -40,6 +40,10 @@ std::vector<std::string_view> ListWords(std::string_view s);
 // "species") in others; the words are matched as the file writes them.
 bool IsValdColumnLine(std::string_view line);
 
+// Adds to a record's note that the column `name` holds `text`, which is not
+// a number, so it is left out ("; " between two such).
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);
+
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);
 

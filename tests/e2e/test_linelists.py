@@ -388,9 +388,17 @@ def test_error_only_where_something_failed(zeeman, workdir):
         b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
         b"'   1 wl:K16 Ti '\n"
         b"'Ti 1',        5000.1235,  3.1x24, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n"
+        b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.2?0,  -7.540,  0.780, 0.018, "
         b"'   1 wl:K16 Ti '\n", "short.vald")
     got = {ext: zeeman(ext, "short.vald") for ext in ("--json", "--csv")}
-    good, bad = records(got["--json"])
+    assert got["--json"].returncode == 1  # the record that cannot be read
+    good, bad, left_out = records(got["--json"])
     assert "error" not in good and "note" in good and "error" in bad
+    # A column the pattern does not need is left out with a note, not an error.
+    assert "error" not in left_out and left_out["damping_stark"] is None
+    assert left_out["note"] == good["note"] + (
+        "; the Stark damping '-5.2?0' is not a number, so it is left out")
     rows = list(csv.DictReader(io.StringIO(got["--csv"].stdout.decode())))
-    assert [(r["error"] == "", r["note"] == "") for r in rows] == [(True, False), (False, True)]
+    assert [(r["error"] == "", r["note"] == "") for r in rows] == [(True, False), (False, True),
+                                                                  (True, False)]
