@@ -86,8 +86,8 @@ PyLevel LevelOfLine(const LineLevel& e, bool listed) {
   p.d.momenta.J = p.d.J;
   p.d.momenta.L1 = *p.d.L;
   p.d.momenta.S1 = *p.d.S;
-  if (const std::optional<Rat> g = ShownFactor(e)) {
-    p.d.g = *g;
+  if (e.g) {  // none for a level the line does not give (the short format's)
+    p.d.g = *e.g;
   } else {
     const std::string& why = NoFactorReason(e);
     p.d.reason = why.empty() ? kNoFactorWords : why;
@@ -108,7 +108,7 @@ PyLevel LevelOfLine(const LineLevel& e, bool listed) {
 PyLevel AtGs(const PyLevel& l, Rat gs) {
   PyLevel p = l;
   if (!p.d.g) return p;
-  Rat g;
+  BigRat g;
   const Error e = LevelG(p.d.momenta, gs, g);
   if (e.ok()) {
     p.d.g = g;
@@ -140,6 +140,18 @@ py::object ErrorOf(const PyRecord& r) {
 }
 
 py::tuple Pair(Rat r) { return py::make_tuple(r.num, r.den); }
+
+// An integer of any size as a Python int.
+py::object PyInt(const BigInt& v) {
+  std::int64_t small = 0;
+  if (v.ToInt64(small)) return py::int_(small);
+  return py::reinterpret_steal<py::object>(PyLong_FromString(v.Text().c_str(), nullptr, 10));
+}
+
+py::tuple Pair(const BigRat& r) {
+  if (r.fits()) return Pair(r.small());
+  return py::make_tuple(PyInt(r.num()), PyInt(r.den()));
+}
 
 py::object Text(const char* s) { return s == nullptr ? py::object(py::none()) : py::str(s); }
 
@@ -328,9 +340,10 @@ py::tuple ParsePairText(const std::string& text, std::pair<std::int64_t, std::in
 py::list ComponentTuples(const PyRecord& r) {
   py::list out;
   for (const ZeemanComponent& c : ComponentsOf(r.line)) {
-    out.append(py::make_tuple(c.Ml.num, c.Ml.den, c.Mu.num, c.Mu.den, c.dM, c.shift.num,
-                              c.shift.den, c.strength.num, c.strength.den,
-                              RatToDouble(c.shift), RatToDouble(c.strength)));
+    const py::tuple shift = Pair(c.shift);
+    out.append(py::make_tuple(c.Ml.num, c.Ml.den, c.Mu.num, c.Mu.den, c.dM, shift[0], shift[1],
+                              c.strength.num, c.strength.den, RatToDouble(c.shift),
+                              RatToDouble(c.strength)));
   }
   return out;
 }
@@ -504,8 +517,7 @@ void LevelColumns(const PyRecord& r, const LineLevel& l, const PyLevel* given, d
   }
   if (given != nullptr && !given->d.L) L = kNaN;
   if (given != nullptr && !given->d.S) S = kNaN;
-  const std::optional<Rat> shown = ShownFactor(l);
-  g = shown ? RatToDouble(*shown) : kNaN;
+  g = l.g ? RatToDouble(*l.g) : kNaN;  // NaN where the line gives no level
 }
 
 template <typename Row>
@@ -553,7 +565,7 @@ py::object GOf(const PyLevel& l) {
   return l.d.g ? py::object(Pair(*l.d.g)) : py::object(py::none());
 }
 
-py::object OptionalPair(const std::optional<Rat>& r) {
+py::object OptionalPair(const std::optional<BigRat>& r) {
   return r ? py::object(Pair(*r)) : py::object(py::none());
 }
 

@@ -17,8 +17,9 @@
 //    its coupling;
 //  - the short format lists no levels: g_eff is its listed mean factor
 //    (g_eff_source "listed"), G and the components are none;
-//  - delta_lambda_per_kG = kLorentzMilliAPerKG * lambda^2 * g_eff mÅ with
-//    lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
+//  - delta_lambda_per_kG = n * kLorentzMilliAPerKG * lambda^2 * g_eff mÅ
+//    with lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 /
+//    sigma Å) and n the index of air for a wavelength in air, else 1;
 //  - the report's merged pattern is given for LS levels with the factors
 //    of gs = 2 only.
 // A line of the fixed columns and a --line text are LS levels at gs = 2
@@ -56,7 +57,7 @@ struct ListOptions {
 // its levels and its level pairs.  Levels are kept by their designation's
 // texts, the format, the parity an unmarked term takes and gs; patterns by
 // the levels' J and factors (and L and S where the report's pattern is
-// given).  At most kMaxEntries of each are kept: a table that is full is
+// given; a factor beyond 64 bits is not kept).  At most kMaxEntries of each are kept: a table that is full is
 // emptied before the next line, so the memory does not grow with the file.
 // A memo is used by one thread at a time; the parts it gives are shared
 // (line/line.h) and outlive it.
@@ -73,7 +74,7 @@ class LineMemo {
   using Key = std::array<std::int64_t, 17>;
   struct Entry {
     std::shared_ptr<const Pattern> pattern;
-    std::optional<Rat> g_eff, G;
+    std::optional<BigRat> g_eff, G;
     std::string error;  // why a part is missing; empty for none
   };
 
