@@ -253,7 +253,17 @@ TEST(LayoutFigure, WavelengthScaleAndTable) {
       EXPECT_TRUE(table.empty()) << k.unit;
       continue;
     }
-    double a = 4.6686447783e-10 * k.angstrom * k.angstrom * 3000;  // mA per Lorentz unit
+    // mA per Lorentz unit: K n lambda^2 B, n the index of standard air at
+    // the vacuum wavelength n lambda (Edlen's formula) for a wavelength in
+    // air, 1 otherwise.
+    double n = 1;
+    if (std::string(k.unit).find("air") != std::string::npos) {
+      for (int i = 0; i < 5; ++i) {
+        const double s2 = 1e8 / (n * k.angstrom * n * k.angstrom);
+        n = 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+      }
+    }
+    double a = 4.6686447783e-10 * n * k.angstrom * k.angstrom * 3000;
     // The upper scale's numbers in mA at their shifts (red to the left).
     int numbers = 0;
     for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
