@@ -31,11 +31,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/components.h"
 #include "core/constants.h"
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/rational.h"
+#include "core/splitting.h"
 #include "core/term.h"
 #include "core/transition.h"
 #include "figure/figure.h"
@@ -408,15 +410,16 @@ std::string SvgOf(const PyRecord& p, std::optional<double> field_gauss,
   return FigureSvg(LayoutFigure(in));
 }
 
-py::array_t<double> DeltaLambda(const PyRecord& r, double field_gauss, double wavelength_aa) {
+// delta_lambda(field_gauss, wavelength_aa, air): the components' shifts in
+// mA, with the index of air for a wavelength in air (core/splitting.h).
+py::array_t<double> DeltaLambda(const PyRecord& r, double field_gauss, double wavelength_aa,
+                                bool air) {
   const std::vector<ZeemanComponent>& components = ComponentsOf(r.line);
   py::array_t<double> out(static_cast<py::ssize_t>(components.size()));
   auto v = out.mutable_unchecked<1>();
-  const double scale =
-      -kLorentzMilliAngstromPerGauss * wavelength_aa * wavelength_aa * field_gauss;
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const double d = scale * RatToDouble(components[i].shift);
-    v(static_cast<py::ssize_t>(i)) = d == 0 ? 0.0 : d;  // no -0 for a pi line at 0
+    v(static_cast<py::ssize_t>(i)) =
+        ShiftMilliA(wavelength_aa, air, field_gauss, RatToDouble(components[i].shift));
   }
   return out;
 }
@@ -664,7 +667,8 @@ PYBIND11_MODULE(_core, m) {
       .def("svg", &SvgOf, py::arg("field_gauss") = py::none(),
            py::arg("wavelength_aa") = py::none())
       .def("shift_values", &ShiftValues)
-      .def("delta_lambda", &DeltaLambda, py::arg("field_gauss"), py::arg("wavelength_aa"));
+      .def("delta_lambda", &DeltaLambda, py::arg("field_gauss"), py::arg("wavelength_aa"),
+           py::arg("air") = false);
 
   py::class_<RecordReader>(m, "Reader")
       .def(py::init<const std::string&, const std::string&, std::pair<std::int64_t, std::int64_t>,
