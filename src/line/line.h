@@ -17,7 +17,7 @@
 //    (`list`) are set;
 //  - read true: both levels are set; `error` is ok() or says why the line
 //    has no pattern, or lacks a part of it (a level without a factor, J
-//    that allow no line, a value beyond 64 bits);
+//    that allow no line, components of a J beyond 64-bit arithmetic);
 //  - the pattern is that of the levels' J and factors (with the report's
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the

@@ -9,7 +9,7 @@
 //    holds the reason; nothing is computed;
 //  - a level whose designation cannot be read, or whose coupling gives no
 //    factor (hydrogenic, molecular and other schemes, a step that does not
-//    add up, a value beyond 64 bits), has no g and its reason; the line
+//    add up, coupling coefficients beyond 64 bits), has no g and its reason; the line
 //    then has no components, g_eff and G, and its error says which level
 //    has no factor and why;
 //  - with listed_g, a level's g is the list's own factor where it lists one
@@ -57,8 +57,9 @@ struct ListOptions {
 // its levels and its level pairs.  Levels are kept by their designation's
 // texts, the format, the parity an unmarked term takes and gs; patterns by
 // the levels' J and factors (and L and S where the report's pattern is
-// given; a factor beyond 64 bits is not kept).  At most kMaxEntries of each are kept: a table that is full is
-// emptied before the next line, so the memory does not grow with the file.
+// given; the pattern of a factor beyond 64 bits is computed, not kept).
+// At most kMaxEntries of each are kept: a table that is full is emptied
+// before the next line, so the memory does not grow with the file.
 // A memo is used by one thread at a time; the parts it gives are shared
 // (line/line.h) and outlive it.
 class LineMemo {
