@@ -56,6 +56,8 @@ namespace {
 
 // The words of a level without a factor whose line gives no reason.
 constexpr char kNoFactorWords[] = "the level has no Lande factor";
+// The words of a level the line does not give (the short format lists none).
+constexpr char kNoLevelWords[] = "the line gives no designation of the level";
 
 // One level as the module shows it: the text it was made from, the level in
 // its scheme (DesignatedLevel: J, L and S where the scheme has them, the
@@ -92,7 +94,7 @@ PyLevel LevelOfLine(const LineLevel& e, bool listed) {
     p.d.g = *e.g;
   } else {
     const std::string& why = NoFactorReason(e);
-    p.d.reason = why.empty() ? kNoFactorWords : why;
+    p.d.reason = !e.designation ? kNoLevelWords : why.empty() ? kNoFactorWords : why;
   }
   if (listed) {
     p.text = d.configuration.empty() ? d.designation : d.configuration + " " + d.designation;

@@ -582,6 +582,7 @@ def test_list_errors_raise_or_are_skipped_and_numpy_has_their_columns(list_dir, 
     assert list(table["g_eff"][:1]) == [0.78] and math.isnan(table["g_eff"][1])
     # The short format gives no levels: no g, as the JSON's null.
     assert all(t.lower.g is None and t.upper.g is None for t in records)
+    assert records[0].lower.reason == "the line gives no designation of the level"
     assert all(t.to_dict()["lower"]["g"] is None for t in records)
     assert all(math.isnan(v) for v in list(table["g_lower"]) + list(table["g_upper"]))
     assert math.isnan(table["G"][0]) and math.isnan(table["J_lower"][0])
