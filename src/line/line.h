@@ -121,9 +121,9 @@ inline const LevelDesignation& DesignationOf(const LineLevel& level) {
 // level without a designation.
 const char* ParityText(const LineLevel& level);
 
-// The factor the CSV, the figure and the Python module show for a level:
-// its g, and 0 for a level the line does not give (the short format's), as
-// they have always shown it (the JSON says null there).
+// The factor the CSV shows for a level: its g, and 0 for a level the line
+// does not give (the short format's), as it has always shown it (the JSON,
+// the figure and the Python module say none there).
 std::optional<BigRat> ShownFactor(const LineLevel& level);
 
 // Why the level has no factor (its designation's reason); empty with one.

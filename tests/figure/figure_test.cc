@@ -305,6 +305,23 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
 }
 
+// A line that gives no levels (the short format's: only the listed mean
+// factor) shows no factor for them, not 0.
+TEST(FigureInputOfLine, LevelsTheLineDoesNotGiveHaveNoFactor) {
+  Line line;
+  line.read = true;
+  line.list.emplace();
+  line.g_eff = Rat{39, 50};
+  line.g_eff_source = "listed";
+  line.error = ParseError("the short format gives no level designations");
+  const FigureInput in = FigureInputOfLine(line, FigureNames{});
+  EXPECT_FALSE(in.g_lower.has_value());
+  EXPECT_FALSE(in.g_upper.has_value());
+  const std::string all = AllText(LayoutFigure(in));
+  EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
+  EXPECT_NE(all.find("g" "u: none"), std::string::npos) << all;
+}
+
 TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {
   std::string long_text(255, 'W');
   std::string words;
