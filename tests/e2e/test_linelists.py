@@ -281,6 +281,25 @@ def test_gs_is_exact_on_a_list_and_in_the_csv(zeeman):
         assert got == {(r["g_eff"], r["G"])}
 
 
+def test_gs_is_exact_for_levels_of_large_J(zeeman):
+    """LS levels of J = 500 and 501 (multiplicity 999, L = 20): with the longest gs their
+    factors already leave 64 bits, G 128."""
+    head = ("Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower upper "
+            "mean\n")
+    text = FACTORS + head + TI_RECORD.replace("   2.0,", " 500.0,").replace("   3.0,", " 501.0,") \
+        + QUOTED.replace("z5S*", "z999Z*").replace(" 3D'", " 999Z'")
+    gs = "2.002319304361234"
+    done = zeeman("--json", "--gs", gs, "-", input=text.encode())
+    [r] = records(done)
+    assert done.returncode == 0 and "error" not in r
+    for level, J in ((r["lower"], 500), (r["upper"], 501)):
+        L, S, cj = 20, Fraction(499), Fraction(J * (J + 1))
+        assert Fraction(level["g"]) == 1 + (Fraction(gs) - 1) * (cj - L * (L + 1) + S * (S + 1)) / (2 * cj)
+    assert Fraction(r["upper"]["g"]).denominator > 2 ** 64
+    assert Fraction(r["G"]).denominator > 2 ** 127
+    assert_exact_record(r)
+
+
 def test_gs_is_exact_and_runge_only_at_2(zeeman):
     [plain] = records(zeeman("--json", "--gs", "2", "--line", "2S1/2 2P3/2"))
     assert (plain["G"], plain["error"] if "error" in plain else None) == ("4/3", None)
