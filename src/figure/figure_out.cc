@@ -59,8 +59,7 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
   in.g_upper = line.upper.g;
   if (line.g_eff && line.g_eff_source == nullptr) {
     in.g_eff = line.g_eff;
-    // A G lost beyond 64 bits beside a g_eff shows as 0, as it always has.
-    in.G = line.G.value_or(Rat{});
+    in.G = line.G;  // exact wherever g_eff is
   }
   if (line.pattern && line.pattern->runge) {
     TIRunge runge;
