@@ -167,8 +167,19 @@ void DivModMag(const Limbs& u, const Limbs& v, Limbs& q, Limbs& r) {
 
 u128 Magnitude(__int128 v) { return v < 0 ? -static_cast<u128>(v) : static_cast<u128>(v); }
 
+// Euclid in 64 bits where both operands fit them (nearly always: a 128-bit
+// remainder is a library call several times slower), else in 128.
 u128 Gcd128(u128 a, u128 b) {
   while (b != 0) {
+    if (a >> 64 == 0 && b >> 64 == 0) {
+      std::uint64_t x = static_cast<std::uint64_t>(a), y = static_cast<std::uint64_t>(b);
+      while (y != 0) {
+        const std::uint64_t r = x % y;
+        x = y;
+        y = r;
+      }
+      return x;
+    }
     const u128 r = a % b;
     a = b;
     b = r;
@@ -291,7 +302,13 @@ BigRat BigRat::Of(const BigInt& num, const BigInt& den) {
 BigRat BigRat::Of(__int128 num, __int128 den) {
   const u128 n = Magnitude(num), d = Magnitude(den);
   const u128 g = n == 0 ? d : Gcd128(n, d);
-  const u128 rn = n / g, rd = d / g;
+  const auto divide = [g](u128 v) {
+    if (v >> 64 == 0 && g >> 64 == 0) {
+      return static_cast<u128>(static_cast<std::uint64_t>(v) / static_cast<std::uint64_t>(g));
+    }
+    return v / g;
+  };
+  const u128 rn = divide(n), rd = divide(d);
   const bool negative = (num < 0) != (den < 0) && num != 0;
   if (rn <= kMax64 && rd <= kMax64) {
     const std::int64_t n64 = static_cast<std::int64_t>(rn);

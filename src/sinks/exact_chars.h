@@ -16,12 +16,16 @@ class RatChars {
  public:
   explicit RatChars(const BigRat& v) {
     if (v.fits()) {
-      *this = RatChars(v.small());
+      Write(v.small());
     } else {
       long_ = RatText(v);
     }
   }
-  explicit RatChars(Rat v) {
+  explicit RatChars(Rat v) { Write(v); }
+  std::string_view view() const { return long_.empty() ? std::string_view(buf_, len_) : long_; }
+
+ private:
+  void Write(Rat v) {
     char* end = std::to_chars(buf_, buf_ + sizeof buf_, v.num).ptr;
     if (v.den != 1) {
       *end++ = '/';
@@ -29,9 +33,6 @@ class RatChars {
     }
     len_ = static_cast<std::size_t>(end - buf_);
   }
-  std::string_view view() const { return long_.empty() ? std::string_view(buf_, len_) : long_; }
-
- private:
   char buf_[48];  // two 64-bit integers with their signs and the slash
   std::size_t len_ = 0;
   std::string long_;  // a value beyond 64 bits
