@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/constants.h"
+#include "core/splitting.h"
 #include "sources/list_fields.h"
 #include "sources/lists.h"
 
@@ -51,14 +52,6 @@ int LabelParity(std::string_view label) {
   if (t[0] <= 'k') return 1;
   if (t[0] >= 's') return -1;
   return 0;
-}
-
-// The refractive index of standard air at the vacuum wavelength
-// `vacuum_nm` (above 200 nm), by the formula the IAU adopted (its
-// constants in core/constants.h).
-double AirIndex(double vacuum_nm) {
-  const double s2 = (1e3 / vacuum_nm) * (1e3 / vacuum_nm);
-  return 1 + kAirIndexA + kAirIndexB / (kAirIndexC - s2) + kAirIndexD / (kAirIndexE - s2);
 }
 
 // Whether `nm` is the wavelength of the two energies in air (1), in
