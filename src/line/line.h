@@ -132,9 +132,8 @@ inline const LevelDesignation& DesignationOf(const LineLevel& level) {
 // level without a designation.
 const char* ParityText(const LineLevel& level);
 
-// The factor the CSV shows for a level: its g, and 0 for a level the line
-// does not give (the short format's), as it has always shown it (the JSON,
-// the figure and the Python module say none there).
+// The factor the CSV shows for a level: its g, or none (an empty cell) for
+// a level without one, the short format's included, as the JSON says null.
 std::optional<BigRat> ShownFactor(const LineLevel& level);
 
 // Why the level has no factor (its designation's reason); empty with one.
