@@ -31,8 +31,9 @@ __all__ = ["Component", "Level", "ParseError", "Transition", "Wavelength",
            "LORENTZ_MILLIANGSTROM", "level", "mask", "read", "to_numpy", "transition"]
 __version__ = "1.1"
 
-#: Δλ[mÅ] = −LORENTZ_MILLIANGSTROM · λ²[Å] · B[G] · shift, about 4.6686e-10:
-#: e/(4π mₑ c) = 46.686 m⁻¹ T⁻¹ converted to Å, G and mÅ (CODATA 2018).
+#: Δλ[mÅ] = −LORENTZ_MILLIANGSTROM · λ²[Å] · B[G] · shift in vacuum,
+#: 4.6686447783e-10: e/(4π mₑ c) = 46.686447783 m⁻¹ T⁻¹ converted to Å, G
+#: and mÅ (CODATA 2018), the one value of the command line's outputs too.
 LORENTZ_MILLIANGSTROM = _core.LORENTZ_MILLIANGSTROM
 
 # The formats read() knows, as --format names them ("kaptst": the fixed
@@ -430,16 +431,21 @@ class Transition:
         """The components' shifts as a NumPy array of floats (units of μB·B)."""
         return self._r.shift_values()
 
-    def delta_lambda(self, field, wavelength=None):
+    def delta_lambda(self, field, wavelength=None, air=None):
         """The wavelength shift of every component, in the order of
         :attr:`components`, as a NumPy array in mÅ.  Without ``wavelength``,
-        a record's own (in its unit); ValueError where it has none.
+        a record's own (in its unit and its medium: ``air`` None takes a
+        :class:`Wavelength`'s, False for a plain number); ValueError where it
+        has none.
 
-        Δλ[mÅ] = −4.6686·10⁻¹⁰ · λ²[Å] · B[G] · shift, that is
-        Δλ[Å] = −4.6686·10⁻¹³ · λ² · B · shift for λ in Å and B in gauss, or
-        4.6686·10⁻⁷ · λ²[Å] · B[kG] · g mÅ per unit of shift g; the minus
-        sign because a photon of higher energy has a shorter wavelength.
-        (The constant is e/(4π mₑ c) = 46.686 m⁻¹ T⁻¹, exposed as
+        Δλ[mÅ] = −4.6686447783·10⁻¹⁰ · n · λ²[Å] · B[G] · shift, that is
+        4.6686447783·10⁻⁷ · n · λ²[Å] · B[kG] · g mÅ per unit of shift g;
+        the minus sign because a photon of higher energy has a shorter
+        wavelength.  n is 1 for a vacuum wavelength; with ``air=True`` the
+        wavelength is one in air and n the index of standard air at the line
+        (the formula the IAU adopted, as the command line's outputs take it;
+        n − 1 ≈ 2.8·10⁻⁴ in the visible).  (The constant is e/(4π mₑ c) =
+        46.686447783 m⁻¹ T⁻¹, CODATA 2018, exposed as
         :data:`LORENTZ_MILLIANGSTROM`.)  Fe I 6302.5 Å, σ at g_eff = 5/2,
         3 kG: ∓139 mÅ.
 
@@ -453,11 +459,13 @@ class Transition:
             wavelength = self.wavelength
             if wavelength is None:
                 raise ValueError("the transition has no wavelength of its own: give one")
+        if air is None:
+            air = isinstance(wavelength, Wavelength) and wavelength.medium == "air"
         b, lam = _field_and_wavelength(field, wavelength)
         if _is_quantity(field) or _is_quantity(wavelength):
             import astropy.units as u
-            return self._r.delta_lambda(b, lam) * u.mAA
-        return self._r.delta_lambda(b, lam)
+            return self._r.delta_lambda(b, lam, bool(air)) * u.mAA
+        return self._r.delta_lambda(b, lam, bool(air))
 
     def to_dict(self) -> dict:
         """The transition's record exactly as one line of ``zeeman --json``,
@@ -603,7 +611,8 @@ def transition(lower, upper=None, gs=2) -> Transition:
     ValueError, a text the parser refuses :class:`ParseError`.  The levels'
     factors are computed with it through the steps of their schemes; the
     components need only J and the factors, so levels of every scheme that
-    has factors give a pattern.
+    has factors give a pattern.  Every value stays exact at any such gs
+    (factors, components, ``g_eff`` and ``G`` are Fractions of any size).
 
     Raises :class:`ParseError` for a text that does not parse.  A transition
     that has no pattern is returned with its ``error``.
@@ -923,7 +932,8 @@ def to_numpy(records, components=False):
     One row per transition with the fields ``line``, ``J_lower``, ``L_lower``,
     ``S_lower``, ``g_lower``, the same for ``_upper``, ``g_eff``, ``G`` and
     ``n_components``; NaN where a value does not exist (a level without a
-    factor, a transition without a pattern, a line that did not parse).
+    factor or one the line does not give, as the short format's, a
+    transition without a pattern, a line that did not parse).
     With ``components=True`` one row per component instead: ``line``, ``dM``,
     ``Ml``, ``Mu``, ``shift``, ``strength``.
 

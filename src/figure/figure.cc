@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/splitting.h"
+
 namespace zeeman {
 
 namespace {
@@ -125,7 +127,7 @@ std::string WithMinus(std::string s) {
   return s;
 }
 
-std::string Exact(Rat r) { return WithMinus(RatText(r)); }
+std::string Exact(const BigRat& r) { return WithMinus(RatText(r)); }
 
 // Fixed with `decimals` places; "-0" becomes "0".
 std::string Fixed(double v, int decimals) {
@@ -188,7 +190,7 @@ FigText Text(double x, double y, double size, FigAnchor a, FigRole role, Spans s
 Spans Plain(std::string s) { return {FigSpan{std::move(s), FigScript::kNormal}}; }
 
 // "g" with a subscript, then the value.
-Spans Factor(const char* sub, const std::optional<Rat>& v) {
+Spans Factor(const char* sub, const std::optional<BigRat>& v) {
   Spans s{{"g", FigScript::kNormal}, {sub, FigScript::kSub}};
   s.push_back({v ? " = " + Exact(*v) : ": none", FigScript::kNormal});
   return s;
@@ -336,7 +338,8 @@ double PlaceCaption(const FigureInput& in, Figure& f) {
 
 struct Bar {
   bool pi;
-  Rat shift, strength;
+  BigRat shift;
+  Rat strength;
   double x = 0;
   // The label: exact or decimal, its row, whether it is shown.
   bool exact = true, shown = true;
@@ -549,7 +552,8 @@ Figure LayoutFigure(const FigureInput& in) {
   std::optional<double> angstrom = Angstrom(in);
   double field = in.field_gauss.value_or(0);
   bool lambda_scale = angstrom && std::isfinite(field) && field > 0;
-  double mA_per_unit = lambda_scale ? kLorentzWavenumber * 1e-5 * *angstrom * *angstrom * field : 0;
+  const bool air = in.wavelength_unit.find("air") != std::string::npos;
+  double mA_per_unit = lambda_scale ? MilliAPerGauss(*angstrom, air) * field : 0;
   // A scale of 10^-3 mA or of a thousand A across shows nothing a reader can use.
   double mA_across = mA_per_unit * largest_shift;
   lambda_scale = lambda_scale && std::isfinite(mA_across) && mA_across >= 1e-3 && mA_across <= 1e7;

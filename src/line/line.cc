@@ -6,6 +6,7 @@
 #include "core/constants.h"
 #include "core/level.h"
 #include "core/report_runge.h"
+#include "core/splitting.h"
 
 namespace zeeman {
 
@@ -83,10 +84,7 @@ const char* ParityText(const LineLevel& level) {
   return level.designation ? ParityName(level.designation->parity) : "";
 }
 
-std::optional<Rat> ShownFactor(const LineLevel& level) {
-  if (!level.designation) return Rat{0, 1};
-  return level.g;
-}
+std::optional<BigRat> ShownFactor(const LineLevel& level) { return level.g; }
 
 const std::string& NoFactorReason(const LineLevel& level) {
   static const std::string kEmpty;
@@ -144,8 +142,8 @@ void PlainPattern(Line& line, bool runge) {
   auto pattern = std::make_shared<Pattern>();
   if (line.error.ok()) {
     Result<std::vector<ZeemanComponent>> components = ZeemanComponents(lo, up);
-    const Result<Rat> g_eff = EffectiveG(lo, up);
-    const Result<Rat> G = SecondOrderG(lo, up);
+    const Result<BigRat> g_eff = EffectiveG(lo, up);
+    const Result<BigRat> G = SecondOrderG(lo, up);
     if (components.ok() && g_eff.ok() && G.ok()) {
       pattern->components = std::move(*components);
       line.g_eff = *g_eff;
@@ -176,8 +174,12 @@ std::string TermText(Rat J, Rat L, Rat S) {
   return term;
 }
 
-double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
-  return -kLorentzMilliAPerKG * 1e-3 * lambda_A * lambda_A * field_G * shift + 0.0;  // no -0
+bool InAir(const ListData& list) {
+  return std::string_view(list.wavelength_unit).find("air") != std::string_view::npos;
+}
+
+double DeltaLambdaMilliA(const ListData& list, double shift) {
+  return ShiftMilliA(*list.wavelength_A, InAir(list), *list.field_G, shift);
 }
 
 double ComponentWavelength(const ListData& list, double delta_mA) {

@@ -17,10 +17,10 @@
 //    (`list`) are set;
 //  - read true: both levels are set; `error` is ok() or says why the line
 //    has no pattern, or lacks a part of it (a level without a factor, J
-//    that allow no line, a value beyond 64 bits);
+//    that allow no line, components of a J beyond 64-bit arithmetic);
 //  - `note` says what a line lacks where nothing failed (the short format
-//    lists no designations, so the line has no pattern); such a line's
-//    `error` is ok();
+//    lists no designations, so the line has no pattern; a damping, depth or
+//    isotope column that does not read is left out); it never sets `error`;
 //  - the pattern is that of the levels' J and factors (with the report's
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
@@ -95,7 +96,7 @@ struct LevelDesignation {
   std::string term;           // "2P3/2" where L and S are known, else `designation`
   std::optional<Rat> J;
   std::optional<Rat> L, S;    // where the coupling has them (LS)
-  std::optional<Rat> g;       // the exact factor of its coupling
+  std::optional<BigRat> g;    // the exact factor of its coupling
   const char* g_source = nullptr;  // the coupling's name where g is set
   std::string reason;              // why g is none
 };
@@ -107,7 +108,7 @@ struct LineLevel {
   std::shared_ptr<const LevelDesignation> designation;
   // The factor the line's pattern is computed with: the designation's, or
   // the list's own (g_source "listed", with --g listed).
-  std::optional<Rat> g;
+  std::optional<BigRat> g;
   const char* g_source = nullptr;  // "LS", "JK", "LK", "JJ", "listed"; null without g
   std::optional<double> energy;
   std::string energy_unit;         // "eV", "cm⁻¹"
@@ -132,10 +133,9 @@ inline const LevelDesignation& DesignationOf(const LineLevel& level) {
 // level without a designation.
 const char* ParityText(const LineLevel& level);
 
-// The factor the CSV, the figure and the Python module show for a level:
-// its g, and 0 for a level the line does not give (the short format's), as
-// they have always shown it (the JSON says null there).
-std::optional<Rat> ShownFactor(const LineLevel& level);
+// The factor the CSV shows for a level: its g, or none (an empty cell) for
+// a level without one, the short format's included, as the JSON says null.
+std::optional<BigRat> ShownFactor(const LineLevel& level);
 
 // Why the level has no factor (its designation's reason); empty with one.
 const std::string& NoFactorReason(const LineLevel& level);
@@ -221,11 +221,12 @@ struct Line {
   LineLevel lower, upper;
   std::optional<ListData> list;             // a line list's line (or a --line read as one)
   std::shared_ptr<const Pattern> pattern;   // null: no components and no merged pattern
-  std::optional<Rat> g_eff, G;
+  std::optional<BigRat> g_eff, G;
   const char* g_eff_source = nullptr;       // "listed": g_eff is the list's mean factor
   Error error;
   // What the line lacks without anything having failed (the short format
-  // has no designations, so no pattern): a remark, never an error.
+  // has no designations, so no pattern; a listed column that does not read
+  // and was left out): a remark, never an error.
   std::string note;
 };
 
@@ -254,9 +255,14 @@ void PlainPattern(Line& line, bool runge);
 // outside S ... L), J.
 std::string TermText(Rat J, Rat L, Rat S);
 
-// A component's wavelength shift in mÅ at the field (gauss) for a line at
-// lambda_A Å: -kLorentzMilliAPerKG * 1e-3 * lambda^2 * B * shift (never -0).
-double DeltaLambdaMilliA(double lambda_A, double field_G, double shift);
+// Whether the list's wavelength is one in air ("Å air", "nm air").
+bool InAir(const ListData& list);
+
+// A component's wavelength shift in mÅ at the list's field for the line at
+// its wavelength (both set): -n * kLorentzMilliAngstromPerGauss * lambda^2 *
+// B * shift, n the index of air for a wavelength in air, else 1
+// (core/splitting.h; never -0).
+double DeltaLambdaMilliA(const ListData& list, double shift);
 
 // The wavelength of a component shifted by delta_mA, in the list's unit: Å
 // and nm shifted, a wavenumber as 1e8 / (lambda + delta).

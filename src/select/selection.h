@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/designation.h"
 #include "line/line.h"
 #include "select/regions.h"
@@ -95,7 +96,7 @@ std::optional<double> DepthOf(const Line& line);
 // value is the levels' exact g_eff.
 struct ChosenG {
   double value = 0;
-  std::optional<Rat> exact;
+  std::optional<BigRat> exact;
 };
 std::optional<ChosenG> ChooseG(const Line& line, const Selection& s);
 std::optional<double> SelectedG(const Line& line, const Selection& s);

@@ -36,13 +36,13 @@ struct CsvColumn {
   bool list = false;  // only the records of a line list have this column
 };
 
-void CsvExact(Rat v, CsvRow& row) { row.Field(RatChars(v).view()); }
+void CsvExact(const BigRat& v, CsvRow& row) { row.Field(RatChars(v).view()); }
 
 void CsvLevelG(const LineLevel& l, CsvRow& row) {
-  if (const std::optional<Rat> g = ShownFactor(l)) CsvExact(*g, row);
+  if (const std::optional<BigRat> g = ShownFactor(l)) CsvExact(*g, row);
 }
 
-void CsvMaybeExact(const std::optional<Rat>& v, CsvRow& row) {
+void CsvMaybeExact(const std::optional<BigRat>& v, CsvRow& row) {
   if (v) CsvExact(*v, row);
 }
 
@@ -54,7 +54,7 @@ void CsvMaybeInt(const std::optional<int>& v, CsvRow& row) {
   if (v) row.Int(*v);
 }
 
-void CsvTwin(const std::optional<Rat>& v, CsvRow& row) {
+void CsvTwin(const std::optional<BigRat>& v, CsvRow& row) {
   if (v) row.Number(RatToDouble(*v));
 }
 
@@ -62,7 +62,7 @@ void CsvTwin(const std::optional<Rat>& v, CsvRow& row) {
 bool CsvDelta(const CsvSource& s, double& delta) {
   const ListData& p = *s.r.list;
   if (!p.field_G || !p.wavelength_A) return false;
-  delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(s.c->shift));
+  delta = DeltaLambdaMilliA(p, RatToDouble(s.c->shift));
   return true;
 }
 

@@ -9,7 +9,7 @@ namespace zeeman {
 namespace {
 
 // An exact value is a string with its float twin `<key>_value`.
-void JsonExact(JsonWriter& w, JsonName key, Rat v) {
+void JsonExact(JsonWriter& w, JsonName key, const BigRat& v) {
   w.Key(key).String(RatChars(v).view());
   w.Key(key, "_value").Number(RatToDouble(v));
 }
@@ -19,7 +19,7 @@ void JsonNoExact(JsonWriter& w, JsonName key) {
   w.Key(key, "_value").Null();
 }
 
-void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<Rat>& v) {
+void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<BigRat>& v) {
   if (v) {
     JsonExact(w, key, *v);
   } else {
@@ -157,7 +157,7 @@ void ListLevelHead(JsonWriter& w, const LevelDesignation& d) {
 
 // The g members; a level without a factor says why, except one the line
 // does not give (the short format's), which has nothing to say.
-void ListLevelG(JsonWriter& w, const std::optional<Rat>& g, const std::string& reason) {
+void ListLevelG(JsonWriter& w, const std::optional<BigRat>& g, const std::string& reason) {
   if (g) {
     JsonExact(w, "g", *g);
   } else {
@@ -291,7 +291,7 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   JsonExact(w, "strength", c.strength);
   if (p.field_G) {
     if (p.wavelength_A) {
-      const double delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(c.shift));
+      const double delta = DeltaLambdaMilliA(p, RatToDouble(c.shift));
       w.Key("delta_lambda").Number(delta);
       w.Key("wavelength").Number(ComponentWavelength(p, delta));
     } else {

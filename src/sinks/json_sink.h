@@ -53,7 +53,7 @@ class JsonMemo {
   };
   struct PatternText {
     std::shared_ptr<const Pattern> held;
-    std::optional<Rat> g_eff, G;
+    std::optional<BigRat> g_eff, G;
     std::string members, runge;
   };
 

@@ -72,18 +72,19 @@ std::string Media(const MaskSummary& s) {
 
 }  // namespace
 
-std::string FixedOfRat(Rat r, int width, int decimals) {
+std::string FixedOfRat(const BigRat& r, int width, int decimals) {
   __int128 scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
-  const bool negative = r.num < 0;
-  const __int128 n = (negative ? -static_cast<__int128>(r.num) : r.num) * scale;
-  __int128 q = n / r.den;
-  if ((n % r.den) * 2 >= r.den) ++q;  // half away from zero
-  std::string digits;
-  for (__int128 v = q; v > 0 || static_cast<int>(digits.size()) <= decimals; v /= 10) {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+  const bool negative = RatSign(r) < 0;
+  const BigInt den = r.den();
+  BigInt q, rem;
+  DivMod(r.num().Abs() * BigInt::Of(scale), den, q, rem);
+  if (Compare(rem + rem, den) >= 0) q = q + BigInt::Of(1);  // half away from zero
+  std::string digits = q.Text();
+  if (static_cast<int>(digits.size()) <= decimals) {
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
   }
-  std::string s = negative && q != 0 ? "-" : "";
+  std::string s = negative && !q.IsZero() ? "-" : "";
   s += digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
   if (decimals > 0) s += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
   if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
@@ -147,9 +148,16 @@ Error MaskSink::Put(const Line& line) {
 }
 
 Error MaskSink::End() {
-  std::stable_sort(entries_.begin(), entries_.end(), [](const MaskEntry& a, const MaskEntry& b) {
-    return a.lambda_nm < b.lambda_nm;
+  // Sorted through their places, so that the entries themselves stay put.
+  std::vector<std::size_t> order(entries_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return entries_[a].lambda_nm < entries_[b].lambda_nm;
   });
+  std::vector<MaskEntry> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order) sorted.push_back(entries_[i]);
+  entries_.swap(sorted);
   MaskSummary& s = summary_;
   s.lines = static_cast<long>(entries_.size());
   double sum_l = 0, sum_d = 0, sum_g = 0, sum_dl = 0, sum_dg = 0, sum_dlg = 0;

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rational.h"
+#include "core/bigrat.h"
 #include "select/selection.h"
 #include "sinks/sink.h"
 
@@ -39,7 +39,7 @@ struct MaskEntry {
   double depth = 0;
   double excitation_eV = 0;
   double g = 0;
-  std::optional<Rat> g_exact;
+  std::optional<BigRat> g_exact;
   bool used = true;
   long order = 0;  // the order put, for a stable sort
 };
@@ -59,7 +59,7 @@ std::string MaskLineText(const MaskEntry& e);
 
 // The exact value rounded to `decimals` places (half away from zero) as
 // fixed text, right-aligned in `width`.
-std::string FixedOfRat(Rat r, int width, int decimals);
+std::string FixedOfRat(const BigRat& r, int width, int decimals);
 
 // The closing lines of a mask's run, each "zeeman: mask: ..." with its line
 // end: the lines and how many are used, the medium of the wavelengths; the

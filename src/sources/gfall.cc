@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/constants.h"
+#include "core/splitting.h"
 #include "sources/list_fields.h"
 #include "sources/lists.h"
 
@@ -53,14 +54,6 @@ int LabelParity(std::string_view label) {
   return 0;
 }
 
-// The refractive index of standard air at the vacuum wavelength
-// `vacuum_nm` (above 200 nm), by the formula the IAU adopted (its
-// constants in core/constants.h).
-double AirIndex(double vacuum_nm) {
-  const double s2 = (1e3 / vacuum_nm) * (1e3 / vacuum_nm);
-  return 1 + kAirIndexA + kAirIndexB / (kAirIndexC - s2) + kAirIndexD / (kAirIndexE - s2);
-}
-
 // Whether `nm` is the wavelength of the two energies in air (1), in
 // vacuum (-1), or the energies cannot tell (0): too close together for
 // their precision, predicted, or of another line.
@@ -76,8 +69,9 @@ int MediumFromEnergies(double nm, double e1, double e2) {
 }
 
 // The columns after the labels that the line has (a line cut short has
-// fewer), blank ones left none; the reason where one is not a number.
-std::string ReadGfallColumns(std::string_view line, int s, ListRecord& r) {
+// fewer), blank ones left none; one that is not a number is left out, and
+// the record's note says so.
+void ReadGfallColumns(std::string_view line, int s, ListRecord& r) {
   r.listed.reference.assign(TrimBlanks(Column(line, kRef, s)));
   std::optional<double> nlte1, nlte2, iso, iso2, shift1, shift2;
   const struct {
@@ -100,7 +94,7 @@ std::string ReadGfallColumns(std::string_view line, int s, ListRecord& r) {
     const std::string_view text = TrimBlanks(Column(line, n.field, s));
     if (text.empty()) continue;
     *n.to = ListNumber(text);
-    if (!*n.to) return std::string("the ") + n.name + " '" + std::string(text) + "' is not a number";
+    if (!*n.to) NoteLeftOut(n.name, text, r.note);
   }
   const auto whole = [](const std::optional<double>& v) {
     return v && std::fabs(*v) < 1e6 ? std::optional<int>(static_cast<int>(std::lround(*v)))
@@ -112,7 +106,6 @@ std::string ReadGfallColumns(std::string_view line, int s, ListRecord& r) {
   r.upper.nlte_index = whole(nlte2);
   r.lower.hyperfine_shift_mK = shift1;
   r.upper.hyperfine_shift_mK = shift2;
-  return {};
 }
 
 }  // namespace
@@ -191,7 +184,7 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
     if (!*to) return fail("the Lande factor field '" + std::string(text) + "' is not a number");
     **to /= 1000;
   }
-  if (const std::string reason = ReadGfallColumns(line, s, r); !reason.empty()) return fail(reason);
+  ReadGfallColumns(line, s, r);
 
   const int medium = MediumFromEnergies(*r.wavelength, *r.lower.energy, *r.upper.energy);
   if (medium != 0) gfall_air_ = medium > 0;

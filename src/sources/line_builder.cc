@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/level.h"
 #include "core/report_runge.h"
+#include "core/splitting.h"
 #include "files/fileio.h"
 
 namespace zeeman {
@@ -228,8 +229,8 @@ void NoPattern(Line& out, std::string_view why) { out.error = ErrorAt(out.origin
 bool HasFactor(const LineLevel& l) { return DesignationOf(l).J && l.g; }
 
 // Components, g_eff and G of two levels that both have J and g, each on its
-// own: a value that leaves the 64-bit range (G with a long gs, whose square
-// of g_eff has twice the digits) is none, and the error says which.
+// own: the factors are exact at any size, so only components of a J beyond
+// the 64-bit range are none, and the error says so.
 void Compute(Line& out, Pattern& pattern) {
   const ExactLevel lo = ExactOf(out.lower), up = ExactOf(out.upper);
   if (const Error problem = TransitionProblem(lo, up); !problem.ok()) {
@@ -246,12 +247,12 @@ void Compute(Line& out, Pattern& pattern) {
   } else {
     add("the components");
   }
-  if (const Result<Rat> g_eff = EffectiveG(lo, up); g_eff.ok()) {
+  if (const Result<BigRat> g_eff = EffectiveG(lo, up); g_eff.ok()) {
     out.g_eff = *g_eff;
   } else {
     add("g_eff");
   }
-  if (const Result<Rat> G = SecondOrderG(lo, up); G.ok()) {
+  if (const Result<BigRat> G = SecondOrderG(lo, up); G.ok()) {
     out.G = *G;
   } else {
     add("G");
@@ -282,11 +283,14 @@ void ComputePattern(Line& out, bool runge) {
   if (!pattern->components.empty() || pattern->runge) out.pattern = std::move(pattern);
 }
 
-// The key of two levels that both have J and g.
+// Whether both levels' factors fit the memo's key.
+bool Keyable(const Line& line) { return line.lower.g->fits() && line.upper.g->fits(); }
+
+// The key of two levels that both have J and g, each within 64 bits.
 LineMemo::Key MemoKey(const Line& line, bool runge) {
   const LevelDesignation& lo = *line.lower.designation;
   const LevelDesignation& up = *line.upper.designation;
-  const Rat lg = *line.lower.g, ug = *line.upper.g;
+  const Rat lg = line.lower.g->small(), ug = line.upper.g->small();
   LineMemo::Key k{lo.J->num, lo.J->den, lg.num, lg.den, up.J->num, up.J->den, ug.num,
                   ug.den, runge ? 1 : 0};
   if (runge) {  // LS levels: L and S are set
@@ -324,7 +328,8 @@ void ListPattern(Line& out, const ListOptions& options, LineMemo* memo) {
   const bool lo_ok = HasFactor(out.lower), up_ok = HasFactor(out.upper);
   if (lo_ok && up_ok) {
     const bool runge = WantsRunge(out, options);
-    return memo != nullptr ? MemoPattern(out, runge, *memo) : ComputePattern(out, runge);
+    return memo != nullptr && Keyable(out) ? MemoPattern(out, runge, *memo)
+                                           : ComputePattern(out, runge);
   }
   if (!lo_ok && !up_ok) {
     return NoPattern(out, "neither level has a Lande factor: " + NoFactorReason(out.lower) + "; " +
@@ -474,6 +479,7 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     out.error = ErrorAt(out.origin, in.error.reason);
     return;
   }
+  out.note.assign(in.note);
   switch (in.format) {
     case ListFormat::kValdShort:
     case ListFormat::kMask: {
@@ -487,11 +493,12 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
         out.g_eff = g;
         out.g_eff_source = "listed";
       }
-      out.note.assign(in.format == ListFormat::kMask
-                          ? "a mask gives no level designations, so the line has no pattern;"
-                            " g_eff is the mask's"
-                          : "the short format gives no level designations, so the line has no "
-                            "pattern; g_eff is the listed mean factor");
+      out.note.insert(0, in.note.empty() ? "" : "; ");
+      out.note.insert(0, in.format == ListFormat::kMask
+                             ? "a mask gives no level designations, so the line has no pattern;"
+                               " g_eff is the mask's"
+                             : "the short format gives no level designations, so the line has "
+                               "no pattern; g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {
@@ -520,7 +527,7 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
       break;
   }
   if (p.wavelength_A && out.g_eff) {
-    p.delta_lambda_per_kG = kLorentzMilliAPerKG * *p.wavelength_A * *p.wavelength_A *
+    p.delta_lambda_per_kG = 1e3 * MilliAPerGauss(*p.wavelength_A, InAir(p)) *
                             RatToDouble(*out.g_eff);
   }
 }

@@ -189,6 +189,15 @@ std::vector<std::string_view> ListWords(std::string_view s) {
   return words;
 }
 
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note) {
+  if (!note.empty()) note += "; ";
+  note += "the ";
+  note += name;
+  note += " '";
+  note += text;
+  note += "' is not a number, so it is left out";
+}
+
 std::optional<double> ValdLande(std::optional<double> g) {
   if (g && *g >= 98.9995) return std::nullopt;
   return g;

@@ -55,6 +55,10 @@ bool IsValdColumnLine(std::string_view line);
 // were written in.
 void ListTextAsUtf8(std::string& s);
 
+// Adds to a record's note that the column `name` holds `text`, which is not
+// a number, so it is left out ("; " between two such).
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);
+
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);
 

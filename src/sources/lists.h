@@ -138,6 +138,10 @@ struct ListRecord {
   std::optional<double> listed_g_even, listed_g_odd;
   EvenLevel even_level = EvenLevel::kUnknown;
   ListedFields listed;  // damping, depth, references, gfall's isotope columns
+  // Such a column that does not read is left out, and said here ("the
+  // Stark damping '-5.2x' is not a number, so it is left out"); the record
+  // is read all the same, as nothing of its pattern depends on it.
+  std::string note;
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
   std::optional<bool> used;  // a mask's use flag

@@ -209,10 +209,14 @@ void ClearRecord(ListRecord& r) {
   r.listed_g_even.reset();
   r.listed_g_odd.reset();
   r.even_level = EvenLevel::kUnknown;
+  std::string reference = std::move(r.listed.reference);  // its room kept
+  reference.clear();
   r.listed = ListedFields{};
+  r.listed.reference = std::move(reference);
   r.text.clear();
   r.comment.clear();
   r.used.reset();
+  r.note.clear();
 }
 
 bool SetNumber(std::string_view field, std::optional<double>& to) {
@@ -221,10 +225,10 @@ bool SetNumber(std::string_view field, std::optional<double>& to) {
 }
 
 // The damping constants (Rad., Stark, Waals) from f[at] on and the depth
-// at f[depth] where the line has them (n fields); the reason where one is
-// there but is not a number.
-std::string ReadDampingAndDepth(const std::string_view* f, std::size_t n, std::size_t at,
-                                std::size_t depth, ListRecord& r) {
+// at f[depth] where the line has them (n fields); one that is there but is
+// not a number is left out, and the record's note says so.
+void ReadDampingAndDepth(const std::string_view* f, std::size_t n, std::size_t at,
+                         std::size_t depth, ListRecord& r) {
   const struct {
     std::size_t index;
     const char* name;
@@ -234,11 +238,8 @@ std::string ReadDampingAndDepth(const std::string_view* f, std::size_t n, std::s
                  {at + 2, "van der Waals damping", &r.listed.damping_waals},
                  {depth, "central depth", &r.listed.depth}};
   for (const auto& k : kFields) {
-    if (k.index >= n) continue;
-    if (!SetNumber(f[k.index], *k.to))
-      return std::string("the ") + k.name + " '" + std::string(f[k.index]) + "' is not a number";
+    if (k.index < n && !SetNumber(f[k.index], *k.to)) NoteLeftOut(k.name, f[k.index], r.note);
   }
-  return {};
 }
 
 // A reference line or field as written: trimmed, without its quotes.
@@ -282,7 +283,8 @@ std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
   r.lower.listed_g = ValdLande(v[6]);
   r.upper.listed_g = ValdLande(v[7]);
   r.listed_g_eff = ValdLande(v[8]);
-  return ReadDampingAndDepth(f, n, 9, 12, r);
+  ReadDampingAndDepth(f, n, 9, 12, r);
+  return {};
 }
 
 // The short format's line: species, wavelength, lower energy, [Vmic,]
@@ -315,7 +317,8 @@ std::string ReadShortRecordLine(RecordStart start, bool has_vmic, ListRecord& r)
       return std::string("the ") + k.name + " '" + std::string(f[k.index]) + "' is not a number";
   }
   r.listed_g_eff = ValdLande(r.listed_g_eff);
-  return ReadDampingAndDepth(f, n, log_gf + 1, lande + 1, r);
+  ReadDampingAndDepth(f, n, log_gf + 1, lande + 1, r);
+  return {};
 }
 
 }  // namespace

@@ -275,7 +275,17 @@ TEST(LayoutFigure, WavelengthScaleAndTable) {
       EXPECT_TRUE(table.empty()) << k.unit;
       continue;
     }
-    double a = 4.6686447783e-10 * k.angstrom * k.angstrom * 3000;  // mA per Lorentz unit
+    // mA per Lorentz unit: K n lambda^2 B, n the index of standard air at
+    // the vacuum wavelength n lambda (Edlen's formula) for a wavelength in
+    // air, 1 otherwise.
+    double n = 1;
+    if (std::string(k.unit).find("air") != std::string::npos) {
+      for (int i = 0; i < 5; ++i) {
+        const double s2 = 1e8 / (n * k.angstrom * n * k.angstrom);
+        n = 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+      }
+    }
+    double a = 4.6686447783e-10 * n * k.angstrom * k.angstrom * 3000;
     // The upper scale's numbers in mA at their shifts (red to the left).
     int numbers = 0;
     for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
@@ -323,6 +333,23 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
   std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
   EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
+}
+
+// A line that gives no levels (the short format's: only the listed mean
+// factor) shows no factor for them, not 0.
+TEST(FigureInputOfLine, LevelsTheLineDoesNotGiveHaveNoFactor) {
+  Line line;
+  line.read = true;
+  line.list.emplace();
+  line.g_eff = Rat{39, 50};
+  line.g_eff_source = "listed";
+  line.error = ParseError("the short format gives no level designations");
+  const FigureInput in = FigureInputOfLine(line, FigureNames{});
+  EXPECT_FALSE(in.g_lower.has_value());
+  EXPECT_FALSE(in.g_upper.has_value());
+  const std::string all = AllText(LayoutFigure(in));
+  EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
+  EXPECT_NE(all.find("g" "u: none"), std::string::npos) << all;
 }
 
 TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {

@@ -107,9 +107,10 @@ def test_wavelength_carries_its_unit():
     assert w.unit.startswith("nm") and w == rec.to_dict()["wavelength"]
     assert w.angstrom == pytest.approx(float(w) * 10, rel=1e-15)
     assert w.quantity.unit == u.nm
-    own = rec.delta_lambda(3000)
+    own = rec.delta_lambda(3000)  # in its unit and its medium (air)
     assert np.array_equal(own, rec.delta_lambda(3000, w))
-    assert np.array_equal(own, rec.delta_lambda(3000, w.angstrom))  # not 100x too small
+    assert np.array_equal(own, rec.delta_lambda(3000, w.angstrom, air=True))  # not 100x too small
+    assert not np.array_equal(own, rec.delta_lambda(3000, w, air=False))
     assert rec.svg(3 * u.kG) == rec.svg(3000, w.angstrom)
     with pytest.raises(ValueError, match="no wavelength"):
         zeeman.transition("5P1 5D0").delta_lambda(3000)

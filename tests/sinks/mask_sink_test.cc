@@ -21,6 +21,12 @@ TEST(MaskSink, ExactRounding) {
       {{123456, 1}, "123456.000"}, {{5, 2}, " 2.500"},
   };
   for (const auto& c : kCases) EXPECT_EQ(FixedOfRat(c.r, 6, 3), c.text) << c.r.num << "/" << c.r.den;
+  // Beyond 64 bits (a long spin factor's g_eff): (10^25 + 1) / (3 10^24) = 3.3333...,
+  // and 2.0004999... (just below the half) and 2.0005 + 10^-25 (just above).
+  const __int128 e24 = static_cast<__int128>(1000000000000) * 1000000000000;
+  EXPECT_EQ(FixedOfRat(BigRat::Of(10 * e24 + 1, 3 * e24), 6, 3), " 3.333");
+  EXPECT_EQ(FixedOfRat(BigRat::Of(20005 * e24 - 1, 10000 * e24), 6, 3), " 2.000");
+  EXPECT_EQ(FixedOfRat(BigRat::Of(-(20005 * e24 + 1), 10000 * e24), 6, 3), "-2.001");
 }
 
 TEST(MaskSink, LineFormat) {

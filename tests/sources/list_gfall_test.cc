@@ -89,6 +89,14 @@ TEST(Gfall, DampingIsotopeAndHyperfineColumns) {
   EXPECT_FALSE(cut.listed.log_isotope_fraction);
   EXPECT_FALSE(cut.lower.hyperfine_shift_mK);
   EXPECT_FALSE(cut.listed.isotope_shift_mA);
+  // A column that does not read is left out with a note; the line is read.
+  std::string odd = co;
+  odd.replace(106, 3, " X9");
+  const Parsed q = ParseList(ListFormat::kGfall, odd + "\n");
+  ASSERT_EQ(RecordLines(q), (std::vector<long>{1}));
+  EXPECT_FALSE(q.records[0].listed.isotope);
+  EXPECT_EQ(q.records[0].listed.isotope2, 60);
+  EXPECT_EQ(q.records[0].note, "the isotope 'X9' is not a number, so it is left out");
 }
 
 TEST(Gfall, ShiftedAndCutLines) {

@@ -229,13 +229,21 @@ TEST(Vald, DampingDepthAndReferencesAsListed) {
     EXPECT_EQ(f.depth, c.depth);
     EXPECT_EQ(f.reference, c.reference);
   }
-  // A column that is there but does not read is named.
+  // A column the pattern does not need that does not read is left out, and
+  // the record's note says so; the record is read.
   const Parsed bad = ParseList(
       ListFormat::kValdLong,
-      long_head + "'Fe 1', 6000.2, -1.99, 6.15, 4.0, 8.21, 5.0, 0.91, 1.01, 1.20, 8.2, -5.2x, -7.5\n" +
+      long_head + "'Fe 1', 6000.2, -1.99, 6.15, 4.0, 8.21, 5.0, 0.91, 1.01, 1.20, 8.2, -5.2x, -7.5,"
+                  " d\n" +
           levels + "'K14'\n");
-  ASSERT_EQ(ErrorLines(bad), (std::vector<long>{2}));
-  EXPECT_EQ(bad.records[0].error.reason, "the Stark damping '-5.2x' is not a number");
+  ASSERT_EQ(RecordLines(bad), (std::vector<long>{2}));
+  const ListRecord& r = bad.records[0];
+  EXPECT_EQ(r.listed.damping_rad, 8.2);
+  EXPECT_FALSE(r.listed.damping_stark);
+  EXPECT_FALSE(r.listed.depth);
+  EXPECT_EQ(r.note,
+            "the Stark damping '-5.2x' is not a number, so it is left out; the central depth 'd' "
+            "is not a number, so it is left out");
 }
 
 TEST(ValdLong, BadRecordsGiveErrorRecords) {
@@ -293,7 +301,8 @@ std::string Fields(const ListRecord& r) {
          number(r.listed_g_even) + "|" + number(r.listed_g_odd) + "|" +
          std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment + "|" +
          number(r.listed.damping_rad) + "|" + number(r.listed.damping_stark) + "|" +
-         number(r.listed.damping_waals) + "|" + number(r.listed.depth) + "|" + r.listed.reference;
+         number(r.listed.damping_waals) + "|" + number(r.listed.depth) + "|" + r.listed.reference +
+         "|" + r.note;
 }
 
 // A record read after others holds nothing of theirs: each is the same as
