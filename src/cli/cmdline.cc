@@ -28,8 +28,8 @@ const char kHelpText[] =
     "       zeeman --mask [OPTIONS] [FILE|-]...  an LSD line mask of VALD \"extract stellar\" lists\n"
     "       zeeman --help | --version\n"
     "\n"
-    "OPTIONS (with --json, --csv, --view or --svg):\n"
-    "  --format NAME   vald-long, vald-short, gfall, term-pairs or fixed (default: told\n"
+    "OPTIONS (with --json, --csv, --view, --svg or --mask):\n"
+    "  --format NAME   vald-long, vald-short, gfall, term-pairs, fixed or mask (default: told\n"
     "                  from the file's content; not with --line)\n"
     "  --gs VALUE      the electron's spin factor as an exact decimal (default 2)\n"
     "  --g listed      each level's factor from the list where it gives one\n"
@@ -53,7 +53,7 @@ const char kHelpText[] =
     "  --exclude-regions default|FILE  mark (use 0) the lines in these regions;\n"
     "                  --drop-excluded leaves them out\n"
     "\n"
-    "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
+    "FILE is a line list (VALD long or short, gfall, term pairs, a mask) or has the fixed\n"
     "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input, as in\n"
     "cat LIST | zeeman --json -).  --json and --csv take several FILEs: each record\n"
     "then names its file (JSON \"file\", CSV column file).  A term\n"
@@ -156,7 +156,7 @@ Error TakeListOption(int c, const char* value, CommandLine& out) {
       out.format = ParseFormatName(value);
       if (!out.format) {
         return ParseError("--format '" + shown +
-                          "' is not one of vald-long vald-short gfall term-pairs fixed");
+                          "' is not one of vald-long vald-short gfall term-pairs fixed mask");
       }
       return {};
     case kOptGs:
