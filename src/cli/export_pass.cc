@@ -123,7 +123,8 @@ int ExportFiles(const CommandLine& cmd, Writer& out) {
   std::string text;
   auto memos = std::make_unique<HelperMemos>();
   ExportSink base(cmd.mode, true, text, memos.get());
-  FileColumnSink sink(base.sink(), text, cmd.mode == RunMode::kCsv, true);
+  FileColumnSink sink(base.sink(), text,
+                      cmd.mode == RunMode::kCsv || cmd.mode == RunMode::kCsvLines, true);
   (void)sink.Begin();
   Write(out, text);
   text.clear();

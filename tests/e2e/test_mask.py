@@ -226,3 +226,5 @@ def test_pieces_of_one_extraction_make_one_mask(zeeman):
     json_pieces = zeeman("--json", "--element", "Fe", "a.vald", "b.vald")
     assert [(json.loads(r)["file"], json.loads(r)["line"]) for r in json_pieces.stdout.splitlines()] \
         == [("a.vald", 4), ("b.vald", 8)]
+    rows = zeeman("--csv-lines", "--element", "Fe", "a.vald", "b.vald").stdout.decode().splitlines()
+    assert [r.split(",")[:2] for r in rows] == [["file", "line"], ["a.vald", "4"], ["b.vald", "8"]]
