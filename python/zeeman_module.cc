@@ -705,93 +705,102 @@ py::dict MaskOf(RecordReader& r) {
   return out;
 }
 
-// The columns of a table of records: floats as NumPy arrays (NaN where a
-// value does not exist), texts as lists; with `exact`, the exact factors as
-// lists of (numerator, denominator) or None.
+// The columns of a table of records (the glue's read(table=...)): floats
+// as NumPy arrays (NaN where a value does not exist), texts as lists, the
+// errors as texts or None; with `exact`, the exact factors as (numerator,
+// denominator) or None.  One table of columns makes every row.
+double Num(const std::optional<double>& v) { return v ? *v : kNaN; }
+double NumOf(const std::optional<BigRat>& v) { return v ? RatToDouble(*v) : kNaN; }
+
+struct FloatColumn {
+  const char* name;
+  double (*of)(const Line&);
+};
+const FloatColumn kFloatColumns[] = {
+    {"element", [](const Line& l) {
+       const std::optional<ElementCode> e = l.list ? ElementOf(l.list->species) : std::nullopt;
+       return e ? e->code() : kNaN;
+     }},
+    {"wavelength", [](const Line& l) { return l.list ? Num(l.list->wavelength) : kNaN; }},
+    {"wavelength_A", [](const Line& l) { return l.list ? Num(l.list->wavelength_A) : kNaN; }},
+    {"E_lower", [](const Line& l) { return Num(l.lower.energy); }},
+    {"E_upper", [](const Line& l) { return Num(l.upper.energy); }},
+    {"log_gf", [](const Line& l) { return l.list ? Num(l.list->log_gf) : kNaN; }},
+    {"depth", [](const Line& l) { return l.list ? Num(l.list->listed.depth) : kNaN; }},
+    {"J_lower", [](const Line& l) { return NumOf(DesignationOf(l.lower).J); }},
+    {"J_upper", [](const Line& l) { return NumOf(DesignationOf(l.upper).J); }},
+    {"g_lower", [](const Line& l) { return l.read ? NumOf(l.lower.g) : kNaN; }},
+    {"g_upper", [](const Line& l) { return l.read ? NumOf(l.upper.g) : kNaN; }},
+    {"listed_g_lower", [](const Line& l) { return Num(l.lower.listed_g); }},
+    {"listed_g_upper", [](const Line& l) { return Num(l.upper.listed_g); }},
+    {"listed_g_eff", [](const Line& l) { return l.list ? Num(l.list->listed_g_eff) : kNaN; }},
+    {"g_eff", [](const Line& l) { return NumOf(l.g_eff); }},
+    {"G", [](const Line& l) { return NumOf(l.G); }},
+};
+
+struct TextColumn {
+  const char* name;
+  std::string (*of)(const Line&);
+};
+std::string MediumOf(const std::string& unit) {
+  if (unit.find("air") != std::string::npos) return "air";
+  if (unit.find("vacuum") != std::string::npos || unit == "cm⁻¹") return "vacuum";
+  return "";
+}
+const TextColumn kTextColumns[] = {
+    {"format", [](const Line& l) { return std::string(FormatName(l.origin.format)); }},
+    {"species", [](const Line& l) { return l.list ? l.list->species : std::string(); }},
+    {"wavelength_unit", [](const Line& l) { return l.list ? l.list->wavelength_unit : std::string(); }},
+    {"medium", [](const Line& l) { return l.list ? MediumOf(l.list->wavelength_unit) : std::string(); }},
+    {"energy_unit", [](const Line& l) {
+       return !l.lower.energy_unit.empty() ? l.lower.energy_unit : l.upper.energy_unit;
+     }},
+    {"transition", [](const Line& l) {
+       return std::string(l.list && l.read ? LineKindName(l.list->kind) : "");
+     }},
+};
+
+struct ExactColumn {
+  const char* name;
+  const std::optional<BigRat>* (*of)(const Line&);
+};
+const ExactColumn kExactColumns[] = {
+    {"g_lower_exact", [](const Line& l) { return l.read ? &l.lower.g : nullptr; }},
+    {"g_upper_exact", [](const Line& l) { return l.read ? &l.upper.g : nullptr; }},
+    {"g_eff_exact", [](const Line& l) { return &l.g_eff; }},
+    {"G_exact", [](const Line& l) { return &l.G; }},
+};
+
+// The line's error (parse: why it was not read), or None.
+py::object ErrorOrNone(const Line& l, bool parse) {
+  if (parse ? l.read : (!l.read || l.error.ok())) return py::none();
+  return py::str(l.error.reason);
+}
+
 py::dict TableColumns(const py::iterable& records, bool exact) {
   std::vector<std::int64_t> line;
-  std::vector<double> wavelength, wavelength_A, e_lower, e_upper, log_gf, depth, j_lower, j_upper,
-      g_lower, g_upper, listed_lower, listed_upper, listed_g_eff, g_eff, G, element;
-  py::list format, species, unit, medium, e_unit, kind, error, parse_error;
-  py::list x_lower, x_upper, x_g_eff, x_G;
-  const auto num = [](const std::optional<double>& v) { return v ? *v : kNaN; };
-  const auto rat = [](const std::optional<BigRat>& v) { return v ? RatToDouble(*v) : kNaN; };
-  const auto pair = [](const std::optional<BigRat>& v) {
-    return v ? py::object(Pair(*v)) : py::object(py::none());
-  };
+  std::vector<std::vector<double>> floats(std::size(kFloatColumns));
+  std::vector<py::list> texts(std::size(kTextColumns)), exacts(std::size(kExactColumns));
+  py::list error, parse_error;
   for (py::handle h : records) {
     const Line& l = h.cast<const PyRecord&>().line;
-    const ListData* p = l.list ? &*l.list : nullptr;
     line.push_back(l.origin.number);
-    format.append(FormatName(l.origin.format));
-    species.append(p ? p->species : std::string());
-    const std::optional<ElementCode> code = p ? ElementOf(p->species) : std::nullopt;
-    element.push_back(code ? code->code() : kNaN);
-    wavelength.push_back(p ? num(p->wavelength) : kNaN);
-    wavelength_A.push_back(p ? num(p->wavelength_A) : kNaN);
-    const std::string u = p ? p->wavelength_unit : std::string();
-    unit.append(u);
-    medium.append(u.find("air") != std::string::npos      ? "air"
-                  : u.find("vacuum") != std::string::npos ? "vacuum"
-                  : u == "cm⁻¹"                   ? "vacuum"
-                                                          : "");
-    e_lower.push_back(num(l.lower.energy));
-    e_upper.push_back(num(l.upper.energy));
-    e_unit.append(!l.lower.energy_unit.empty() ? l.lower.energy_unit : l.upper.energy_unit);
-    log_gf.push_back(p ? num(p->log_gf) : kNaN);
-    depth.push_back(p ? num(p->listed.depth) : kNaN);
-    j_lower.push_back(rat(DesignationOf(l.lower).J));
-    j_upper.push_back(rat(DesignationOf(l.upper).J));
-    g_lower.push_back(l.read ? rat(l.lower.g) : kNaN);
-    g_upper.push_back(l.read ? rat(l.upper.g) : kNaN);
-    listed_lower.push_back(num(l.lower.listed_g));
-    listed_upper.push_back(num(l.upper.listed_g));
-    listed_g_eff.push_back(p ? num(p->listed_g_eff) : kNaN);
-    g_eff.push_back(rat(l.g_eff));
-    G.push_back(rat(l.G));
-    kind.append(p && l.read ? LineKindName(p->kind) : "");
-    error.append(l.read && !l.error.ok() ? py::object(py::str(l.error.reason)) : py::none());
-    parse_error.append(!l.read ? py::object(py::str(l.error.reason)) : py::none());
-    if (exact) {
-      x_lower.append(l.read ? pair(l.lower.g) : py::none());
-      x_upper.append(l.read ? pair(l.upper.g) : py::none());
-      x_g_eff.append(pair(l.g_eff));
-      x_G.append(pair(l.G));
+    for (std::size_t c = 0; c < floats.size(); ++c) floats[c].push_back(kFloatColumns[c].of(l));
+    for (std::size_t c = 0; c < texts.size(); ++c) texts[c].append(kTextColumns[c].of(l));
+    error.append(ErrorOrNone(l, false));
+    parse_error.append(ErrorOrNone(l, true));
+    for (std::size_t c = 0; exact && c < exacts.size(); ++c) {
+      const std::optional<BigRat>* v = kExactColumns[c].of(l);
+      exacts[c].append(v != nullptr && *v ? py::object(Pair(**v)) : py::object(py::none()));
     }
   }
-  const auto array = [](const auto& v) { return ArrayOf(v); };
   py::dict out;
-  out["line"] = array(line);
-  out["format"] = format;
-  out["species"] = species;
-  out["element"] = array(element);
-  out["wavelength"] = array(wavelength);
-  out["wavelength_A"] = array(wavelength_A);
-  out["wavelength_unit"] = unit;
-  out["medium"] = medium;
-  out["E_lower"] = array(e_lower);
-  out["E_upper"] = array(e_upper);
-  out["energy_unit"] = e_unit;
-  out["log_gf"] = array(log_gf);
-  out["depth"] = array(depth);
-  out["J_lower"] = array(j_lower);
-  out["J_upper"] = array(j_upper);
-  out["g_lower"] = array(g_lower);
-  out["g_upper"] = array(g_upper);
-  out["listed_g_lower"] = array(listed_lower);
-  out["listed_g_upper"] = array(listed_upper);
-  out["listed_g_eff"] = array(listed_g_eff);
-  out["g_eff"] = array(g_eff);
-  out["G"] = array(G);
-  out["transition"] = kind;
+  out["line"] = ArrayOf(line);
+  for (std::size_t c = 0; c < texts.size(); ++c) out[kTextColumns[c].name] = texts[c];
+  for (std::size_t c = 0; c < floats.size(); ++c) out[kFloatColumns[c].name] = ArrayOf(floats[c]);
   out["error"] = error;
   out["parse_error"] = parse_error;
-  if (exact) {
-    out["g_lower_exact"] = x_lower;
-    out["g_upper_exact"] = x_upper;
-    out["g_eff_exact"] = x_g_eff;
-    out["G_exact"] = x_G;
-  }
+  for (std::size_t c = 0; exact && c < exacts.size(); ++c) out[kExactColumns[c].name] = exacts[c];
   return out;
 }
 

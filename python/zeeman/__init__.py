@@ -800,6 +800,14 @@ def _selection(options, mask, listed_g):
     return chosen
 
 
+# The table's columns, in their order.
+_COLUMNS = ("line", "format", "species", "element", "wavelength", "wavelength_A", "wavelength_unit",
+            "medium", "E_lower", "E_upper", "energy_unit", "log_gf", "depth", "J_lower", "J_upper",
+            "g_lower", "g_upper", "listed_g_lower", "listed_g_upper", "listed_g_eff", "g_eff", "G",
+            "transition", "error", "parse_error", "g_lower_exact", "g_upper_exact", "g_eff_exact",
+            "G_exact")
+
+
 # Units of the table's columns, by the unit texts of the files.
 def _units():
     import astropy.units as u
@@ -826,6 +834,7 @@ def _table(cols, kind):
     import numpy as np
     if kind not in ("qtable", "numpy"):
         raise ValueError("table is None, 'qtable' or 'numpy'")
+    cols = {k: cols[k] for k in _COLUMNS if k in cols}
     exact = [k for k in cols if k.endswith("_exact")]
     for k in exact:
         cols[k] = [None if p is None else Fraction(*p) for p in cols[k]]
