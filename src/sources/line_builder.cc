@@ -67,6 +67,8 @@ std::shared_ptr<const LevelDesignation> WrittenOnly(WrittenLevel written) {
 
 Parity UnmarkedParity(EvenLevel even, bool upper) {
   if (even == EvenLevel::kUnknown) return Parity::kUnknown;
+  if (even == EvenLevel::kBoth) return Parity::kEven;
+  if (even == EvenLevel::kNeither) return Parity::kOdd;
   return (even == EvenLevel::kUpper) == upper ? Parity::kEven : Parity::kOdd;
 }
 
