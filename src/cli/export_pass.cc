@@ -58,11 +58,23 @@ class ExportSink {
   bool csv_mode_;
 };
 
+// The note of the lines whose two listed factors look swapped, once at the
+// end; empty for none.
+std::string SwappedNote(const std::string& name, long swapped) {
+  if (swapped == 0) return {};
+  const std::string count = std::to_string(swapped);
+  return ErrorLine(ParseError(
+      "note: " + count + (swapped == 1 ? " line lists its" : " lines list their") +
+          " two Lande factors swapped, each the other level's (listed_g_swapped)",
+      name));
+}
+
 // The end of an export once its lines are out: the flush, the Ctrl-Z
-// warning, a read error, the exit code.
-int EndExport(const FileSource& in, Writer& out, bool bad) {
+// warning, the swapped factors, a read error, the exit code.
+int EndExport(const FileSource& in, Writer& out, bool bad, long swapped) {
   if (!FlushText(out).ok()) return FailedWriteCode(out);
   WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
+  WriteStderr(SwappedNote(in.name(), swapped));
   if (!in.read_error().ok()) return InputFailed(in.read_error(), in.name(), in.read_error().errnum);
   return bad ? kExitBadLine : 0;
 }
@@ -82,7 +94,7 @@ int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& ou
   }
   const bool bad = pipe.Finish();
   if (WriteFailed(out)) return FailedWriteCode(out);
-  return EndExport(in, out, bad);
+  return EndExport(in, out, bad, pipe.swapped());
 }
 
 // The formatting of a batch on a helper thread.
@@ -93,7 +105,9 @@ ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::
     JoinOptions o;
     o.notes = &b.notes;
     o.whole = false;
-    b.bad = JoinLines(source, sink.sink(), o).unread;
+    const JoinResult joined = JoinLines(source, sink.sink(), o);
+    b.bad = joined.unread;
+    b.swapped = joined.swapped;
   };
 }
 
@@ -150,7 +164,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.flush_each = flush_each;
   const JoinResult joined = JoinLines(in, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
-  return EndExport(in, out, joined.unread);
+  return EndExport(in, out, joined.unread, joined.swapped);
 }
 
 int RunCommand(const CommandLine& cmd) {

@@ -38,6 +38,7 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
         }
       }
     }
+    if (line.list && line.list->listed_g_swapped) ++result.swapped;
     if (!fine(sink.Put(line))) return result;
   }
   if (options.whole) fine(sink.End());

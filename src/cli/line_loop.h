@@ -35,6 +35,7 @@ struct JoinResult {
   // read failed).
   Error error;
   bool unread = false;  // a line did not parse
+  long swapped = 0;     // lines whose two listed factors look swapped
 };
 
 // Begin, every line of `source` in its order through Put, End; stops at the

@@ -30,6 +30,7 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
             if (!b.notes.empty()) WriteStderr(b.notes);
             Write(out_, b.text);
             bad_ = bad_ || b.bad;
+            swapped_ += b.swapped;
             return !WriteFailed(out_);
           }) {}
 
@@ -41,6 +42,7 @@ ListBatch& ListPipeline::Fill() {
   b.text.clear();
   b.notes.clear();
   b.bad = false;
+  b.swapped = 0;
   return b;
 }
 

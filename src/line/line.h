@@ -37,6 +37,7 @@
 #include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
+#include "core/listed_g.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -94,6 +95,9 @@ struct LevelDesignation {
   std::optional<Rat> g;       // the exact factor of its coupling
   const char* g_source = nullptr;  // the coupling's name where g is set
   std::string reason;              // why g is none
+  // Where g is set: the coupling's factor at gs = 2 and at the electron's,
+  // which a listed factor is checked against.
+  std::optional<CouplingSpan> g_span;
 };
 
 // One of a line's two levels: its designation, and what the line gives of
@@ -108,6 +112,8 @@ struct LineLevel {
   std::optional<double> energy;
   std::string energy_unit;         // "eV", "cm⁻¹"
   std::optional<double> listed_g;  // the list's factor
+  // The listed factor against the designation's (core/listed_g.h).
+  ListedCheck listed_g_check = ListedCheck::kNone;
 };
 
 // The level's designation; an empty one where none is set.
@@ -138,6 +144,7 @@ struct ListData {
   bool gfall = false;                // listed_g_even and listed_g_odd are its fields
   std::optional<double> listed_g_even, listed_g_odd;
   LineKind kind = LineKind::kUnknown;  // the electric-dipole verdict
+  bool listed_g_swapped = false;     // the two listed factors look swapped
   std::optional<double> delta_lambda_per_kG;  // mÅ per kG, of g_eff
   std::optional<double> field_G;     // the field (gauss) the components are given at
   std::string comment;

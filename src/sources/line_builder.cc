@@ -21,6 +21,7 @@ void ResetLevel(LineLevel& l) {
   l.energy.reset();
   l.energy_unit.clear();
   l.listed_g.reset();
+  l.listed_g_check = ListedCheck::kNone;
 }
 
 // Empties the line for the next one, its texts' room kept.  With `list`, a
@@ -110,6 +111,8 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
     if (read->g) {
       out.g = *read->g;
       out.g_source = CouplingName(read->coupling);
+      GParts parts;
+      if (LevelParts(read->momenta, parts).ok()) out.g_span = SpanOf(parts);
     } else {
       out.reason = read->reason;
     }
@@ -139,6 +142,7 @@ void FillListed(const ListLevel& level, const ListOptions& options, LineLevel& o
   out.energy = level.energy;
   out.energy_unit.assign(level.energy_unit);
   out.listed_g = level.listed_g;
+  out.listed_g_check = CheckListed(level.listed_g, d.g_span);
   Rat listed;
   if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
     out.g = listed;
@@ -209,6 +213,11 @@ void ListLevels(const ListRecord& in, const ListOptions& options, LineMemo* memo
   out.upper.designation = up->designation;
   FillListed(in.lower, options, out.lower);
   FillListed(in.upper, options, out.upper);
+  const LevelDesignation &ld = *lo->designation, &ud = *up->designation;
+  out.list->listed_g_swapped = out.lower.listed_g_check == ListedCheck::kDiffers &&
+                               out.upper.listed_g_check == ListedCheck::kDiffers &&
+                               ListedSwapped(*in.lower.listed_g, *ld.g_span, *in.upper.listed_g,
+                                             *ud.g_span);
   if (lo->designation->read && up->designation->read) {
     out.list->kind = ClassifyLine(lo->read, up->read);
   }
@@ -344,6 +353,7 @@ ListData& FillListData(const ListRecord& in, const ListOptions& options,
   p.listed_g_even = in.listed_g_even;
   p.listed_g_odd = in.listed_g_odd;
   p.kind = LineKind::kUnknown;
+  p.listed_g_swapped = false;
   p.delta_lambda_per_kG.reset();
   p.field_G = options.field_G;
   p.comment.assign(in.comment);
