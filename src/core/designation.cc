@@ -559,6 +559,13 @@ Error ParseDesignation(std::string_view coupling, std::string_view configuration
   DesignatedLevel r;
   r.configuration = std::string(Trim(configuration));
   r.term = std::string(Trim(term));
+  // A hydrogenic level aligned with a blank, "n= 4", split into a
+  // configuration "n=" and a term "4" by the list's last blank.
+  if (!r.configuration.empty() && r.configuration.back() == '=' &&
+      IsHydrogenic(r.configuration + " " + r.term)) {
+    r.term = r.configuration + " " + r.term;
+    r.configuration.clear();
+  }
   Error e = ParseJ(j_text, r.J);
   if (!e.ok()) return e;
   r.momenta.J = r.J;

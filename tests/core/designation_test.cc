@@ -88,6 +88,8 @@ const Accepted kAccepted[] = {
      "a hydrogenic level (n=12) has no Lande factor of its own"},
     {"LS", "", "n= 4", "1/2", Coupling::kHydrogenic, "1/2", "-", "-", "-", Parity::kUnknown,
      "a hydrogenic level (n= 4) has no Lande factor of its own"},
+    {"LS", "n=", "4", "1/2", Coupling::kHydrogenic, "1/2", "-", "-", "-", Parity::kUnknown,
+     "a hydrogenic level (n= 4) has no Lande factor of its own"},
     {"Hb", "", "X2Pi", "1.5", Coupling::kOther, "3/2", "-", "-", "-", Parity::kUnknown,
      "a molecular level has no atomic Lande factor"},
     {"XY", "3d8", "c3F", "4", Coupling::kOther, "4", "-", "-", "-", Parity::kUnknown,
