@@ -11,6 +11,9 @@
 //    and |orbital * J| and |spin * J| stay within the largest L and S the
 //    level can hold (the z components of L and S in the state M = J);
 //  - the dipole verdict is symmetric;
+//  - a label's parity does not depend on the blanks around it, and a
+//    label whose term has the letter of the multiplet tables in front has
+//    that letter's parity whatever its J;
 //  - accepted term symbols make LS levels that satisfy the same.
 #include <cstdint>
 #include <string>
@@ -109,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(Plain(eb));
   if (eb.ok()) CheckLevel(b, options.gs);
   if (ea.ok() && eb.ok()) FUZZ_CHECK(ClassifyLine(a, b) == ClassifyLine(b, a));
+  const Parity parity = LabelParity(f[2], f[3]);
+  FUZZ_CHECK(parity == LabelParity("  " + f[2] + " ", f[3]));
+  const Parity letter = LabelParity(f[2], "x");
+  if (letter != Parity::kUnknown) FUZZ_CHECK(parity == letter);
 
   TermLevel lo{-1, -1, -1}, up{-1, -1, -1};
   const Error et = ParseTermPair(all, lo, up);
