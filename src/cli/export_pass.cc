@@ -69,12 +69,24 @@ std::string SwappedNote(const std::string& name, long swapped) {
       name));
 }
 
+// With --g listed, the note of the lines with a level that has no listed
+// factor of its own, once at the end; empty for none.
+std::string CouplingNote(const FileSource& in, long lines) {
+  if (lines == 0 || !in.options().listed_g) return {};
+  return ErrorLine(ParseError(
+      "note: --g listed: " + std::to_string(lines) + (lines == 1 ? " line has" : " lines have") +
+          " a level without a listed factor given to it, computed with its coupling's factor "
+          "(g_source)",
+      in.name()));
+}
+
 // The end of an export once its lines are out: the flush, the Ctrl-Z
-// warning, the swapped factors, a read error, the exit code.
-int EndExport(const FileSource& in, Writer& out, bool bad, long swapped) {
+// warning, the notes of the listed factors, a read error, the exit code.
+int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& counts) {
   if (!FlushText(out).ok()) return FailedWriteCode(out);
   WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
-  WriteStderr(SwappedNote(in.name(), swapped));
+  WriteStderr(SwappedNote(in.name(), counts.swapped));
+  WriteStderr(CouplingNote(in, counts.coupling_g));
   if (!in.read_error().ok()) return InputFailed(in.read_error(), in.name(), in.read_error().errnum);
   return bad ? kExitBadLine : 0;
 }
@@ -94,7 +106,10 @@ int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& ou
   }
   const bool bad = pipe.Finish();
   if (WriteFailed(out)) return FailedWriteCode(out);
-  return EndExport(in, out, bad, pipe.swapped());
+  JoinResult counts;
+  counts.swapped = pipe.swapped();
+  counts.coupling_g = pipe.coupling_g();
+  return EndExport(in, out, bad, counts);
 }
 
 // The formatting of a batch on a helper thread.
@@ -108,6 +123,7 @@ ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::
     const JoinResult joined = JoinLines(source, sink.sink(), o);
     b.bad = joined.unread;
     b.swapped = joined.swapped;
+    b.coupling_g = joined.coupling_g;
   };
 }
 
@@ -164,7 +180,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.flush_each = flush_each;
   const JoinResult joined = JoinLines(in, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
-  return EndExport(in, out, joined.unread, joined.swapped);
+  return EndExport(in, out, joined.unread, joined);
 }
 
 int RunCommand(const CommandLine& cmd) {

@@ -31,6 +31,7 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
             Write(out_, b.text);
             bad_ = bad_ || b.bad;
             swapped_ += b.swapped;
+            coupling_g_ += b.coupling_g;
             return !WriteFailed(out_);
           }) {}
 
@@ -43,6 +44,7 @@ ListBatch& ListPipeline::Fill() {
   b.notes.clear();
   b.bad = false;
   b.swapped = 0;
+  b.coupling_g = 0;
   return b;
 }
 

@@ -41,10 +41,13 @@ double ListedRounding(double listed) {
 
 bool ListedAgrees(double listed, const CouplingSpan& span) {
   if (!std::isfinite(listed)) return false;
-  const double r = ListedRounding(listed) + kReadNoise;
   const double low = std::min(span.at_dirac, span.at_electron);
   const double high = std::max(span.at_dirac, span.at_electron);
-  return listed >= low - r && listed <= high + r;
+  const double off = listed < low ? low - listed : listed > high ? listed - high : 0;
+  // The rounding is needed only between its two bounds.
+  if (off <= 0.0005 + kReadNoise) return true;
+  if (off > 0.005 + kReadNoise) return false;
+  return off <= ListedRounding(listed) + kReadNoise;
 }
 
 ListedCheck CheckListed(const std::optional<double>& listed,

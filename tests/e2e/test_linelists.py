@@ -388,6 +388,9 @@ def test_gfall_labels_parity_index_and_cut_jk_terms(zeeman, workdir):
         "3F3", "13/12", "4/3")
     assert (neon["lower"]["parity"], neon["transition"]) == ("unknown", "unknown")
     assert neon["lower"]["error"] == "the label '7d 1+[1+]' gives a JK term without the core's LS term"
-    listed = records(zeeman("--json", "--g", "listed", "labels.gfall"))
-    assert [(r["lower"]["g_source"], r["upper"]["g_source"]) for r in listed] == [
+    done = zeeman("--json", "--g", "listed", "labels.gfall")
+    assert [(r["lower"]["g_source"], r["upper"]["g_source"]) for r in records(done)] == [
         ("LS", "LS"), ("listed", "listed"), ("listed", "listed"), (None, None)]
+    assert done.stderr.decode() == (
+        "zeeman: labels.gfall: note: --g listed: 1 line has a level without a listed factor "
+        "given to it, computed with its coupling's factor (g_source)\n")
