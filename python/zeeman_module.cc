@@ -141,6 +141,30 @@ py::object ErrorOf(const PyRecord& r) {
 
 py::tuple Pair(Rat r) { return py::make_tuple(r.num, r.den); }
 
+// The fields a list gives of a record besides its levels, by the names
+// the JSON gives them (empty for a record not of a list).
+py::dict ListedOf(const PyRecord& r) {
+  py::dict d;
+  if (!r.line.list) return d;
+  const ListData& p = *r.line.list;
+  const ListedFields& f = p.listed;
+  d["listed_g_eff"] = py::cast(p.listed_g_eff);
+  d["listed_g_even"] = py::cast(p.listed_g_even);
+  d["listed_g_odd"] = py::cast(p.listed_g_odd);
+  d["log_gf"] = py::cast(p.log_gf);
+  d["damping_rad"] = py::cast(f.damping_rad);
+  d["damping_stark"] = py::cast(f.damping_stark);
+  d["damping_waals"] = py::cast(f.damping_waals);
+  d["depth"] = py::cast(f.depth);
+  d["reference"] = f.reference.empty() ? py::object(py::none()) : py::object(py::str(f.reference));
+  d["isotope"] = py::cast(f.isotope);
+  d["log_isotope_fraction"] = py::cast(f.log_isotope_fraction);
+  d["log_hyperfine_fraction"] = py::cast(f.log_hyperfine_fraction);
+  d["isotope2"] = py::cast(f.isotope2);
+  d["isotope_shift"] = py::cast(f.isotope_shift_mA);
+  return d;
+}
+
 py::object Text(const char* s) { return s == nullptr ? py::object(py::none()) : py::str(s); }
 
 Transition PairOf(const TermLevel& lo, const TermLevel& up) {
@@ -601,6 +625,12 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("g_source", [](const PyLevel& l) {
         return IsListLevel(l) ? Text(l.level.g_source) : py::object(py::none());
       })
+      .def_property_readonly("hyperfine_shift", [](const PyLevel& l) {
+        return IsListLevel(l) ? py::cast(l.level.hyperfine_shift_mK) : py::object(py::none());
+      })
+      .def_property_readonly("nlte_index", [](const PyLevel& l) {
+        return IsListLevel(l) ? py::cast(l.level.nlte_index) : py::object(py::none());
+      })
       .def_property_readonly("listed_g_check", [](const PyLevel& l) {
         return IsListLevel(l) ? Text(ListedCheckName(l.level.listed_g_check))
                               : py::object(py::none());
@@ -617,6 +647,10 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("text", [](const PyRecord& r) { return py::bytes(r.line.origin.text); })
       .def_property_readonly("parse_error", &ParseErrorOf)
       .def_property_readonly("error", &ErrorOf)
+      .def_property_readonly("note", [](const PyRecord& r) {
+        return r.line.note.empty() ? py::object(py::none()) : py::object(py::str(r.line.note));
+      })
+      .def("listed", &ListedOf)
       .def_property_readonly("format", [](const PyRecord& r) {
         return r.line.list ? Text(FormatName(r.line.origin.format)) : py::object(py::none());
       })

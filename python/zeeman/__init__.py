@@ -176,6 +176,18 @@ class Level:
         levels."""
         return self._l.g_source
 
+    @property
+    def hyperfine_shift(self) -> Optional[float]:
+        """A gfall level: its hyperfine shift in mK (to be added to the
+        energy) as listed; None elsewhere."""
+        return self._l.hyperfine_shift
+
+    @property
+    def nlte_index(self) -> Optional[int]:
+        """A gfall level: its non-LTE level index as listed (0: none);
+        None elsewhere."""
+        return self._l.nlte_index
+
     def __repr__(self):
         g = "None" if self.g is None else str(self.g)
         return f"<zeeman.Level {self.text} ({self.coupling}) J={self.J} g={g}>"
@@ -214,6 +226,12 @@ def _field_and_wavelength(field, wavelength):
                if _is_quantity(wavelength) else float(wavelength))
         return b, lam
     return float(field), float(wavelength)
+
+
+def _listed(name, doc):
+    """A property of a line list's record: its field `name` as listed
+    (the JSON's member of that name), None where the list gives none."""
+    return property(lambda self: self._r.listed().get(name), doc=doc)
 
 
 class Transition:
@@ -286,6 +304,32 @@ class Transition:
     def parse_error(self) -> Optional[str]:
         """Why the line did not parse (only with ``read(errors="keep")``)."""
         return self._r.parse_error
+
+    @property
+    def note(self) -> Optional[str]:
+        """What the record lacks where nothing failed (the short format's
+        missing designations), the JSON's ``note``; None for none."""
+        return self._r.note
+
+    listed_g_eff = _listed("listed_g_eff", "The list's mean Landé factor (VALD), or None.")
+    listed_g_even = _listed("listed_g_even", "gfall: the even level's listed factor, or None.")
+    listed_g_odd = _listed("listed_g_odd", "gfall: the odd level's listed factor, or None.")
+    log_gf = _listed("log_gf", "log gf as listed, or None.")
+    damping_rad = _listed("damping_rad", "log10 of the radiative damping (s⁻¹) as listed.")
+    damping_stark = _listed(
+        "damping_stark", "log10 of the Stark damping per electron (s⁻¹ cm³) as listed.")
+    damping_waals = _listed(
+        "damping_waals", "log10 of the van der Waals damping per hydrogen atom (s⁻¹ cm³) as "
+        "listed; a positive VALD value is ABO theory's packed σ.α.")
+    depth = _listed("depth", "VALD \"extract stellar\": the central depth, or None.")
+    reference = _listed("reference", "The references as the list writes them, or None.")
+    isotope = _listed("isotope", "gfall: the isotope number, or None.")
+    isotope2 = _listed("isotope2", "gfall: the second isotope number (a molecule's), or None.")
+    log_isotope_fraction = _listed(
+        "log_isotope_fraction", "gfall: log10 of the isotope's fractional abundance, or None.")
+    log_hyperfine_fraction = _listed(
+        "log_hyperfine_fraction", "gfall: log10 of the hyperfine component's fraction, or None.")
+    isotope_shift = _listed("isotope_shift", "gfall: the isotope shift in mÅ, or None.")
 
     @property
     def error(self) -> Optional[str]:
@@ -575,8 +619,15 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     (``--field``: each component of the JSON gets ``delta_lambda`` and
     ``wavelength``).  A list's levels carry ``coupling``,
     ``configuration``, ``designation``, ``parity``, ``energy``,
-    ``listed_g`` and ``g_source``; a record its ``format``, ``species``,
-    ``wavelength``, ``wavelength_unit`` and ``kind``.
+    ``listed_g`` and ``g_source`` (gfall's also ``hyperfine_shift`` and
+    ``nlte_index``); a record its ``format``, ``species``, ``wavelength``,
+    ``wavelength_unit``, ``kind``, what the list gives besides
+    (``listed_g_eff``, ``listed_g_even``, ``listed_g_odd``, ``log_gf``,
+    ``damping_rad``, ``damping_stark``, ``damping_waals``, ``depth``,
+    ``reference``, gfall's ``isotope``, ``log_isotope_fraction``,
+    ``log_hyperfine_fraction``, ``isotope2``, ``isotope_shift``; None where
+    the list gives none) and ``note`` (what it lacks where nothing failed,
+    such as the short format's designations; ``error`` is then None).
 
     ``errors``: ``"raise"`` (a record that cannot be read raises
     :class:`ParseError` with the file and line), ``"keep"`` (it is yielded

@@ -50,4 +50,10 @@ inline constexpr double kElectronGs = 2.00231930436256;
 inline constexpr double kAngstromCm = 1e8;
 inline constexpr double kNanometreCm = 1e7;
 
+// The energy of a wavenumber: h c per cm^-1 in eV (CODATA 2018: h, c and e
+// exact), 1.239841984e-4 eV; E[eV] = kElectronVoltPerWavenumber * E[cm^-1].
+inline constexpr double kPlanck = 6.62607015e-34;  // J s
+inline constexpr double kElectronVoltPerWavenumber =
+    kPlanck * kSpeedOfLight * 100 / kElementaryCharge;
+
 }  // namespace zeeman

@@ -654,10 +654,20 @@ Figure LayoutFigure(const FigureInput& in) {
   f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
   f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
                          Plain("line centre")));
+  lx += 30 + TextWidth(Plain("line centre"), kLabelSize) + 20;
+  double legend_end = fr.right;
   if (left_out > 0) {
-    f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote,
-                           Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
-                                 " left out for room")));
+    const Spans note = Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
+                             " left out for room");
+    f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote, note));
+    legend_end -= TextWidth(note, kLabelSize) + 20;
+  }
+  // The polarisation of the sigma components (dM = Mu - Ml): sigma+ is dM =
+  // +1, on the side of positive shift (higher energy) where g > 0.
+  const Spans polarisation = Plain("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
+  if (!sigmas.empty() && lx + TextWidth(polarisation, kLabelSize) <= legend_end) {
+    f.texts.push_back(
+        Text(lx, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend, polarisation));
   }
 
   // The wavelength scale above, and the table beside.

@@ -68,7 +68,12 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
     in.runge = RungeNotation(runge);
   }
   in.components = ComponentsOf(line);
-  if (in.components.empty()) in.problem = line.error.ok() ? "no components" : line.error.reason;
+  if (in.components.empty()) {
+    // Why: what failed, else what the line lacks (the short format's note).
+    in.problem = !line.error.ok()    ? line.error.reason
+                 : line.note.empty() ? std::string("no components")
+                                     : line.note;
+  }
   return in;
 }
 

@@ -1,6 +1,7 @@
 #include "line/line.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/constants.h"
 #include "core/level.h"
@@ -37,6 +38,44 @@ std::optional<ListFormat> ParseFormatName(std::string_view name) {
   for (const auto& n : kNames) {
     if (name == n.name) return n.format;
   }
+  return std::nullopt;
+}
+
+std::string_view ElementSymbol(int z) {
+  static constexpr const char* kSymbols[] = {
+      "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+      "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
+      "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
+      "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
+      "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
+      "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
+      "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es"};
+  if (z < 1 || z > 99) return {};
+  return kSymbols[z - 1];
+}
+
+
+std::optional<ElementCode> ElementOf(std::string_view species) {
+  const std::size_t blank = species.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  const std::string_view symbol = species.substr(0, blank);
+  std::string_view number = species.substr(blank + 1);
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  int spectrum = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), spectrum);
+  if (ec != std::errc() || end != number.data() + number.size() || spectrum < 1) {
+    return std::nullopt;
+  }
+  for (int z = 1; z <= 99; ++z) {
+    if (ElementSymbol(z) == symbol && spectrum <= z + 1) return ElementCode{z, spectrum - 1};
+  }
+  return std::nullopt;
+}
+
+std::optional<double> EnergyEV(const LineLevel& level) {
+  if (!level.energy) return std::nullopt;
+  if (level.energy_unit == "eV") return *level.energy;
+  if (level.energy_unit == "cm⁻¹") return *level.energy * kElectronVoltPerWavenumber;
   return std::nullopt;
 }
 

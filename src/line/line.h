@@ -18,6 +18,9 @@
 //  - read true: both levels are set; `error` is ok() or says why the line
 //    has no pattern, or lacks a part of it (a level without a factor, J
 //    that allow no line, a value beyond 64 bits);
+//  - `note` says what a line lacks where nothing failed (the short format
+//    lists no designations, so the line has no pattern; a damping, depth or
+//    isotope column that does not read is left out); it never sets `error`;
 //  - the pattern is that of the levels' J and factors (with the report's
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the
@@ -112,9 +115,17 @@ struct LineLevel {
   std::optional<double> energy;
   std::string energy_unit;         // "eV", "cm⁻¹"
   std::optional<double> listed_g;  // the list's factor
+  // gfall: the level's hyperfine shift (mK, to be added to the energy) and
+  // its non-LTE level index, where listed.
+  std::optional<double> hyperfine_shift_mK;
+  std::optional<int> nlte_index;
   // The listed factor against the designation's (core/listed_g.h).
   ListedCheck listed_g_check = ListedCheck::kNone;
 };
+
+// The level's energy in eV: as listed, or a listed cm⁻¹ converted; none
+// without an energy or with another unit.
+std::optional<double> EnergyEV(const LineLevel& level);
 
 // The level's designation; an empty one where none is set.
 inline const LevelDesignation kNoDesignation{};
@@ -134,6 +145,39 @@ std::optional<Rat> ShownFactor(const LineLevel& level);
 // Why the level has no factor (its designation's reason); empty with one.
 const std::string& NoFactorReason(const LineLevel& level);
 
+// What a list gives of a line beyond its species, wavelength and Landé
+// factors, as listed (none where the list has no such column or leaves it
+// empty).  The damping constants are the lists' logarithms: log10 of the
+// radiative width (s⁻¹), of the Stark width per electron and of the van der
+// Waals width per hydrogen atom (s⁻¹ cm³); a positive Waals value of VALD
+// is the packed σ.α of ABO theory, given as it is.
+struct ListedFields {
+  std::optional<double> damping_rad, damping_stark, damping_waals;
+  std::optional<double> depth;  // VALD "extract stellar": the central depth
+  std::string reference;        // the references, as written (quotes dropped)
+  // gfall: the isotope, the log of its fractional abundance, the log of the
+  // hyperfine component's fraction, the second isotope (a molecule's) and
+  // the isotope shift of the wavelength in mÅ.
+  std::optional<int> isotope, isotope2;
+  std::optional<double> log_isotope_fraction, log_hyperfine_fraction;
+  std::optional<double> isotope_shift_mA;
+};
+
+// An element and its charge, as a species names them ("Fe 2": Z 26,
+// charge 1); the lists' element code is z + charge / 100 (26.01).
+struct ElementCode {
+  int z = 0;
+  int charge = 0;
+  double code() const { return z + charge / 100.0; }
+};
+
+// The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
+std::string_view ElementSymbol(int z);
+
+// The element of a species written as symbol and spectrum number ("Fe 1",
+// "Ca 2"); none for anything else (a molecule, a missing number).
+std::optional<ElementCode> ElementOf(std::string_view species);
+
 // What a line list gives of a line besides its levels.
 struct ListData {
   std::string species;               // "Fe 1"
@@ -143,6 +187,8 @@ struct ListData {
   std::optional<double> listed_g_eff;
   bool gfall = false;                // listed_g_even and listed_g_odd are its fields
   std::optional<double> listed_g_even, listed_g_odd;
+  std::optional<double> log_gf;
+  ListedFields listed;
   LineKind kind = LineKind::kUnknown;  // the electric-dipole verdict
   bool listed_g_swapped = false;     // the two listed factors look swapped
   std::optional<double> delta_lambda_per_kG;  // mÅ per kG, of g_eff
@@ -183,6 +229,10 @@ struct Line {
   std::optional<Rat> g_eff, G;
   const char* g_eff_source = nullptr;       // "listed": g_eff is the list's mean factor
   Error error;
+  // What the line lacks without anything having failed (the short format
+  // has no designations, so no pattern; a listed column that does not read
+  // and was left out): a remark, never an error.
+  std::string note;
 };
 
 // The line's components: its pattern's, or none.

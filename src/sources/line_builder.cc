@@ -21,6 +21,8 @@ void ResetLevel(LineLevel& l) {
   l.energy.reset();
   l.energy_unit.clear();
   l.listed_g.reset();
+  l.hyperfine_shift_mK.reset();
+  l.nlte_index.reset();
   l.listed_g_check = ListedCheck::kNone;
 }
 
@@ -41,6 +43,7 @@ void Reset(Line& out, bool list = false) {
   out.g_eff.reset();
   out.G.reset();
   out.g_eff_source = nullptr;
+  out.note.clear();
   if (!out.error.ok() || !out.error.file.empty() || !out.error.op.empty()) out.error = Error{};
 }
 
@@ -142,6 +145,8 @@ void FillListed(const ListLevel& level, const ListOptions& options, LineLevel& o
   out.energy = level.energy;
   out.energy_unit.assign(level.energy_unit);
   out.listed_g = level.listed_g;
+  out.hyperfine_shift_mK = level.hyperfine_shift_mK;
+  out.nlte_index = level.nlte_index;
   out.listed_g_check = CheckListed(level.listed_g, d.g_span);
   Rat listed;
   if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
@@ -352,6 +357,8 @@ ListData& FillListData(const ListRecord& in, const ListOptions& options,
   p.gfall = in.format == ListFormat::kGfall;
   p.listed_g_even = in.listed_g_even;
   p.listed_g_odd = in.listed_g_odd;
+  p.log_gf = in.log_gf;
+  p.listed = in.listed;
   p.kind = LineKind::kUnknown;
   p.listed_g_swapped = false;
   p.delta_lambda_per_kG.reset();
@@ -478,18 +485,23 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     out.error = ErrorAt(out.origin, in.error.reason);
     return;
   }
+  out.note.assign(in.note);
   switch (in.format) {
     case ListFormat::kValdShort: {
-      out.read = true;  // no levels: the format gives none
+      out.read = true;  // no designations: the format gives the lower energy alone
       ResetLevel(out.lower);
       ResetLevel(out.upper);
+      out.lower.energy = in.lower.energy;
+      out.lower.energy_unit.assign(in.lower.energy_unit);
       Rat g;
       if (in.listed_g_eff && ListedRat(*in.listed_g_eff, g)) {
         out.g_eff = g;
         out.g_eff_source = "listed";
       }
-      NoPattern(out, "the short format gives no level designations, so the line has no pattern;"
-                     " g_eff is the listed mean factor");
+      out.note.insert(0, in.note.empty() ? "" : "; ");
+      out.note.insert(0,
+                      "the short format gives no level designations, so the line has no pattern;"
+                      " g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {

@@ -16,7 +16,12 @@
 //    (as an exact decimal), its g_source "listed"; elsewhere the factor of
 //    its coupling;
 //  - the short format lists no levels: g_eff is its listed mean factor
-//    (g_eff_source "listed"), G and the components are none;
+//    (g_eff_source "listed"), G and the components are none, the lower
+//    level has its energy alone, and the line's note (not its error) says
+//    so;
+//  - what the list gives besides (log gf, damping, depth, references,
+//    gfall's isotope columns and the levels' hyperfine shifts) is copied as
+//    listed, and the record's note (such a column left out) is the line's;
 //  - delta_lambda_per_kG = kLorentzMilliAPerKG * lambda^2 * g_eff mÅ with
 //    lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
 //  - the report's merged pattern is given for LS levels with the factors

@@ -136,8 +136,16 @@ def test_vald_short_says_once_and_uses_the_listed_mean_factor(zeeman, workdir):
     assert (ti["format"], ti["g_eff"], ti["g_eff_source"], ti["G"]) == ("vald-short", "39/50",
                                                                           "listed", None)
     assert ti["delta_lambda_per_kG"] == pytest.approx(LORENTZ * 5000.1235 ** 2 * 0.78)
-    assert ti["components"] == [] and "no level designations" in ti["error"]
+    # Not a failure: the reason is a note, so select(.error == null) keeps the records.
+    assert ti["components"] == [] and "no level designations" in ti["note"]
+    assert "error" not in ti and "error" not in fe
     assert fe["g_eff"] is None and fe["delta_lambda_per_kG"] is None
+    assert ({k: ti[k] for k in ("log_gf", "damping_rad", "damping_stark", "damping_waals",
+                                "depth", "reference")} ==
+            {"log_gf": -0.76, "damping_rad": 7.97, "damping_stark": -5.26,
+             "damping_waals": -7.54, "depth": 0.018, "reference": "1 wl:K16 Ti"})
+    assert (ti["lower"]["energy"], ti["lower"]["energy_unit"]) == (3.1124, "eV")
+    assert "error" not in ti["lower"] and "error" not in ti["upper"]
 
 
 def gfall_line(nm, code, e1, j1, label1, e2, j2, label2, g_even, g_odd):
@@ -308,6 +316,92 @@ def test_csv_of_a_list_has_the_lists_columns_in_utf8(zeeman):
         [-4.6686e-10 * 6302.4932 ** 2 * 3000 * float(r["shift_value"]) for r in fe])
     h = [r for r in rows if r["line"] == "16"]
     assert len(h) == 1 and h[0]["g_eff"] == "" and "hydrogenic" in h[0]["error"]
+
+
+def test_every_listed_field_is_in_the_record_with_its_unit(zeeman, workdir):
+    fe = records(zeeman("--json", str(EXAMPLES / "lines.vald")))[0]
+    assert {k: fe[k] for k in ("log_gf", "damping_rad", "damping_stark", "damping_waals",
+                               "depth", "reference")} == {
+        "log_gf": -1.131, "damping_rad": 8.27, "damping_stark": -5.32, "damping_waals": -7.58,
+        "depth": 0.75, "reference": "_          K14    1 wl:K14   1 gf:K14"}
+    assert (fe["lower"]["energy"], fe["lower"]["energy_unit"]) == (29732.734, "cm⁻¹")
+    assert (fe["upper"]["energy"], fe["upper"]["listed_g"], fe["listed_g_eff"]) == \
+        (45595.079, 0.0, 2.5)
+    # An extraction without the depth column: null, not left out; no gfall members.
+    [ti] = records(zeeman("--json", "-", input=(
+        FACTORS + "Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower "
+        "upper mean\n" + TI_RECORD + QUOTED).encode()))
+    assert ti["depth"] is None and ti["damping_waals"] == -7.54
+    assert ti["reference"] == "_          Kurucz TiI 2016    7 wl:K16" and "isotope" not in ti
+    # gfall: its isotope columns, and each level's hyperfine shift with its level (the
+    # file's first level is the upper one here).
+    co = gfall_line(723.2708, 27.00, 52094.950, 3.5, "(3F)4d f2F", 50712.401, 2.5, "(1G)4p u2F",
+                    1118, 905)
+    co = co[:98] + "K08  3 7 59-1.806 59 0.000 -215 -274" + co[134:154] + "    -3"
+    workdir.write_input((co + "\n").encode(), "co.gfall")
+    [g] = records(zeeman("--json", "co.gfall"))
+    assert {k: g[k] for k in ("log_gf", "damping_rad", "reference", "isotope",
+                              "log_hyperfine_fraction", "isotope2", "log_isotope_fraction",
+                              "isotope_shift")} == {
+        "log_gf": -1.0, "damping_rad": 8.19, "reference": "K08", "isotope": 59,
+        "log_hyperfine_fraction": -1.806, "isotope2": 59, "log_isotope_fraction": 0.0,
+        "isotope_shift": -3.0}
+    assert "depth" not in g
+    assert [(g[s]["energy"], g[s]["hyperfine_shift"], g[s]["nlte_index"]) for s in
+            ("lower", "upper")] == [(50712.401, -274.0, 7), (52094.95, -215.0, 3)]
+    # Term pairs list none of these.
+    [pair] = records(zeeman("--json", "--gs", "2", "--line", "2S1/2 2P3/2"))
+    assert not {"log_gf", "depth", "reference", "note"} & set(pair)
+
+
+def test_csv_twins_and_rows_per_line(zeeman):
+    lines = str(EXAMPLES / "lines.vald")
+    rows = list(csv.DictReader(io.StringIO(zeeman("--csv", lines).stdout.decode())))
+    for r in rows:
+        for exact in ("gl", "gu", "g_eff", "G"):
+            if r[exact]:
+                assert float(r[exact + "_value"]) == float(Fraction(r[exact]))
+            else:
+                assert r[exact + "_value"] == ""
+    assert {r["g_eff_value"] for r in rows if r["line"] == "12"} == {repr(53 / 30)}
+    done = zeeman("--csv-lines", lines)
+    assert done.returncode == 0
+    per_line = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+    assert [r["line"] for r in per_line] == ["4", "8", "12", "16"]
+    # The same columns as the rows per component, less those of a component.
+    component = {"dM", "Ml", "Mu", "shift", "shift_value", "strength", "strength_value",
+                 "delta_lambda", "component_wavelength"}
+    assert list(per_line[0]) == [c for c in rows[0] if c not in component]
+    for r in per_line:
+        first = next(c for c in rows if c["line"] == r["line"])
+        assert {k: first[k] for k in r} == r
+    # The fixed columns: the export's first columns, one row per line.
+    fixed = zeeman("--csv-lines", "--line", "5P1 5D0", "--line", "3P0 3P0").stdout.decode()
+    assert fixed == ("line,lower,upper,gl,gu,g_eff,G,error\n1,5P1,5D0,5/2,0,5/2,25/4,\n"
+                     "2,3P0,3P0,0,0,,,J = 0 to J = 0 has no line\n")
+
+
+def test_error_only_where_something_failed(zeeman, workdir):
+    workdir.write_input(
+        b"Spec Ion       WL_vac(A)  Excit(eV) Vmic log gf* Rad.   Stark   Waals   factor  depth  "
+        b"Reference\n"
+        b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n"
+        b"'Ti 1',        5000.1235,  3.1x24, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n"
+        b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.2?0,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n", "short.vald")
+    got = {ext: zeeman(ext, "short.vald") for ext in ("--json", "--csv")}
+    assert got["--json"].returncode == 1  # the record that cannot be read
+    good, bad, left_out = records(got["--json"])
+    assert "error" not in good and "note" in good and "error" in bad
+    # A column the pattern does not need is left out with a note, not an error.
+    assert "error" not in left_out and left_out["damping_stark"] is None
+    assert left_out["note"] == good["note"] + (
+        "; the Stark damping '-5.2?0' is not a number, so it is left out")
+    rows = list(csv.DictReader(io.StringIO(got["--csv"].stdout.decode())))
+    assert [(r["error"] == "", r["note"] == "") for r in rows] == [(True, False), (False, True),
+                                                                  (True, False)]
 
 
 # C II 6578.05 (3s 2S1/2 - 3p 2P3/2) as one public list gives it, its two

@@ -155,6 +155,28 @@ TEST(LayoutFigure, BarsSummedAtTheirShiftsAndScaledToTheStrongest) {
   EXPECT_EQ(Lines(f, FigStyle::kBarSigma).size(), 2u);
 }
 
+// The legend's polarisation holds for the pattern drawn: the dM = +1
+// components' mean shift, weighted by strength, is g_eff, so for g > 0 they
+// lie on the side of positive shift (drawn right of the centre).
+TEST(LayoutFigure, TheLegendsSigmaPlusIsOnThePositiveSideForPositiveG) {
+  for (const char* pair : {"1P1 1D2", "2S1/2 2P3/2", "3P2 3D3", "5P1 5D0", "2D5/2 2P3/2"}) {
+    SCOPED_TRACE(pair);
+    Line line;
+    LineFromPair(1, pair, line);
+    ASSERT_TRUE(line.g_eff && RatToDouble(*line.g_eff) > 0);
+    double mean = 0;
+    for (const ZeemanComponent& c : ComponentsOf(line)) {
+      if (c.dM == 1) mean += RatToDouble(c.shift) * RatToDouble(c.strength);
+    }
+    EXPECT_NEAR(mean, RatToDouble(*line.g_eff), 1e-12);
+    const Figure f = LayoutFigure(Input(pair));
+    EXPECT_GT(Shift(f, f.scale.centre_x + 1), 0);
+    const std::vector<FigText> legend = Texts(f, FigRole::kLegend);
+    ASSERT_FALSE(legend.empty());
+    EXPECT_EQ(PlainText(legend.back()), "\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
+  }
+}
+
 TEST(LayoutFigure, LabelsAreExactFractionsWhereThereIsRoom) {
   Figure f = LayoutFigure(Input("2S1/2 2P3/2"));  // Na D2
   std::multiset<std::string> shifts, strengths;
@@ -290,6 +312,14 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
     EXPECT_EQ(reason, in.problem) << pair;
     ExpectInsideAndApart(f, pair);
   }
+  // A record of a list without designations has nothing failed: its note says why.
+  ListRecord short_record;
+  short_record.format = ListFormat::kValdShort;
+  short_record.listed_g_eff = 1.5;
+  Line listed;
+  LineFromList(short_record, ListOptions{}, listed);
+  ASSERT_TRUE(listed.error.ok() && !listed.note.empty());
+  EXPECT_EQ(FigureInputOfLine(listed, FigureNames{}).problem, listed.note);
   std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
   EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;

@@ -500,7 +500,15 @@ def test_records_of_every_format_equal_the_json_export(name, fmt, list_dir, cli_
             assert (t.species, t.wavelength, t.wavelength_unit, t.kind) == (
                 d["species"], d["wavelength"], d["wavelength_unit"] if d["wavelength"] is not None
                 else None, d["transition"])
-            assert t.error == d.get("error")
+            assert (t.error, t.note) == (d.get("error"), d.get("note"))
+            for name in LISTED:
+                assert getattr(t, name) == d.get(name), name
+
+
+# A list record's own fields, as the JSON names them.
+LISTED = ["listed_g_eff", "listed_g_even", "listed_g_odd", "log_gf", "damping_rad",
+          "damping_stark", "damping_waals", "depth", "reference", "isotope",
+          "log_isotope_fraction", "log_hyperfine_fraction", "isotope2", "isotope_shift"]
 
 
 # (read's keywords, the command line's options)
@@ -530,6 +538,8 @@ def test_list_levels_carry_the_lists_attributes(list_dir):
                     ld["coupling"], ld["configuration"], ld["designation"], ld["parity"])
                 assert (lv.energy, lv.listed_g, lv.listed_g_check, lv.g_source) == (
                     ld["energy"], ld["listed_g"], ld["listed_g_check"], ld["g_source"])
+                assert (lv.hyperfine_shift, lv.nlte_index) == (
+                    ld.get("hyperfine_shift"), ld.get("nlte_index"))
                 assert lv.energy_unit == (ld["energy_unit"] if ld["energy"] is not None
                                           else None)
                 assert lv.J == (F(ld["J"]) if ld["J"] is not None else None)
