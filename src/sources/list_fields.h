@@ -58,6 +58,9 @@ bool IsValdColumnLine(std::string_view line);
 // were written in.
 void ListTextAsUtf8(std::string& s);
 
+// Whether `s` holds a byte above 0x7F (eight bytes at a time).
+bool HasHighByte(std::string_view s);
+
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);
 
