@@ -54,8 +54,9 @@ class ExportSink {
  public:
   ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos)
       : json_(text, memos != nullptr ? &memos->json : nullptr),
-        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr),
-        csv_mode_(mode == RunMode::kCsv) {}
+        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr,
+             mode == RunMode::kCsvLines),
+        csv_mode_(mode == RunMode::kCsv || mode == RunMode::kCsvLines) {}
   LineSink& sink() { return csv_mode_ ? static_cast<LineSink&>(csv_) : json_; }
 
  private:
@@ -120,7 +121,11 @@ int ExportFiles(const CommandLine& cmd, Writer& out) {
   std::string text;
   auto memos = std::make_unique<HelperMemos>();
   ExportSink base(cmd.mode, true, text, memos.get());
-  FileColumnSink sink(base.sink(), text, cmd.mode == RunMode::kCsv, true);
+  const bool csv = cmd.mode == RunMode::kCsv || cmd.mode == RunMode::kCsvLines;
+  const bool per_line = cmd.mode == RunMode::kCsvLines;
+  FileColumnSink sink(base.sink(), text, csv,
+                      FileColumnSink::Padding(per_line ? kCsvListLinesHeader : kCsvListHeader,
+                                              per_line ? kCsvLinesHeader : kCsvHeader));
   (void)sink.Begin();
   Write(out, text);
   text.clear();

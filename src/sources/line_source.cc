@@ -9,7 +9,9 @@ namespace {
 // A record's texts as UTF-8 (ListTextAsUtf8): a list's text is UTF-8 where
 // valid, else Latin-1.
 void RecordAsUtf8(ListRecord& r) {
-  for (std::string* s : {&r.species, &r.text, &r.comment, &r.error.reason}) ListTextAsUtf8(*s);
+  for (std::string* s :
+       {&r.species, &r.text, &r.comment, &r.error.reason, &r.note, &r.listed.reference})
+    ListTextAsUtf8(*s);
   for (ListLevel* l : {&r.lower, &r.upper}) {
     for (std::string* s : {&l->j, &l->coupling, &l->configuration, &l->term, &l->label})
       ListTextAsUtf8(*s);

@@ -44,9 +44,6 @@ std::string WavelengthProblem(std::string_view field);
 // The blank-separated words of `s`.
 std::vector<std::string_view> ListWords(std::string_view s);
 
-// The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
-std::string_view ElementSymbol(int z);
-
 // True when `line`, trimmed, is the column headings of a VALD file: they
 // begin with the columns of the species and its ion, which the file heads
 // "Elm Ion" in some extractions and "Spec Ion" (its abbreviation of
@@ -60,6 +57,10 @@ void ListTextAsUtf8(std::string& s);
 
 // Whether `s` holds a byte above 0x7F (eight bytes at a time).
 bool HasHighByte(std::string_view s);
+
+// Adds to a record's note that the column `name` holds `text`, which is not
+// a number, so it is left out ("; " between two such).
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);
 
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);
