@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zeeman {
 
 namespace {
@@ -39,8 +43,19 @@ bool OnlyBlanks(const TextLine& line) {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// The first byte above 0x7F in [p, end), or end; eight bytes at a time.
+// The first byte above 0x7F in [p, end), or end: 64 bytes at a time (their
+// top bits OR-ed, then gathered by SSE2's movemask where there is one),
+// then eight, then one.
 const char* FindHighByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 64; p += 64) {
+    const auto load = [p](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    };
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
   for (; end - p >= 8; p += 8) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
