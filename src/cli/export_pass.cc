@@ -187,6 +187,13 @@ int ShowPairs(const CommandLine& cmd, Writer& out) {
 
 }  // namespace
 
+std::string InputOpenLine(const CommandLine& cmd, const Error& e) {
+  std::string line = ErrorLine(SystemError(e.errnum, {}, cmd.file));
+  // No FILE given and no KAPTST.DAT here: a list piped in needs '-'.
+  if (cmd.files.empty() && e.errnum == ENOENT) line.insert(line.size() - 1, kNoFileHint);
+  return line;
+}
+
 int ExportLines(FileSource& in, RunMode mode, Writer& out, bool flush_each) {
   CommandLine cmd;
   cmd.mode = mode;
@@ -245,14 +252,8 @@ int RunCommand(const CommandLine& cmd) {
   if (cmd.files.size() > 1) return ExportFiles(cmd, out);
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    if (cmd.files.empty() && e.errnum == ENOENT) {
-      // No FILE given and no KAPTST.DAT here: a list piped in needs '-'.
-      std::string line = ErrorLine(SystemError(e.errnum, {}, cmd.file));
-      line.insert(line.size() - 1, kNoFileHint);
-      WriteStderr(line);
-      return kExitOpen;
-    }
-    return InputFailed(e, cmd.file, kExitOpen);
+    WriteStderr(InputOpenLine(cmd, e));
+    return kExitOpen;
   }
   if (!in.refusal().empty()) {
     WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
