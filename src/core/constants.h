@@ -46,4 +46,11 @@ inline constexpr double kAirIndexE = 38.9;
 inline constexpr double kAngstromCm = 1e8;
 inline constexpr double kNanometreCm = 1e7;
 
+// The fine-structure constant, the Rydberg constant R_inf in cm^-1 and the
+// electron volt in cm^-1 (CODATA 2018; e, h and c exact), for the levels'
+// energies of line lists and the Dirac energies of hydrogenic terms.
+inline constexpr double kFineStructure = 7.2973525693e-3;
+inline constexpr double kRydbergCm = 109737.31568160;
+inline constexpr double kElectronVoltCm = 8065.543937349212;
+
 }  // namespace zeeman
