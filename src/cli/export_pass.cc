@@ -11,6 +11,7 @@
 #include "batch/warnings.h"
 #include "cli/line_loop.h"
 #include "cli/list_pipeline.h"
+#include "cli/regime_setup.h"
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
@@ -153,7 +154,12 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   return EndExport(in, out, joined.unread);
 }
 
-int RunCommand(const CommandLine& cmd) {
+int RunCommand(const CommandLine& given) {
+  CommandLine cmd = given;
+  if (const Error e = PrepareRegime(cmd); !e.ok()) {
+    WriteStderr(ErrorLine(e));
+    return kExitOpen;
+  }
   Writer out;
   OpenWriterFd(out, STDOUT_FILENO);
   switch (cmd.mode) {

@@ -141,6 +141,13 @@ double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
   return -kLorentzMilliAPerKG * 1e-3 * lambda_A * lambda_A * field_G * shift + 0.0;  // no -0
 }
 
+double FieldDeltaMilliA(double lambda_A, double field_G, const FieldComponent& c) {
+  const double offset = -lambda_A * lambda_A * c.offset * 1e-5;  // cm^-1 to mÅ
+  return DeltaLambdaMilliA(lambda_A, field_G, c.shift) + offset + 0.0;
+}
+
+const char* RegimeName(Regime r) { return r == Regime::kPaschenBack ? "paschen-back" : "weak"; }
+
 double ComponentWavelength(const ListData& list, double delta_mA) {
   const std::string_view unit = list.wavelength_unit;
   if (unit.rfind("nm", 0) == 0) return *list.wavelength + delta_mA * 1e-4;

@@ -37,6 +37,7 @@
 #include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
+#include "core/paschen_back.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -159,12 +160,31 @@ void RungeOf(const MergedPattern& p, TIRunge& out);
 
 // The regime a pattern is computed in.  The weak field: every component's
 // shift is linear in B (the anomalous Zeeman effect), its values exact.
-enum class Regime { kWeakField };
+// Paschen-Back: the levels of the terms mixed by the field
+// (core/paschen_back.h), the components' values doubles.
+enum class Regime { kWeakField, kPaschenBack };
 
 struct Pattern {
   Regime regime = Regime::kWeakField;
   std::vector<ZeemanComponent> components;  // ordered as ZeemanComponents orders them
   std::optional<MergedPattern> runge;       // the report's, where it has one
+};
+
+// A line's pattern at the field beyond the weak field (with --regime): the
+// regime its components are given in, the verdict, and where the terms'
+// energies came from.  With the weak field, the components are the
+// pattern's (`components` empty) and `reason` says why it was used where it
+// was not chosen by the verdict or asked for.
+struct FieldPattern {
+  Regime regime = Regime::kWeakField;
+  std::optional<RegimeVerdict> verdict;  // none where the energies are not known
+  const char* energies = nullptr;        // "levels", "list", "command line", "Dirac", "one level"
+  std::string reason;                    // why the weak field is given; empty otherwise
+  FieldLine line;                        // kPaschenBack: its components, sums and g_eff
+  bool sums_differ = false;              // a group of the line does not sum to 1
+  bool hydrogenic = false;               // a blend of the (n, l) terms of two shells
+  std::optional<double> blend_g_eff;     // hydrogenic: the weak-field g_eff of the blend
+  std::optional<double> lower_observed_g, upper_observed_g;  // a levels file's Lande g
 };
 
 struct Line {
@@ -176,6 +196,7 @@ struct Line {
   std::optional<Rat> g_eff, G;
   const char* g_eff_source = nullptr;       // "listed": g_eff is the list's mean factor
   Error error;
+  std::shared_ptr<const FieldPattern> field;  // with --regime only
 };
 
 // The line's components: its pattern's, or none.
@@ -206,6 +227,13 @@ std::string TermText(Rat J, Rat L, Rat S);
 // A component's wavelength shift in mÅ at the field (gauss) for a line at
 // lambda_A Å: -kLorentzMilliAPerKG * 1e-3 * lambda^2 * B * shift (never -0).
 double DeltaLambdaMilliA(double lambda_A, double field_G, double shift);
+
+// The same of a component at the field (core/paschen_back.h): its shift
+// and, in a hydrogenic blend, its line's offset from the blend's mean.
+double FieldDeltaMilliA(double lambda_A, double field_G, const FieldComponent& c);
+
+// "weak", "paschen-back": the regime as --regime names it.
+const char* RegimeName(Regime r);
 
 // The wavelength of a component shifted by delta_mA, in the list's unit: Å
 // and nm shifted, a wavenumber as 1e8 / (lambda + delta).
