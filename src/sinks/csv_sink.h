@@ -50,19 +50,38 @@ class CsvMemo {
 // line takes its components' own fields from it: the bytes are the same.
 void AppendCsv(const Line& line, std::string& out, CsvMemo* memo = nullptr);
 
+// With --regime: the list's header and the field part's columns after it
+// (regime, verdict, regime_ratio, energies, regime_reason, Jl, Ju, ll, lu,
+// offset, group_sums_differ, field_g_eff, blend_g_eff, lower_observed_g,
+// upper_observed_g), and a list line's rows, one per component of the
+// pattern used: at the field, dM, Ml, Mu, shift_value, strength_value,
+// delta_lambda and component_wavelength are the field's component's (the
+// exact shift and strength empty), else the weak field's rows with the
+// field part's columns.  A line not of a list: AppendCsv's rows.
+const std::string& CsvRegimeHeader();
+void AppendRegimeCsvRows(const Line& line, std::string& out);
+
 // The CSV export: the header (kCsvListHeader with `list_columns`, else
 // kCsvHeader) at Begin, then each line's rows, appended to `text`, which
 // its owner writes out and empties as it likes.
 class CsvSink : public LineSink {
  public:
-  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr)
-      : text_(text), list_columns_(list_columns), memo_(memo) {}
+  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr, bool regime = false)
+      : text_(text), list_columns_(list_columns), memo_(memo), regime_(regime && list_columns) {}
   Error Begin() override {
-    text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
+    if (regime_) {
+      text_ += CsvRegimeHeader();
+    } else {
+      text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
+    }
     return {};
   }
   Error Put(const Line& line) override {
-    AppendCsv(line, text_, memo_);
+    if (regime_) {
+      AppendRegimeCsvRows(line, text_);
+    } else {
+      AppendCsv(line, text_, memo_);
+    }
     return {};
   }
 
@@ -70,6 +89,7 @@ class CsvSink : public LineSink {
   std::string& text_;
   bool list_columns_;
   CsvMemo* memo_;
+  bool regime_;  // --regime: the field part's columns
 };
 
 }  // namespace zeeman
