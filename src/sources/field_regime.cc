@@ -153,6 +153,60 @@ bool Hydrogenic(const LevelDesignation& d) {
   return d.read && d.momenta.coupling == Coupling::kHydrogenic;
 }
 
+// The lines at the field already computed by this thread, by their terms,
+// J, field and gs (a list repeats its multiplets' lines and terms): at most
+// kKeptLines, emptied when full.
+constexpr std::size_t kKeptLines = 4096;
+
+struct KeptLine {
+  bool ok = false;
+  FieldLine line;
+  std::string reason;
+};
+
+template <class Compute>
+const KeptLine& Kept(const std::string& key, Compute compute) {
+  thread_local std::unordered_map<std::string, KeptLine> kept;
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  if (kept.size() >= kKeptLines) kept.clear();
+  KeptLine k;
+  Result<FieldLine> got = compute();
+  k.ok = got.ok();
+  if (k.ok) {
+    k.line = std::move(*got);
+  } else {
+    k.reason = got.error().reason;
+  }
+  return kept.emplace(key, std::move(k)).first->second;
+}
+
+template <class T>
+void Append(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string TermsKey(const LsTerm& a, const LsTerm& b, Rat Jl, Rat Ju, double B, double gs) {
+  std::string key;
+  for (const LsTerm* t : {&a, &b}) {
+    Append(key, t->twice_L);
+    Append(key, t->twice_S);
+    for (double e : t->energy) Append(key, e);
+  }
+  Append(key, Jl);
+  Append(key, Ju);
+  Append(key, B);
+  Append(key, gs);
+  return key;
+}
+
+Result<FieldLine> SolvedLine(const LsTerm& lower, const LsTerm& upper, Rat Jl, Rat Ju, double B,
+                             double gs) {
+  const Result<TermInField> sl = SolveTerm(lower, B, gs), su = SolveTerm(upper, B, gs);
+  if (!sl.ok()) return sl.error();
+  if (!su.ok()) return su.error();
+  return MultipletLine(*sl, *su, Jl, Ju);
+}
+
 void HydrogenicPattern(const RegimeOptions& o, double B, double gs, const Line& line,
                        FieldPattern& f) {
   f.hydrogenic = true;
@@ -173,13 +227,17 @@ void HydrogenicPattern(const RegimeOptions& o, double B, double gs, const Line& 
   if (weak.ok()) f.blend_g_eff = *weak;
   const bool strong = o.mode == RegimeMode::kPaschenBack ||
                       (o.mode == RegimeMode::kAuto && f.verdict->regime != FieldRegime::kWeak);
-  Result<FieldLine> blend = HydrogenicLine(nl, nu, Z, strong ? B : 0, gs);
-  if (!blend.ok()) {
-    f.reason = blend.error().reason;
+  std::string key = "H";
+  for (int v : {nl, nu, Z}) Append(key, v);
+  Append(key, strong ? B : 0.0);
+  Append(key, gs);
+  const KeptLine& blend = Kept(key, [&] { return HydrogenicLine(nl, nu, Z, strong ? B : 0, gs); });
+  if (!blend.ok) {
+    f.reason = blend.reason;
     return;
   }
   f.regime = strong ? Regime::kPaschenBack : Regime::kWeakField;
-  f.line = std::move(*blend);
+  f.line = blend.line;
   f.sums_differ = GroupSumsDiffer(f.line);
 }
 
@@ -199,18 +257,15 @@ void MultipletPattern(const RegimeOptions& o, double B, double gs, const Line& l
   const bool strong = o.mode == RegimeMode::kPaschenBack ||
                       (o.mode == RegimeMode::kAuto && f.verdict->regime != FieldRegime::kWeak);
   if (!strong) return;
-  const Result<TermInField> sl = SolveTerm(tl.term, B, gs), su = SolveTerm(tu.term, B, gs);
-  if (!sl.ok() || !su.ok()) {
-    f.reason = (!sl.ok() ? sl.error() : su.error()).reason;
-    return;
-  }
-  Result<FieldLine> got = MultipletLine(*sl, *su, *lo.J, *up.J);
-  if (!got.ok()) {
-    f.reason = got.error().reason;
+  const KeptLine& got = Kept(TermsKey(tl.term, tu.term, *lo.J, *up.J, B, gs), [&] {
+    return SolvedLine(tl.term, tu.term, *lo.J, *up.J, B, gs);
+  });
+  if (!got.ok) {
+    f.reason = got.reason;
     return;
   }
   f.regime = Regime::kPaschenBack;
-  f.line = std::move(*got);
+  f.line = got.line;
   f.sums_differ = GroupSumsDiffer(f.line);
 }
 
