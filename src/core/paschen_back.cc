@@ -363,6 +363,42 @@ Result<FieldLine> MultipletLine(const TermInField& lower, const TermInField& upp
   return line;
 }
 
+Result<FieldSweep> SweepLine(const LsTerm& lower, const LsTerm& upper, Rat Jl, Rat Ju,
+                             const std::vector<double>& fields_G, double gs) {
+  if (!IsHalfWhole(Jl) || !IsHalfWhole(Ju)) return ParseError("a J is not whole or half-whole");
+  const int tJl = TwiceOf(Jl), tJu = TwiceOf(Ju);
+  FieldSweep out;
+  std::vector<int> slot(static_cast<std::size_t>(3 * (tJl + 1)), -1);
+  for (int tMl = -tJl; tMl <= tJl; tMl += 2) {
+    for (int q = -1; q <= 1; ++q) {
+      if (std::abs(tMl + 2 * q) > tJu) continue;
+      slot[static_cast<std::size_t>(3 * ((tMl + tJl) / 2) + q + 1)] = static_cast<int>(out.dM.size());
+      out.Ml.push_back(Half(tMl));
+      out.Mu.push_back(Half(tMl + 2 * q));
+      out.dM.push_back(q);
+    }
+  }
+  const std::size_t k = out.size();
+  out.shift.assign(fields_G.size() * k, NAN);
+  out.strength.assign(fields_G.size() * k, 0);
+  for (std::size_t f = 0; f < fields_G.size(); ++f) {
+    Result<TermInField> lo = SolveTerm(lower, fields_G[f], gs);
+    if (!lo.ok()) return lo.error();
+    Result<TermInField> up = SolveTerm(upper, fields_G[f], gs);
+    if (!up.ok()) return up.error();
+    Result<FieldLine> line = MultipletLine(*lo, *up, Jl, Ju);
+    if (!line.ok()) return line.error();
+    for (const FieldComponent& c : line->components) {
+      const int tMl = TwiceOf(c.Ml);
+      const int at = slot[static_cast<std::size_t>(3 * ((tMl + tJl) / 2) + c.dM + 1)];
+      out.shift[f * k + static_cast<std::size_t>(at)] = c.shift;
+      out.strength[f * k + static_cast<std::size_t>(at)] = c.strength;
+    }
+    out.verdict.push_back(VerdictOf(lower, upper, fields_G[f]));
+  }
+  return out;
+}
+
 bool GroupSumsDiffer(const FieldLine& line) {
   for (double s : line.group_sum) {
     if (std::abs(s - 1) > 1e-9) return true;

@@ -134,6 +134,21 @@ RegimeVerdict VerdictOfRatio(double ratio);
 // "weak field", "incomplete Paschen-Back", "complete Paschen-Back".
 const char* FieldRegimeName(FieldRegime r);
 
+// The line Jl -> Ju at many fields (gauss): every Ml -> Mu with |dM| <= 1
+// in one order for all fields (by Ml, then dM), and per field f the row
+// f * size() + k of shift (Lorentz units; NaN where the component is
+// weaker than kLeastStrength) and strength (0 there), and the verdict.
+// Errors as SolveTerm and MultipletLine.
+struct FieldSweep {
+  std::vector<Rat> Ml, Mu;
+  std::vector<int> dM;
+  std::vector<double> shift, strength;
+  std::vector<RegimeVerdict> verdict;
+  std::size_t size() const { return dM.size(); }
+};
+Result<FieldSweep> SweepLine(const LsTerm& lower, const LsTerm& upper, Rat Jl, Rat Ju,
+                             const std::vector<double>& fields_G, double gs);
+
 // ---- hydrogenic lines -----------------------------------------------------
 
 // The Dirac energy (cm^-1, above the ionisation limit: negative) of n, j for

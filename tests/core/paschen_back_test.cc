@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -184,6 +185,37 @@ TEST(PaschenBack, MultipletStrengthIsConservedPerGroup) {
       EXPECT_NEAR(d1->group_sum[g] + 2 * d2->group_sum[g], 3, 1e-9) << B << " G, group " << g;
     }
     EXPECT_EQ(GroupSumsDiffer(*d2), B > 0) << B;
+  }
+}
+
+// A sweep gives, field by field, the line MultipletLine gives at that
+// field; 1,000 fields of Fe I a5D4 - z5F5 take well under a second.
+TEST(PaschenBack, SweepIsTheLineAtEachField) {
+  const MultipletCase& c = kMultiplets[0];
+  std::vector<double> fields;
+  for (int i = 0; i < 1000; ++i) fields.push_back(100.0 * i);
+  const auto start = std::chrono::steady_clock::now();
+  const Result<FieldSweep> sweep = SweepLine(c.lower, c.upper, Twice(c.Jl), Twice(c.Ju), fields, 2);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(sweep.ok());
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(sweep->verdict.size(), fields.size());
+  for (std::size_t f : {std::size_t{0}, std::size_t{1}, std::size_t{999}}) {
+    const Result<TermInField> tl = SolveTerm(c.lower, fields[f], 2), tu = SolveTerm(c.upper, fields[f], 2);
+    ASSERT_TRUE(tl.ok() && tu.ok());
+    const Result<FieldLine> line = MultipletLine(*tl, *tu, Twice(c.Jl), Twice(c.Ju));
+    ASSERT_TRUE(line.ok());
+    std::size_t given = 0;
+    for (std::size_t k = 0; k < sweep->size(); ++k) given += sweep->strength[f * sweep->size() + k] > 0;
+    EXPECT_EQ(given, line->components.size());
+    for (const FieldComponent& fc : line->components) {
+      for (std::size_t k = 0; k < sweep->size(); ++k) {
+        if (sweep->Ml[k] == fc.Ml && sweep->Mu[k] == fc.Mu) {
+          EXPECT_EQ(sweep->shift[f * sweep->size() + k], fc.shift);
+          EXPECT_EQ(sweep->strength[f * sweep->size() + k], fc.strength);
+        }
+      }
+    }
   }
 }
 
