@@ -185,6 +185,8 @@ struct FieldPattern {
   bool hydrogenic = false;               // a blend of the (n, l) terms of two shells
   std::optional<double> blend_g_eff;     // hydrogenic: the weak-field g_eff of the blend
   std::optional<double> lower_observed_g, upper_observed_g;  // a levels file's Lande g
+  std::optional<LsTerm> lower_term, upper_term;  // a multiplet's terms where known
+  Rat gs{2, 1};                                  // the spin factor they were taken with
 };
 
 struct Line {

@@ -254,6 +254,8 @@ void MultipletPattern(const RegimeOptions& o, double B, double gs, const Line& l
     return;
   }
   f.verdict = VerdictOf(tl.term, tu.term, B);
+  f.lower_term = tl.term;
+  f.upper_term = tu.term;
   const bool strong = o.mode == RegimeMode::kPaschenBack ||
                       (o.mode == RegimeMode::kAuto && f.verdict->regime != FieldRegime::kWeak);
   if (!strong) return;
@@ -371,6 +373,7 @@ Error AddEnergiesText(std::string_view text, RegimeOptions& options) {
 void ApplyRegime(const RegimeOptions& options, double field_G, Rat gs, Line& line) {
   if (!line.read || !line.list) return;
   auto f = std::make_shared<FieldPattern>();
+  f->gs = gs;
   const LevelDesignation& lo = DesignationOf(line.lower);
   const LevelDesignation& up = DesignationOf(line.upper);
   const double g = RatToDouble(gs);

@@ -240,3 +240,23 @@ def test_levels_and_energies_that_do_not_read(zeeman, workdir):
     done = zeeman("--json", "--field", "1kG", "--regime", "auto", "--energies", "5P=1,2",
                   "--line", "5S2 5P3")
     assert done.returncode == 1 and b"the term has 3 levels, not 2" in done.stderr
+
+
+def test_svg_gives_each_multiplet_line_its_levels_diagram(zeeman, workdir):
+    import xml.etree.ElementTree as ET
+    name = write(workdir, "o.vald", vald(o_records()))
+    done = zeeman("--svg", "out", "--field", "30kG", "--regime", "auto", name)
+    assert done.returncode == 0, done.stderr
+    ns = {"s": "http://www.w3.org/2000/svg"}
+    for line in (4, 8, 12):
+        root = ET.parse(workdir.path / "out" / f"line-{line}-levels.svg").getroot()
+        lines = root.findall("s:polyline", ns)
+        assert len(lines) == 15 + 5  # the states of 5P and of 5S
+        for p in lines:
+            for xy in p.get("points").split():
+                x, y = map(float, xy.split(","))
+                assert 0 <= x <= 800 and 0 <= y <= 500
+    # Without --regime, or without the terms' energies, no diagram.
+    one = write(workdir, "o1.vald", vald(o_records([0])))
+    assert zeeman("--svg", "one", "--field", "30kG", "--regime", "auto", one).returncode == 0
+    assert sorted(p.name for p in (workdir.path / "one").iterdir()) == ["line-4.svg"]
