@@ -256,6 +256,9 @@ def test_svg_gives_each_multiplet_line_its_levels_diagram(zeeman, workdir):
             for xy in p.get("points").split():
                 x, y = map(float, xy.split(","))
                 assert 0 <= x <= 800 and 0 <= y <= 500
+    # The figure shows the pattern at the field, its values as decimals.
+    figure = (workdir.path / "out" / "line-4.svg").read_text(encoding="utf-8")
+    assert "Paschen\u2013Back" in figure and ">0.429<" in figure and "3/7" not in figure
     # Without --regime, or without the terms' energies, no diagram.
     one = write(workdir, "o1.vald", vald(o_records([0])))
     assert zeeman("--svg", "one", "--field", "30kG", "--regime", "auto", one).returncode == 0
