@@ -45,9 +45,17 @@ std::optional<double> EnergyCm(const LineLevel& l) {
   return *l.energy;
 }
 
+// A list's term: its species, configuration and symbol, or where the
+// designation is no bare symbol (a gfall label, "3d7 4s a5F") of LS
+// coupling, the designation itself.
+std::string ListTermText(const LevelDesignation& d) {
+  std::string symbol = TermSymbolKey(d.designation);
+  if (symbol.empty() && d.L && d.S) symbol = NoBlanks(d.designation);
+  return symbol;
+}
+
 std::string ListKey(const Line& line, const LevelDesignation& d) {
-  return line.list->species + kSep + NoBlanks(d.configuration) + kSep +
-         TermSymbolKey(d.designation);
+  return line.list->species + kSep + NoBlanks(d.configuration) + kSep + ListTermText(d);
 }
 
 // A term's levels and the name of where they came from, or null.
@@ -333,7 +341,7 @@ void AddListLevels(const Line& line, RegimeOptions& options) {
   for (const LineLevel* l : {&line.lower, &line.upper}) {
     const LevelDesignation& d = DesignationOf(*l);
     const std::optional<double> e = EnergyCm(*l);
-    if (!d.read || !d.J || !e || TermSymbolKey(d.designation).empty()) continue;
+    if (!d.read || !d.J || !e || ListTermText(d).empty()) continue;
     AddLevel(options.list, ListKey(line, d), TwiceJ(*d.J), e, std::nullopt);
   }
 }

@@ -263,3 +263,22 @@ def test_svg_gives_each_multiplet_line_its_levels_diagram(zeeman, workdir):
     one = write(workdir, "o1.vald", vald(o_records([0])))
     assert zeeman("--svg", "one", "--field", "30kG", "--regime", "auto", one).returncode == 0
     assert sorted(p.name for p in (workdir.path / "one").iterdir()) == ["line-4.svg"]
+
+
+def test_gfall_labels_name_the_terms_of_the_list(zeeman, workdir):
+    """gfall's labels ("3s 5S") stand for the term where no bare symbol is written."""
+    rest = " 8.19 -5.38 -7.59K88  0 0  0 0.000  0 0.000    0    0      0       0 2490     0"
+    text = "".join(f"{1e7 / (eu - 73768.2):11.4f}{-1.0:7.3f}{8.0:6.2f}{73768.2:12.3f}{2.0:5.1f} {'3s 5S':<10}"
+                   f"{eu:12.3f}{ju:5.1f} {'3p 5P':<10}{rest}\n"
+                   for _, _, eu, ju in ((0, 0, 86631.454, 3.0), (0, 0, 86627.778, 2.0), (0, 0, 86625.757, 1.0)))
+    gfall = records(zeeman("--json", "--field", "30kG", "--regime", "paschen-back",
+                           write(workdir, "o.gfall", text)))
+    listed = records(zeeman("--json", "--field", "30kG", "--regime", "paschen-back",
+                            write(workdir, "o.vald", vald(o_records()))))
+    assert [r["format"] for r in gfall] == ["gfall"] * 3
+    for g, v in zip(gfall, listed):
+        assert g["regime"]["energies"] == "list"
+        assert [(c["Ml"], c["Mu"]) for c in g["regime"]["components"]] == \
+            [(c["Ml"], c["Mu"]) for c in v["regime"]["components"]]
+        for a, b in zip(g["regime"]["components"], v["regime"]["components"]):
+            assert a["strength"] == pytest.approx(b["strength"], abs=1e-12)
