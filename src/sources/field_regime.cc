@@ -1,5 +1,6 @@
 #include "sources/field_regime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -80,7 +81,10 @@ const TermLevels* InLevelsFile(const RegimeOptions& o, const Line& line, const L
   const std::string symbol = TermSymbolKey(d.designation);
   if (symbol.empty()) return nullptr;
   if (const TermLevels* t = Lookup(o.levels, NoBlanks(d.configuration) + kSep + symbol)) return t;
-  if (o.ambiguous.count(symbol) != 0) return nullptr;
+  // A line with a configuration the table does not have takes the symbol
+  // where the table has it once; a line without one (a term pair) the
+  // symbol's lowest term.
+  if (!NoBlanks(d.configuration).empty() && o.ambiguous.count(symbol) != 0) return nullptr;
   return Lookup(o.levels_by_symbol, symbol);
 }
 
@@ -321,17 +325,31 @@ std::string TermSymbolKey(std::string_view term) {
 Error AddLevelsText(std::string_view text, RegimeOptions& options) {
   Result<std::vector<LevelsRow>> rows = ParseLevelsText(text);
   if (!rows.ok()) return rows.error();
-  std::unordered_map<std::string, std::string> config_of;
+  // Each symbol's configurations, and the lowest energy of each term.
+  std::unordered_map<std::string, std::vector<std::string>> configs_of;
+  std::unordered_map<std::string, double> lowest;
   for (const LevelsRow& row : *rows) {
     const std::string symbol = TermSymbolKey(row.term);
     Rat J;
     if (symbol.empty() || !ParseJ(row.j, J).ok()) continue;
-    const int tJ = TwiceJ(J);
     const std::string config = NoBlanks(row.configuration);
-    AddLevel(options.levels, config + kSep + symbol, tJ, row.energy, row.lande);
-    const auto seen = config_of.emplace(symbol, config).first;
-    if (seen->second != config) options.ambiguous.insert(symbol);
-    AddLevel(options.levels_by_symbol, symbol, tJ, row.energy, row.lande);
+    const std::string key = config + kSep + symbol;
+    AddLevel(options.levels, key, TwiceJ(J), row.energy, row.lande);
+    std::vector<std::string>& configs = configs_of[symbol];
+    if (std::find(configs.begin(), configs.end(), key) == configs.end()) configs.push_back(key);
+    if (row.energy) {
+      const auto [it, fresh] = lowest.emplace(key, *row.energy);
+      if (!fresh) it->second = std::min(it->second, *row.energy);
+    }
+  }
+  for (const auto& [symbol, keys] : configs_of) {
+    if (keys.size() > 1) options.ambiguous.insert(symbol);
+    const std::string* best = &keys.front();
+    for (const std::string& k : keys) {
+      const auto a = lowest.find(k), b = lowest.find(*best);
+      if (a != lowest.end() && (b == lowest.end() || a->second < b->second)) best = &k;
+    }
+    options.levels_by_symbol[symbol] = options.levels.at(*best);
   }
   return {};
 }

@@ -5,9 +5,10 @@
 //
 // The energies of a term come, in this order, from
 //   - a levels file (--levels, sources/levels_file.h): a term is matched by
-//     its configuration and term symbol (blanks dropped), or, where the
-//     line gives no configuration or none matches, by the symbol alone when
-//     the file has it in one configuration only;
+//     its configuration and term symbol (blanks dropped); where none
+//     matches, by the symbol alone when the file has it in one
+//     configuration only, and for a line without a configuration (a term
+//     pair) by the symbol's lowest term in the file;
 //   - the list itself: the levels of lines of the same species,
 //     configuration and term, with their energies (a first pass over the
 //     file gathers them);
@@ -53,7 +54,7 @@ struct TermLevels {
 struct RegimeOptions {
   RegimeMode mode = RegimeMode::kWeak;
   // A levels file's terms by configuration and symbol, and by the symbol
-  // alone where it names one configuration only (`ambiguous` the others).
+  // alone: its lowest term (`ambiguous`: a symbol of several).
   std::unordered_map<std::string, TermLevels> levels, levels_by_symbol;
   std::set<std::string> ambiguous;
   std::string levels_species;  // lines of other species do not use the file; empty: all

@@ -165,6 +165,12 @@ def test_levels_file_gives_the_terms_and_the_observed_g(zeeman, workdir, levels,
     assert alone["regime"]["reason"] == \
         "the energies of the upper term's levels J = 1, 2 are not known"
     assert alone["components"] == full[0]["components"]
+    # A --line has no configuration: the symbol's lowest term (3p, not 4p).
+    pair = records(zeeman("--json", "--field", "30kG", "--regime", "paschen-back", "--levels", name,
+                          "--line", "5S*2 5P3"))[0]
+    assert pair["regime"]["energies"] == "levels" and pair["upper"]["observed_g"] == 1.665
+    assert [c["strength"] for c in pair["regime"]["components"]] == \
+        pytest.approx([c["strength"] for c in full[0]["regime"]["components"]], abs=1e-9)
     # A file of another species is not used for these lines.
     other = records(zeeman("--json", "--field", "30kG", "--regime", "paschen-back",
                            "--levels", "Fe 1=" + name, one))[0]
