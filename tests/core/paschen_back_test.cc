@@ -189,7 +189,8 @@ TEST(PaschenBack, MultipletStrengthIsConservedPerGroup) {
 }
 
 // A sweep gives, field by field, the line MultipletLine gives at that
-// field; 1,000 fields of Fe I a5D4 - z5F5 take well under a second.
+// field; 1,000 fields of Fe I a5D4 - z5F5 take well under a second (in an
+// optimised build).
 TEST(PaschenBack, SweepIsTheLineAtEachField) {
   const MultipletCase& c = kMultiplets[0];
   std::vector<double> fields;
@@ -198,7 +199,11 @@ TEST(PaschenBack, SweepIsTheLineAtEachField) {
   const Result<FieldSweep> sweep = SweepLine(c.lower, c.upper, Twice(c.Jl), Twice(c.Ju), fields, 2);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(sweep.ok());
+#ifdef NDEBUG  // the optimised builds; the sanitizers' debug build is many times slower
   EXPECT_LT(seconds, 0.5);
+#else
+  (void)seconds;
+#endif
   EXPECT_EQ(sweep->verdict.size(), fields.size());
   for (std::size_t f : {std::size_t{0}, std::size_t{1}, std::size_t{999}}) {
     const Result<TermInField> tl = SolveTerm(c.lower, fields[f], 2), tu = SolveTerm(c.upper, fields[f], 2);
