@@ -82,6 +82,10 @@ CMDLINES = [
     [b"--json", b"--format", b"vald-long", b"lines.vald"], [b"--csv", b"--gs", b"2.00231930436"],
     [b"--json", b"--g", b"listed", b"--field", b"3kG", b"-"], [b"--field", b"0.3 T", b"--line", b"3P2 3D3"],
     [b"--json", b"--format=gfall", b"--line", b"3P2 3D3"], [b"--json", b"--field", b"250mT"],
+    [b"--json", b"--field", b"30kG", b"--regime", b"auto", b"--energies", b"5P=0,2,5", b"--line",
+     b"5S2 5P3"],
+    [b"--csv", b"--regime=paschen-back", b"--levels", b"O 1=levels.tsv", b"lines.vald"],
+    [b"--json", b"--levels", b"x.tsv", b"--field", b"1T", b"-"],
 ]
 
 # Keys of the viewer as a terminal sends them.

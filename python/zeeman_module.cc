@@ -730,6 +730,7 @@ PYBIND11_MODULE(_core, m) {
       .def("next", &RecordReader::Next)
       .def("close", &RecordReader::Close);
 
+  m.attr("LORENTZ_MILLI_A_PER_KG") = kLorentzMilliAPerKG;
   m.def("sweep", &SweepOf, py::arg("pair"), py::arg("lower_energies"), py::arg("upper_energies"),
         py::arg("fields_gauss"), py::arg("gs"));
   m.def("parse_gs", &ParseGsText);

@@ -650,7 +650,7 @@ class FieldSweep(NamedTuple):
         if _is_quantity(wavelength):
             import astropy.units as u
             lam = wavelength.to_value(u.AA, equivalencies=u.spectral())
-        out = -4.6686e-7 * 1e-3 * float(lam) ** 2 * b[:, None] * self.shift + 0.0
+        out = -_core.LORENTZ_MILLI_A_PER_KG * 1e-3 * float(lam) ** 2 * b[:, None] * self.shift + 0.0
         if _is_quantity(wavelength):
             import astropy.units as u
             return out * u.mAA
