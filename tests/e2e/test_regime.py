@@ -288,3 +288,14 @@ def test_gfall_labels_name_the_terms_of_the_list(zeeman, workdir):
             [(c["Ml"], c["Mu"]) for c in v["regime"]["components"]]
         for a, b in zip(g["regime"]["components"], v["regime"]["components"]):
             assert a["strength"] == pytest.approx(b["strength"], abs=1e-12)
+
+
+def test_energies_in_ev_are_taken_in_wavenumbers(zeeman, workdir):
+    ev = 8065.543937349212  # cm^-1 (CODATA 2018)
+    recs = [(s, lam, f"{float(el) / ev:.9f}", jl, f"{float(eu) / ev:.9f}", ju, lo, up)
+            for s, lam, el, jl, eu, ju, lo, up in o_records()]
+    text = vald(recs).replace("E_low(cm^-1)", "E_low(eV)").replace("E_up(cm^-1)", "E_up(eV)")
+    got = records(zeeman("--json", "--field", "30kG", "--regime", "auto", write(workdir, "ev.vald", text)))
+    assert got[0]["lower"]["energy_unit"] == "eV"
+    ratio = 30000 * LORENTZ_CM / (86627.778 - 86625.757)
+    assert got[0]["regime"]["ratio"] == pytest.approx(ratio, rel=1e-6)
