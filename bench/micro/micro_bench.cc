@@ -181,6 +181,9 @@ BENCHMARK(BM_SetIRUNGE);
 
 // A field sweep of one line, Fe I a5D4 - z5F*5, over 1,000 fields from 0 to
 // 100 kG: both terms solved and the line's components at every field.
+namespace zeeman {
+namespace {
+
 void BM_SweepLine(benchmark::State& state) {
   const LsTerm lower{4, 4, {978.074, 888.132, 704.007, 415.933, 0}};
   const LsTerm upper{6, 4, {27666.346, 27559.581, 27394.688, 27166.817, 26874.548}};
@@ -192,5 +195,8 @@ void BM_SweepLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SweepLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zeeman
 
 BENCHMARK_MAIN();
