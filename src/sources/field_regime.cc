@@ -42,7 +42,7 @@ std::string MultipletKey(Rat L, Rat S) {
 
 std::optional<double> EnergyCm(const LineLevel& l) {
   if (!l.energy || !std::isfinite(*l.energy)) return std::nullopt;
-  if (l.energy_unit.rfind("eV", 0) == 0) return *l.energy * kElectronVoltCm;
+  if (l.energy_unit.rfind("eV", 0) == 0) return *l.energy / kElectronVoltPerWavenumber;
   return *l.energy;
 }
 

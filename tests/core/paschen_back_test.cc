@@ -138,7 +138,7 @@ TEST(PaschenBack, WeakFieldLimitIsTheExactPattern) {
         EXPECT_NEAR(it->second->strength, RatToDouble(w.strength), 1e-7) << c.what;
         EXPECT_EQ(it->second->dM, w.dM);
       }
-      const Result<Rat> g = EffectiveG(lo, up);
+      const auto g = EffectiveG(lo, up);
       ASSERT_TRUE(g.ok());
       EXPECT_NEAR(got->g_eff, RatToDouble(*g), 1e-6) << c.what;
       if (B == 0) {

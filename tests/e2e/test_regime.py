@@ -117,10 +117,11 @@ def test_o_i_triplet_from_the_list_conserves_the_multiplets_strength(zeeman, wor
     for dm in (-1, 0, 1):
         total = sum(w * group_sums(r["regime"]["components"])[dm] for w, r in zip((7, 5, 3), recs))
         assert total == pytest.approx(15, rel=1e-9)
-    # Positions in mÅ from the shift in Lorentz units.
-    c = recs[0]["regime"]["components"][0]
-    want = -4.6686e-7 * 7771.944 ** 2 * 30 * c["shift"]
-    assert c["delta_lambda"] == pytest.approx(want, rel=1e-9)
+    # Positions in mÅ from the shift in Lorentz units, by the weak field's mÅ per unit.
+    weak = next(c for c in recs[0]["components"] if c["shift_value"] != 0)
+    per_unit = weak["delta_lambda"] / weak["shift_value"]
+    for c in recs[0]["regime"]["components"]:
+        assert c["delta_lambda"] == pytest.approx(per_unit * c["shift"], rel=1e-9, abs=1e-9)
 
 
 def test_weak_field_limit_and_the_verdict_in_auto(zeeman, workdir):
@@ -215,6 +216,12 @@ def test_hydrogen_blend_and_the_csv_columns(zeeman, workdir):
     strong = records(zeeman("--json", "--field", "100T", "--regime", "paschen-back", name))[0]["regime"]
     assert strong["g_eff"] == pytest.approx(1, abs=0.01)
     assert not strong["sums_differ"]
+    # At 1 G a blend's components sit at their fine-structure lines: a line
+    # of higher wavenumber (offset > 0) to the blue.
+    fine = records(zeeman("--json", "--field", "1G", "--regime", "paschen-back", name))[0]["regime"]
+    for c in fine["components"]:
+        if abs(c["offset"]) > 1e-3:
+            assert c["delta_lambda"] == pytest.approx(-6562.797 ** 2 * 1e-5 * c["offset"], abs=0.2)
     done = zeeman("--csv", "--field", "3kG", "--regime", "paschen-back", name)
     rows = list(csv.DictReader(io.StringIO(done.stdout.decode())))
     assert len(rows) == len(records(zeeman("--json", "--field", "3kG", "--regime", "paschen-back",
