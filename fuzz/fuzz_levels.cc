@@ -20,7 +20,7 @@
 
 #include "check.h"
 #include "core/constants.h"
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 #include "sources/field_regime.h"
 #include "sources/levels_file.h"
 

@@ -34,7 +34,7 @@
 #include "cli/regime_setup.h"
 #include "core/bigrat.h"
 #include "core/components.h"
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 #include "core/constants.h"
 #include "core/coupling.h"
 #include "core/designation.h"

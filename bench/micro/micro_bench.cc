@@ -11,7 +11,7 @@
 
 #include "core/irunge.h"
 #include "core/lande.h"
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 #include "core/level.h"
 #include "core/runge.h"
 #include "text/numfmt.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 
 namespace zeeman {
 

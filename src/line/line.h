@@ -42,7 +42,7 @@
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/listed_g.h"
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -214,7 +214,7 @@ void RungeOf(const MergedPattern& p, TIRunge& out);
 // The regime a pattern is computed in.  The weak field: every component's
 // shift is linear in B (the anomalous Zeeman effect), its values exact.
 // Paschen-Back: the levels of the terms mixed by the field
-// (core/paschen_back.h), the components' values doubles.
+// (field/paschen_back.h), the components' values doubles.
 enum class Regime { kWeakField, kPaschenBack };
 
 struct Pattern {
@@ -292,7 +292,7 @@ bool InAir(const ListData& list);
 // (core/splitting.h; never -0).
 double DeltaLambdaMilliA(const ListData& list, double shift);
 
-// The same of a component at the field (core/paschen_back.h): its shift
+// The same of a component at the field (field/paschen_back.h): its shift
 // and, in a hydrogenic blend, its line's offset from the blend's mean.
 double FieldDeltaMilliA(const ListData& list, const FieldComponent& c);
 

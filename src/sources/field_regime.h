@@ -1,5 +1,5 @@
 // The regime of a list's line at the field (--regime): where its terms'
-// J levels and their energies are known, the verdict (core/paschen_back.h)
+// J levels and their energies are known, the verdict (field/paschen_back.h)
 // and, as the mode asks, the Paschen-Back pattern of the line or the weak
 // field's; hydrogenic lines (levels "n=2") as blends of their (n, l) terms.
 //

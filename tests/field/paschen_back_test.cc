@@ -2,7 +2,7 @@
 // their closed form in the uncoupled basis, the trace of every block, the
 // weak-field limit against the exact pattern, the Paschen-Back limit, the
 // strengths' sums, and the hydrogenic blend's radial integrals and factors.
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 
 #include <gtest/gtest.h>
 

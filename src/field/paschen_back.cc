@@ -1,4 +1,4 @@
-#include "core/paschen_back.h"
+#include "field/paschen_back.h"
 
 #include <algorithm>
 #include <cmath>
