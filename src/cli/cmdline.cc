@@ -33,6 +33,11 @@ const char kHelpText[] =
     "  --g listed      each level's factor from the list where it gives one\n"
     "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
     "                  figures of a line with a wavelength get an mA scale and table\n"
+    "  --regime NAME   with --field: weak, paschen-back or auto (by each line's verdict);\n"
+    "                  every record gets the regime's verdict and the pattern used\n"
+    "  --levels [SPECIES=]FILE  the terms' energies and observed g from a levels table\n"
+    "                  (tab-separated or CSV, as atomic databases export it)\n"
+    "  --energies TERM=E1,E2,...  a term's energies in cm-1, J from |L-S| up ('5P=0,2,5')\n"
     "\n"
     "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
     "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input, as in\n"
@@ -59,7 +64,10 @@ enum OptionId {
   kOptG,
   kOptField,
   kOptView,
-  kOptSvg
+  kOptSvg,
+  kOptRegime,
+  kOptLevels,
+  kOptEnergies
 };
 
 const option kOptions[] = {
@@ -75,6 +83,9 @@ const option kOptions[] = {
     {"version", no_argument, nullptr, kOptVersion},
     {"view", optional_argument, nullptr, kOptView},
     {"svg", required_argument, nullptr, kOptSvg},
+    {"regime", required_argument, nullptr, kOptRegime},
+    {"levels", required_argument, nullptr, kOptLevels},
+    {"energies", required_argument, nullptr, kOptEnergies},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -143,6 +154,7 @@ ListOptions ListOptionsOf(const CommandLine& cmd) {
   o.gs = cmd.gs;
   o.listed_g = cmd.listed_g;
   o.field_G = cmd.field_G;
+  o.regime = cmd.regime_options;
   return o;
 }
 
@@ -209,6 +221,21 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
       case kOptLine:
         out.lines.emplace_back(optarg);
         break;
+      case kOptRegime:
+        seen.list_option = true;
+        out.regime = ParseRegimeName(optarg);
+        if (!out.regime) {
+          return ParseError("--regime '" + Shown(optarg) + "' is not one of weak paschen-back auto");
+        }
+        break;
+      case kOptLevels:
+        seen.list_option = true;
+        out.levels = optarg;
+        break;
+      case kOptEnergies:
+        seen.list_option = true;
+        out.energies.emplace_back(optarg);
+        break;
       case kOptFormat:
       case kOptGs:
       case kOptG:
@@ -253,6 +280,10 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.help &&
       !seen.version) {
     return ParseError("--format, --gs, --g and --field need --json, --csv, --view or --svg");
+  }
+  if (out.regime && !out.field_G) return ParseError("--regime needs --field");
+  if ((!out.levels.empty() || !out.energies.empty()) && !out.regime) {
+    return ParseError("--levels and --energies need --regime");
   }
   if (seen.help) {
     out.mode = RunMode::kHelp;
