@@ -53,7 +53,8 @@ long ModelCtrlZLine(std::string_view bytes) {
   return 1 + ends;
 }
 
-std::vector<std::string> ModelLines(std::string_view bytes) {
+std::vector<std::string> ModelLines(std::string_view bytes, std::size_t keep = kMaxLine,
+                                    std::vector<bool>* cut = nullptr) {
   bytes = WithoutByteOrderMark(bytes);
   const std::size_t z = bytes.find('\x1a');
   if (z != std::string_view::npos) bytes = bytes.substr(0, z);
@@ -62,7 +63,8 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find_first_of("\r\n");
     std::string line(bytes.substr(0, end));
-    line = line.substr(0, kMaxLine);
+    if (cut != nullptr) cut->push_back(line.size() > keep);
+    line = line.substr(0, keep);
     if (line.find_first_not_of(" \t") == std::string::npos) line.clear();
     lines.push_back(line);
     if (end == std::string_view::npos) break;
@@ -208,6 +210,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!in.ReadLfLine(line) && !in.failed());
   FUZZ_CHECK(in.TextAfterCtrlZLine() == ModelCtrlZLine(bytes));
+  // A reader that keeps longer lines, as a line list's: whole up to its
+  // limit, and a longer line said to be cut.
+  std::vector<bool> cut;
+  const std::vector<std::string> longer = ModelLines(bytes, 300, &cut);
+  Reader lists;
+  lists.OpenMemory(bytes);
+  lists.set_long_lines(300);
+  for (std::size_t i = 0; i < longer.size(); ++i) {
+    FUZZ_CHECK(lists.ReadLfLine(line));
+    FUZZ_CHECK(line.view() == longer[i]);
+    FUZZ_CHECK(line.cut == cut[i]);
+  }
+  FUZZ_CHECK(!lists.ReadLfLine(line) && !lists.failed());
 
   std::vector<long> numbers;
   for (std::size_t i = 0; i < model.size(); ++i) {

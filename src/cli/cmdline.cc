@@ -19,7 +19,7 @@ const char kHelpText[] =
     "usage: zeeman                      report KAP.DAT from KAPTST.DAT, then show the patterns\n"
     "       zeeman --json [OPTIONS] [FILE|-]...  every transition as one JSON object per line\n"
     "       zeeman --csv  [OPTIONS] [FILE|-]...  one CSV row per Zeeman component, with a header\n"
-    "       zeeman --csv-lines [OPTIONS] [FILE|-]  one CSV row per line, without the components\n"
+    "       zeeman --csv-lines [OPTIONS] [FILE|-]...  one CSV row per line, without the components\n"
     "       zeeman [--json|--csv] [OPTIONS] --line 'LOWER UPPER' ...\n"
     "                                   transitions as term symbols (repeatable; not with FILE)\n"
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
@@ -35,6 +35,11 @@ const char kHelpText[] =
     "  --g listed      each level's factor from the list where it gives one\n"
     "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
     "                  figures of a line with a wavelength get an mA scale and table\n"
+    "  --regime NAME   with --field: weak, paschen-back or auto (by each line's verdict);\n"
+    "                  every record gets the regime's verdict and the pattern used\n"
+    "  --levels [SPECIES=]FILE  the terms' energies and observed g from a levels table\n"
+    "                  (tab-separated or CSV, as atomic databases export it)\n"
+    "  --energies TERM=E1,E2,...  a term's energies in cm-1, J from |L-S| up ('5P=0,2,5')\n"
     "\n"
     "SELECTION (with --json, --csv, --view, --svg or --mask):\n"
     "  --depth-min D   central depth >= D (a VALD \"extract stellar\" list)\n"
@@ -90,7 +95,10 @@ enum OptionId {
   kOptDefaultG,
   kOptAllSpecies,
   kOptExcludeRegions,
-  kOptDropExcluded
+  kOptDropExcluded,
+  kOptRegime,
+  kOptLevels,
+  kOptEnergies
 };
 
 const option kOptions[] = {
@@ -118,6 +126,9 @@ const option kOptions[] = {
     {"all-species", no_argument, nullptr, kOptAllSpecies},
     {"exclude-regions", required_argument, nullptr, kOptExcludeRegions},
     {"drop-excluded", no_argument, nullptr, kOptDropExcluded},
+    {"regime", required_argument, nullptr, kOptRegime},
+    {"levels", required_argument, nullptr, kOptLevels},
+    {"energies", required_argument, nullptr, kOptEnergies},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -274,6 +285,7 @@ ListOptions ListOptionsOf(const CommandLine& cmd) {
   o.gs = cmd.gs;
   o.listed_g = cmd.listed_g;
   o.field_G = cmd.field_G;
+  o.regime = cmd.regime_options;
   return o;
 }
 
@@ -368,6 +380,21 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
       case kOptLine:
         out.lines.emplace_back(optarg);
         break;
+      case kOptRegime:
+        seen.list_option = true;
+        out.regime = ParseRegimeName(optarg);
+        if (!out.regime) {
+          return ParseError("--regime '" + Shown(optarg) + "' is not one of weak paschen-back auto");
+        }
+        break;
+      case kOptLevels:
+        seen.list_option = true;
+        out.levels = optarg;
+        break;
+      case kOptEnergies:
+        seen.list_option = true;
+        out.energies.emplace_back(optarg);
+        break;
       case kOptFormat:
       case kOptGs:
       case kOptG:
@@ -415,6 +442,10 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.mask &&
       !seen.help && !seen.version) {
     return ParseError("--format, --gs, --g and --field need --json, --csv, --view, --svg or --mask");
+  }
+  if (out.regime && !out.field_G) return ParseError("--regime needs --field");
+  if ((!out.levels.empty() || !out.energies.empty()) && !out.regime) {
+    return ParseError("--levels and --energies need --regime");
   }
   if (Error e = CheckSelectOptions(seen, out); !e.ok()) return e;
   if (seen.help) {

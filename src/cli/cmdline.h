@@ -3,6 +3,7 @@
 // always has (report, then display); this module is for every other start.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ struct CommandLine {
   Selection selection;
   std::string regions_file;          // --exclude-regions FILE
   bool all_species = false;          // --all-species
+  std::optional<RegimeMode> regime;  // --regime NAME (needs --field)
+  std::string levels;                // --levels [SPECIES=]FILE (needs --regime)
+  std::vector<std::string> energies; // --energies TERM=E1,E2,... (needs --regime)
+  // The regime's options once PrepareRegime made them (cli/regime_setup.h).
+  std::shared_ptr<const RegimeOptions> regime_options;
   // --gs, --g or --field given: the --line transitions are exported as term
   // pairs of a line list (their records carry the list's fields).
   bool list_options() const { return gs_given || listed_g || field_G.has_value(); }

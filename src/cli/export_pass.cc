@@ -12,6 +12,7 @@
 #include "cli/line_loop.h"
 #include "cli/list_pipeline.h"
 #include "cli/mask_pass.h"
+#include "cli/regime_setup.h"
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
@@ -54,10 +55,11 @@ int InputFailed(const Error& e, const std::string& name, int code) {
 // thread where given.
 class ExportSink {
  public:
-  ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos)
+  ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos,
+             bool regime = false)
       : json_(text, memos != nullptr ? &memos->json : nullptr),
         csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr,
-             mode == RunMode::kCsvLines),
+             mode == RunMode::kCsvLines, regime),
         csv_mode_(mode == RunMode::kCsv || mode == RunMode::kCsvLines) {}
   LineSink& sink() { return csv_mode_ ? static_cast<LineSink&>(csv_) : json_; }
 
@@ -105,7 +107,7 @@ int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& cou
 // cli/list_pipeline.h).
 int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& out) {
   std::string header;
-  ExportSink(mode, true, header, nullptr).sink().Begin();
+  ExportSink(mode, true, header, nullptr, in.options().regime != nullptr).sink().Begin();
   Write(out, header);
   if (WriteFailed(out)) return FailedWriteCode(out);  // before any helper writes
   ListBatch* b = &pipe.Fill();
@@ -125,7 +127,7 @@ int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& ou
 ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::string name) {
   return [mode, options, name = std::move(name)](ListBatch& b, HelperMemos& memos) {
     RecordsSource source(b.records, options, name, &memos.lines);
-    ExportSink sink(mode, true, b.text, &memos);
+    ExportSink sink(mode, true, b.text, &memos, options.regime != nullptr);
     JoinOptions o;
     o.notes = &b.notes;
     o.whole = false;
@@ -153,8 +155,11 @@ int ExportFiles(const CommandLine& cmd, Writer& out) {
   std::string text;
   auto memos = std::make_unique<HelperMemos>();
   ExportSink base(cmd.mode, true, text, memos.get());
-  FileColumnSink sink(base.sink(), text,
-                      cmd.mode == RunMode::kCsv || cmd.mode == RunMode::kCsvLines, true);
+  const bool csv = cmd.mode == RunMode::kCsv || cmd.mode == RunMode::kCsvLines;
+  const bool per_line = cmd.mode == RunMode::kCsvLines;
+  FileColumnSink sink(base.sink(), text, csv,
+                      FileColumnSink::Padding(per_line ? kCsvListLinesHeader : kCsvListHeader,
+                                              per_line ? kCsvLinesHeader : kCsvHeader));
   (void)sink.Begin();
   Write(out, text);
   text.clear();
@@ -202,7 +207,7 @@ int ExportPairs(const CommandLine& cmd, Writer& out) {
   PairSource pairs(cmd.lines, cmd.list_options() ? &options : nullptr);
   SelectedSource source(pairs, cmd.selection);
   std::string text;
-  ExportSink sink(cmd.mode, cmd.list_options(), text, nullptr);
+  ExportSink sink(cmd.mode, cmd.list_options(), text, nullptr, options.regime != nullptr);
   JoinOptions o;
   o.text = &text;
   o.out = &out;
@@ -226,6 +231,13 @@ int ShowPairs(const CommandLine& cmd, Writer& out) {
 
 }  // namespace
 
+std::string InputOpenLine(const CommandLine& cmd, const Error& e) {
+  std::string line = ErrorLine(SystemError(e.errnum, {}, cmd.file));
+  // No FILE given and no KAPTST.DAT here: a list piped in needs '-'.
+  if (cmd.files.empty() && e.errnum == ENOENT) line.insert(line.size() - 1, kNoFileHint);
+  return line;
+}
+
 int ExportLines(FileSource& in, RunMode mode, Writer& out, bool flush_each) {
   CommandLine cmd;
   cmd.mode = mode;
@@ -248,7 +260,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   }
   std::string text;
   auto memos = list ? std::make_unique<HelperMemos>() : nullptr;
-  ExportSink sink(cmd.mode, list, text, memos.get());
+  ExportSink sink(cmd.mode, list, text, memos.get(), in.options().regime != nullptr);
   JoinOptions o;
   o.text = &text;
   o.out = &out;
@@ -277,14 +289,8 @@ static int RunExport(const CommandLine& cmd, Writer& out) {
   if (cmd.files.size() > 1) return ExportFiles(cmd, out);
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    if (cmd.files.empty() && e.errnum == ENOENT) {
-      // No FILE given and no KAPTST.DAT here: a list piped in needs '-'.
-      std::string line = ErrorLine(SystemError(e.errnum, {}, cmd.file));
-      line.insert(line.size() - 1, kNoFileHint);
-      WriteStderr(line);
-      return kExitOpen;
-    }
-    return InputFailed(e, cmd.file, kExitOpen);
+    WriteStderr(InputOpenLine(cmd, e));
+    return kExitOpen;
   }
   if (!in.refusal().empty()) {
     WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
@@ -298,6 +304,10 @@ static int RunExport(const CommandLine& cmd, Writer& out) {
 
 int RunCommand(const CommandLine& given) {
   CommandLine cmd = given;
+  if (const Error e = PrepareRegime(cmd); !e.ok()) {
+    WriteStderr(ErrorLine(e));
+    return kExitOpen;
+  }
   if (int code = 0; !LoadRegions(cmd, code)) return code;
   Writer out;
   OpenWriterFd(out, STDOUT_FILENO);

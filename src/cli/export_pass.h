@@ -2,6 +2,8 @@
 // transitions as JSON Lines or CSV, and the --line report blocks.
 #pragma once
 
+#include <string>
+
 #include "cli/cmdline.h"
 #include "files/writer.h"
 #include "sources/line_source.h"
@@ -18,6 +20,11 @@ namespace zeeman {
 // <error>" when the output fails (its errno).  A reader that went away (a
 // closed pipe) ends the run at once, quietly, with exit code 0.
 int RunCommand(const CommandLine& cmd);
+
+// The line on standard error for the input of `cmd` that cannot be opened:
+// "zeeman: FILE: <system error>", and where no FILE was given and no
+// KAPTST.DAT is there, that '-' reads standard input.
+std::string InputOpenLine(const CommandLine& cmd, const Error& e);
 
 // The export of one input in the fixed columns (`in` opened with
 // ListFormat::kFixed): every line (empty lines and lines beginning with '#'

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/export_pass.h"
 #include "cli/line_loop.h"
 #include "files/fileio.h"
 #include "select/selected_source.h"
@@ -42,7 +43,7 @@ int SvgPairs(const CommandLine& cmd) {
 int SvgFile(const CommandLine& cmd) {
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
+    WriteStderr(InputOpenLine(cmd, e));
     return kExitOpen;
   }
   if (!in.refusal().empty()) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "cli/export_pass.h"
 #include "core/level.h"
 #include "figure/figure_out.h"
 #include "files/fileio.h"
@@ -192,7 +193,7 @@ int RunView(const CommandLine& cmd) {
     if (from_pipe) {
       in.OpenMemory(piped, cmd.file, cmd.format, options);
     } else if (const Error e = in.Open(cmd.file.c_str(), cmd.format, options); !e.ok()) {
-      WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
+      WriteStderr(InputOpenLine(cmd, e));
       return 1;
     }
     if (!in.refusal().empty()) {
@@ -201,6 +202,17 @@ int RunView(const CommandLine& cmd) {
     }
     in.set_finish_after_failed_read(false);
     input = select(std::make_unique<Borrowed>(in), in.format() == ListFormat::kFixed);
+  }
+  if (options.regime && options.field_G) {
+    const std::shared_ptr<const RegimeOptions> regime = options.regime;
+    const Rat gs = options.gs;
+    input.at_field = [regime, gs](const Line& line, double factor) {
+      Line out = line;
+      if (!out.list || !out.list->field_G) return out;
+      out.list->field_G = *out.list->field_G * factor;
+      ApplyRegime(*regime, *out.list->field_G, gs, out);
+      return out;
+    };
   }
   // Lives until the process ends: the break key and the termination hooks
   // may end the program from anywhere while it is in use.

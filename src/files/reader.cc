@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeeman {
 
@@ -37,6 +42,28 @@ bool OnlyBlanks(const TextLine& line) {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The first byte above 0x7F in [p, end), or end: 64 bytes at a time (their
+// top bits OR-ed, then gathered by SSE2's movemask where there is one),
+// then eight, then one.
+const char* FindHighByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 64; p += 64) {
+    const auto load = [p](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    };
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if ((w & 0x8080808080808080u) != 0) break;
+  }
+  while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
 
 // Appends what of [p, p + n) still fits the line.
 void Keep(TextLine& line, const char* p, std::size_t n) {
@@ -110,6 +137,7 @@ Error Reader::Close() {
   fd_ = -1;
   buf_ = nullptr;
   pos_ = len_ = 0;
+  next_cr_ = next_z_ = next_high_ = nullptr;
   ended_ = false;
   regular_ = false;
   failed_ = 0;
@@ -135,6 +163,7 @@ bool Reader::Fill() {
   }
   pos_ = 0;
   len_ = static_cast<std::size_t>(n);
+  next_cr_ = next_z_ = next_high_ = nullptr;
   return true;
 }
 
@@ -209,10 +238,19 @@ void Reader::EndAtCtrlZ() {
   pos_ = len_;
 }
 
+const char* Reader::NextOf(const char*& cache, char c, const char* start, const char* end) {
+  if (cache == nullptr || cache < start) {
+    cache = static_cast<const char*>(std::memchr(start, c, static_cast<std::size_t>(end - start)));
+    if (cache == nullptr) cache = end;
+  }
+  return cache;
+}
+
 bool Reader::ReadLfText(TextLine& line) {
   line.len = 0;
   line.ended_by_cr = false;
   line.cut = false;
+  line.high = false;
   if (first_lf_line_) SkipByteOrderMark();
   if (skip_lf_) {
     skip_lf_ = false;
@@ -230,15 +268,19 @@ bool Reader::ReadLfText(TextLine& line) {
   for (;;) {
     if (!HaveByte()) return failed_ == 0;  // the last line, without a line end
     const char* start = buf_ + pos_;
-    const std::size_t avail = len_ - pos_;
-    const char* lf = static_cast<const char*>(std::memchr(start, kLF, avail));
-    const char* stop = lf != nullptr ? lf : start + avail;
-    const char* cr = static_cast<const char*>(
-        std::memchr(start, kCR, static_cast<std::size_t>(stop - start)));
+    const char* const end = buf_ + len_;
+    const char* lf = static_cast<const char*>(std::memchr(start, kLF, len_ - pos_));
+    const char* stop = lf != nullptr ? lf : end;
+    // A block's next CR, Ctrl-Z and byte above 0x7F are looked for once, not
+    // once a line: a list holds few or none of them.
+    const char* cr = NextOf(next_cr_, kCR, start, end);
+    cr = cr < stop ? cr : nullptr;
     if (cr != nullptr) stop = cr;
-    const char* z = static_cast<const char*>(
-        std::memchr(start, kCtrlZ, static_cast<std::size_t>(stop - start)));
+    const char* z = NextOf(next_z_, kCtrlZ, start, end);
+    z = z < stop ? z : nullptr;
     if (z != nullptr) stop = z;
+    if (next_high_ == nullptr || next_high_ < start) next_high_ = FindHighByte(start, end);
+    if (next_high_ < stop) line.high = true;
     const std::size_t n = static_cast<std::size_t>(stop - start);
     KeepLong(line, start, n, max_lf_line_);
     pos_ += n;

@@ -53,6 +53,7 @@ struct TextLine {
   std::size_t len = 0;
   bool ended_by_cr = false;  // ReadCrLine: a CR ended it (not a Ctrl-Z or the end)
   bool cut = false;          // ReadLfLine: the line went on past the most that is kept
+  bool high = false;         // ReadLfLine: the line holds a byte above 0x7F
   char text[kMaxLine];
   std::string longer;        // the line, where it is longer than kMaxLine
   std::string_view view() const {
@@ -134,6 +135,9 @@ class Reader {
   bool RestHoldsText();
   void SkipByteOrderMark();
   bool ReadLfText(TextLine& line);
+  // The first `c` in [start, end) (the buffer's end), or end, kept in `cache`
+  // until the reader passes it.
+  static const char* NextOf(const char*& cache, char c, const char* start, const char* end);
   void EndAtCtrlZ();
 
   bool open_ = false;
@@ -142,6 +146,11 @@ class Reader {
   char* own_buf_ = nullptr;  // the buffer of a descriptor
   const char* buf_ = nullptr;
   std::size_t pos_ = 0, len_ = 0;
+  // The buffer's next CR, Ctrl-Z and byte above 0x7F from where the export's
+  // rules last looked (its end for none); null where not looked for.
+  const char* next_cr_ = nullptr;
+  const char* next_z_ = nullptr;
+  const char* next_high_ = nullptr;
   bool ended_ = false;  // no more bytes will come
   bool regular_ = false;  // the descriptor is a regular file
   bool first_lf_line_ = true;  // ReadLfLine has not read yet

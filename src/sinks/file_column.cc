@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sinks/csv_sink.h"
 #include "text/json_csv.h"
 
 namespace zeeman {
@@ -13,9 +12,13 @@ long Commas(std::string_view s) { return static_cast<long>(std::count(s.begin(),
 
 }  // namespace
 
-FileColumnSink::FileColumnSink(LineSink& inner, std::string& text, bool csv, bool list_columns)
-    : inner_(inner), text_(text), csv_(csv), list_columns_(list_columns) {
-  if (csv_ && list_columns_) padding_.assign(Commas(kCsvListHeader) - Commas(kCsvHeader), ',');
+FileColumnSink::FileColumnSink(LineSink& inner, std::string& text, bool csv, long padding)
+    : inner_(inner), text_(text), csv_(csv) {
+  if (csv_ && padding > 0) padding_.assign(static_cast<std::size_t>(padding), ',');
+}
+
+long FileColumnSink::Padding(std::string_view list_header, std::string_view header) {
+  return Commas(list_header) - Commas(header);
 }
 
 Error FileColumnSink::Begin() {

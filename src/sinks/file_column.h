@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sinks/sink.h"
 
@@ -14,9 +15,13 @@ namespace zeeman {
 class FileColumnSink : public LineSink {
  public:
   // `inner` writes into `text`; `csv` says which it is.  A CSV with the line
-  // lists' columns (`list_columns`) pads the rows of fixed-column lines to
-  // the header's columns, so that files of both kinds make one table.
-  FileColumnSink(LineSink& inner, std::string& text, bool csv, bool list_columns);
+  // lists' columns pads the rows of fixed-column lines with the `padding`
+  // empty fields those lack, so that files of both kinds make one table.
+  FileColumnSink(LineSink& inner, std::string& text, bool csv, long padding);
+
+  // The padding of a CSV whose header is `list_header`, for the rows of
+  // fixed-column lines, whose own header is `header`.
+  static long Padding(std::string_view list_header, std::string_view header);
 
   Error Begin() override;
   Error Put(const Line& line) override;
@@ -28,7 +33,7 @@ class FileColumnSink : public LineSink {
 
   LineSink& inner_;
   std::string& text_;
-  bool csv_, list_columns_;
+  bool csv_;
   std::string file_, prefix_;  // the last file named, and its text
   std::string padding_;        // the empty list columns of a fixed line's row
 };

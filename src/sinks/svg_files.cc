@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "figure/figure_out.h"
+#include "figure/levels_diagram.h"
 #include "figure/svg.h"
 #include "files/writer.h"
 
@@ -37,10 +38,28 @@ SvgFiles SvgFiles::File(std::string path) { return SvgFiles(std::move(path), fal
 
 Error SvgFiles::Begin() { return directory_ ? MakeDirectory(path_) : Error{}; }
 
+// The file of a line's levels diagram beside its figure's: "line-3.svg" ->
+// "line-3-levels.svg", "out.svg" -> "out-levels.svg", "out" -> "out-levels".
+std::string LevelsPath(const std::string& figure) {
+  const std::size_t slash = figure.rfind('/');
+  const std::size_t dot = figure.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return figure + "-levels";
+  return figure.substr(0, dot) + "-levels" + figure.substr(dot);
+}
+
 Error SvgFiles::Put(const Line& line) {
   if (with_pattern_ && (!line.read || ComponentsOf(line).empty())) return {};
   const std::string svg = FigureSvg(LayoutFigure(FigureInputOfLine(line)));
-  return WriteTextFile(directory_ ? InDirectory(path_, line.origin.number) : path_, svg);
+  const std::string path = directory_ ? InDirectory(path_, line.origin.number) : path_;
+  if (Error e = WriteTextFile(path, svg); !e.ok()) return e;
+  const FieldPattern* f = line.field.get();
+  if (f == nullptr || !f->lower_term || !f->upper_term || !line.list || !line.list->field_G) return {};
+  const FigureNames names = FigureNamesOf(line);
+  const std::string caption = names.lower + " \xE2\x80\x93 " + names.upper +
+                              (names.source.empty() ? "" : ", " + names.source);
+  return WriteTextFile(LevelsPath(path),
+                       LevelsDiagramSvg(*f->lower_term, *f->upper_term, *line.list->field_G,
+                                        RatToDouble(f->gs), caption));
 }
 
 Error WriteTextFile(const std::string& path, std::string_view text) {

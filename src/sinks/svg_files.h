@@ -6,7 +6,10 @@
 // 0777 before the umask), and with `with_pattern` only the lines that parse
 // and have components get a file.  Into one file: every line's figure goes
 // to that file (the last one stays).  A file is created or replaced with
-// mode 0644 before the umask.  Errors: the Error of the mkdir, open, write
+// mode 0644 before the umask.  A line whose field part (--regime) knows its
+// two terms' energies also gets its levels against the field
+// (figure/levels_diagram.h) in the same name with "-levels" before its
+// extension.  Errors: the Error of the mkdir, open, write
 // or close that failed, its file the path.
 #pragma once
 

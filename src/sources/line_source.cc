@@ -9,7 +9,9 @@ namespace {
 // A record's texts as UTF-8 (ListTextAsUtf8): a list's text is UTF-8 where
 // valid, else Latin-1.
 void RecordAsUtf8(ListRecord& r) {
-  for (std::string* s : {&r.species, &r.text, &r.comment, &r.error.reason}) ListTextAsUtf8(*s);
+  for (std::string* s :
+       {&r.species, &r.text, &r.comment, &r.error.reason, &r.note, &r.listed.reference})
+    ListTextAsUtf8(*s);
   for (ListLevel* l : {&r.lower, &r.upper}) {
     for (std::string* s : {&l->j, &l->coupling, &l->configuration, &l->term, &l->label})
       ListTextAsUtf8(*s);
@@ -56,12 +58,14 @@ bool FileSource::NextText(std::string_view& text, long& number, bool& cut) {
     text = head_.lines[head_at_];
     cut = head_.cut[head_at_] != 0;
     number = head_.numbers[head_at_++];
+    if (HasHighByte(text)) high_line_ = number;
     return true;
   }
   if (in_.is_open() && in_.ReadLfLine(text_)) {
     text = text_.view();
     cut = text_.cut;
     number = next_++;
+    if (text_.high) high_line_ = number;
     return true;
   }
   if (in_.failed()) read_error_ = in_.TakeError();
@@ -107,13 +111,21 @@ void FileSource::FeedLine(std::string_view text, long number, bool cut,
   } else {
     parser_->Feed(text, number, out);
   }
-  for (std::size_t i = had; i < out.size(); ++i) RecordAsUtf8(out[i]);
+  if (high_line_ != 0) Utf8Records(out, had);
 }
 
 void FileSource::FinishList(std::vector<ListRecord>& out) {
   const std::size_t had = out.size();
   parser_->Finish(out);
-  for (std::size_t i = had; i < out.size(); ++i) RecordAsUtf8(out[i]);
+  if (high_line_ != 0) Utf8Records(out, had);
+}
+
+// A record's lines run from its first to the last line fed: only one that
+// holds the last line with a byte above 0x7F can have text to convert.
+void FileSource::Utf8Records(std::vector<ListRecord>& out, std::size_t from) {
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (high_line_ >= out[i].line) RecordAsUtf8(out[i]);
+  }
 }
 
 void FileSource::FeedList() {

@@ -91,6 +91,7 @@ class FileSource : public LineSource {
   // UTF-8 (RecordAsUtf8).
   void FeedLine(std::string_view text, long number, bool cut, std::vector<ListRecord>& out);
   void FinishList(std::vector<ListRecord>& out);
+  void Utf8Records(std::vector<ListRecord>& out, std::size_t from);
   // Feeds the list's parser until it gives records or the input ends (then
   // its last ones, and finished_).
   void FeedList();
@@ -102,6 +103,7 @@ class FileSource : public LineSource {
   std::optional<ListParser> parser_;
   std::string notice_;
   std::string refusal_;
+  long high_line_ = 0;  // the last line fed with a byte above 0x7F
   HeadLines head_;
   std::size_t head_at_ = 0;
   long next_ = 1;

@@ -161,17 +161,17 @@ bool MeantAsNumber(std::string_view field) {
 }
 
 std::string WavelengthProblem(std::string_view field) {
+  const std::optional<double> v = TrimmedListNumber(field);
+  if (v && *v > 0) return {};
   const std::string quoted = "the wavelength '" + std::string(field) + "' ";
-  if (const std::optional<double> v = TrimmedListNumber(field)) {
-    return *v > 0 ? std::string() : quoted + "is not positive";
-  }
+  if (v) return quoted + "is not positive";
   std::string_view bare = field;
   if (bare.starts_with('+') || bare.starts_with('-')) bare.remove_prefix(1);
   const std::string w = LowerStart(bare);
   if (w == "nan" || w == "inf") return quoted + "is not a finite number";
-  double v = 0;
+  double parsed = 0;
   const char* const begin = field.data() + (field.starts_with('+') ? 1 : 0);
-  const auto [end, ec] = std::from_chars(begin, field.data() + field.size(), v);
+  const auto [end, ec] = std::from_chars(begin, field.data() + field.size(), parsed);
   if (ec == std::errc::result_out_of_range && end == field.data() + field.size())
     return quoted + "is beyond the range of numbers";
   return quoted + "is not a number";
@@ -203,8 +203,16 @@ std::optional<double> ValdLande(std::optional<double> g) {
   return g;
 }
 
+bool HasHighByte(std::string_view s) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) high |= Load8(s.data() + i);
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080u) != 0;
+}
+
 void ListTextAsUtf8(std::string& s) {
-  if (IsUtf8(s)) return;
+  if (!HasHighByte(s) || IsUtf8(s)) return;
   std::string out;
   out.reserve(s.size() + s.size() / 2);
   for (const char c : s) {

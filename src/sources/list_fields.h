@@ -55,6 +55,9 @@ bool IsValdColumnLine(std::string_view line);
 // were written in.
 void ListTextAsUtf8(std::string& s);
 
+// Whether `s` holds a byte above 0x7F (eight bytes at a time).
+bool HasHighByte(std::string_view s);
+
 // Adds to a record's note that the column `name` holds `text`, which is not
 // a number, so it is left out ("; " between two such).
 void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);

@@ -33,8 +33,8 @@ ListFormat ReadHead(Reader& in, HeadLines& head);
 // True for a descriptor of a regular file.
 bool IsRegularFile(int fd);
 
-// The input's format: `given` where set, else told from its head (a reader
-// of memory counts as a regular file).
+// The input's format: `given` where set (nothing read, no refusal), else
+// told from its head (ReadHead).
 ListFormat InputFormat(Reader& in, const std::optional<ListFormat>& given, HeadLines& head);
 
 }  // namespace zeeman

@@ -324,9 +324,7 @@ std::string ReadShortRecordLine(RecordStart start, bool has_vmic, ListRecord& r)
 }  // namespace
 
 void ListParser::FeedVald(std::string_view line, long number, std::vector<ListRecord>& out) {
-  // Blank lines, and '#' comments such as the echo of the request that an
-  // extraction may begin with.
-  if (IsBlankText(line) || TrimLeadingBlanks(line).starts_with('#')) {
+  if (IsBlankText(line)) {
     ++frame_lines_;
     return;
   }
@@ -346,7 +344,9 @@ void ListParser::ValdFrame(std::string_view line, long number, std::vector<ListR
     r.lines = 1;
     r.error = ParseError(reason, {}, number);
   };
-  if (stage_ == Stage::kTrailer) {
+  if (stage_ == Stage::kTrailer || TrimLeadingBlanks(line).starts_with('#')) {
+    // The trailer, and '#' comments outside the records, such as the echo of
+    // the request that an extraction may begin with.
     ++frame_lines_;
   } else if (IsValdColumnLine(line)) {
     // The units as the headings write them, wherever the columns stand.
@@ -417,7 +417,7 @@ void ListParser::FeedValdLong(std::string_view line, long number, std::vector<Li
   StartRecord(pending_, number);
   pending_.lines = 1;
   pending_lines_ = 1;
-  std::string reason = WavelengthProblem(start.first);
+  std::string reason = start.first_value > 0 ? std::string() : WavelengthProblem(start.first);
   if (reason.empty()) reason = ReadLongRecordLine(start, pending_);
   if (!reason.empty()) pending_.error = ParseError(reason, {}, number);
 }
@@ -429,7 +429,7 @@ void ListParser::FeedValdShort(std::string_view line, long number, std::vector<L
   ListRecord& r = out.emplace_back();
   StartRecord(r, number);
   r.lines = 1;
-  std::string reason = WavelengthProblem(start.first);
+  std::string reason = start.first_value > 0 ? std::string() : WavelengthProblem(start.first);
   if (reason.empty()) reason = ReadShortRecordLine(start, short_has_vmic_, r);
   if (reason.empty()) reason = ShortLineProblem(start);
   if (reason.empty() && !have_units_)

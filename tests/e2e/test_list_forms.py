@@ -111,6 +111,8 @@ def test_without_file_and_kaptst_it_says_that_dash_reads_standard_input(zeeman_b
     assert done.stderr.decode() == (
         "zeeman: KAPTST.DAT: No such file or directory (no FILE was given, so KAPTST.DAT in the "
         "current directory is read; '-' reads standard input: cat LIST | zeeman --json -)\n")
+    svg = run(zeeman_bin, workdir, "--svg", "figs", input=SHORT.encode())
+    assert (svg.returncode, svg.stderr) == (1, done.stderr)
     assert run(zeeman_bin, workdir, "--json", "missing.vald").stderr == \
         b"zeeman: missing.vald: No such file or directory\n"
 

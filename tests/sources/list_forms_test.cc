@@ -52,7 +52,7 @@ TEST(ValdForms, FrameLinesAreNoRecords) {
        std::string(kLongHead) + kLongRecord + trailer, {3}},
       {"short, a request echo first", ListFormat::kValdShort,
        echo + kShortHead + kShortRecord, {6}},
-      {"long, comments inside and between records", ListFormat::kValdLong,
+      {"long, comments before and between records", ListFormat::kValdLong,
        std::string(kLongHead) + "# first\n" + kLongRecord + "#\n" + kLongRecord, {4, 9}},
   };
   for (const auto& c : kCases) {
