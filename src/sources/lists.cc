@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "sources/list_fields.h"
+#include "text/visible.h"
 
 namespace zeeman {
 
@@ -31,6 +33,38 @@ bool IsGfallLine(std::string_view line) {
   std::vector<ListRecord> out;
   p.Feed(line, 1, out);
   return out.size() == 1 && out[0].error.ok();
+}
+
+// Text from a file is data: a record whose text field holds a control
+// character (text/visible.h: C0 but tab, DEL, C1 as a raw byte or as
+// U+0080-U+009F) is refused, the field and the character quoted visibly.
+void RefuseControls(ListRecord& r) {
+  if (!r.error.ok()) return;
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"the species", &r.species},
+      {"the text", &r.text},
+      {"the comment", &r.comment},
+      {"the lower level's J", &r.lower.j},
+      {"the lower level's coupling", &r.lower.coupling},
+      {"the lower level's configuration", &r.lower.configuration},
+      {"the lower level's term", &r.lower.term},
+      {"the lower level's label", &r.lower.label},
+      {"the upper level's J", &r.upper.j},
+      {"the upper level's coupling", &r.upper.coupling},
+      {"the upper level's configuration", &r.upper.configuration},
+      {"the upper level's term", &r.upper.term},
+      {"the upper level's label", &r.upper.label},
+  };
+  for (const auto& [name, field] : fields) {
+    const ControlFound c = FindControl(*field);
+    if (!c.found) continue;
+    r.error = ParseError(std::string(name) + " '" + VisibleText(*field) +
+                             "' holds the control character " +
+                             VisibleText(field->substr(c.at, c.size)) +
+                             "; a list's text may hold no control characters",
+                         {}, r.line);
+    return;
+  }
 }
 
 }  // namespace
@@ -98,17 +132,23 @@ void ListParser::FailPending(std::string_view reason, std::vector<ListRecord>& o
 }
 
 void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord>& out) {
+  const std::size_t before = out.size();
   switch (format_) {
     case ListFormat::kValdLong:
     case ListFormat::kValdShort:
-      return FeedVald(line, number, out);
+      FeedVald(line, number, out);
+      break;
     case ListFormat::kGfall:
-      return FeedGfall(line, number, out);
+      FeedGfall(line, number, out);
+      break;
     case ListFormat::kTermPairs:
-      return FeedTermPair(line, number, out);
+      FeedTermPair(line, number, out);
+      break;
     case ListFormat::kFixed:
-      return FeedFixed(line, number, out);
+      FeedFixed(line, number, out);
+      return;  // the columns of KAPTST.DAT are read as the report reads them
   }
+  for (std::size_t i = before; i < out.size(); ++i) RefuseControls(out[i]);
 }
 
 void ListParser::Finish(std::vector<ListRecord>& out) {
