@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <exception>
+#include <new>
 
 #include "os/writeall.h"
 
@@ -120,6 +122,17 @@ void EndProgram(int code) {
   BlockEndSignals();
   RunExitHooks();
   _exit(code);
+}
+
+void EndForMemory() {
+  EndProgramSaying(kExitNoMemory, STDERR_FILENO,
+                   "zeeman: out of memory (the address-space limit, ulimit -v, leaves the "
+                   "program too little)\n");
+}
+
+void InstallMemoryEnd() {
+  std::set_new_handler(&EndForMemory);
+  std::set_terminate(&EndForMemory);
 }
 
 void EndProgramSaying(int code, int fd, std::string_view text) {

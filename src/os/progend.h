@@ -81,6 +81,17 @@ class BreakableCall {
   BreakableCall& operator=(const BreakableCall&) = delete;
 };
 
+// The program's answer to memory it cannot have (an address-space limit):
+// the hooks run, "zeeman: out of memory ..." goes to standard error and the
+// program ends with exit code ENOMEM (12), never by abort.
+// InstallMemoryEnd makes it the end of a failed operator new and of an
+// exception that nothing catches (a std::bad_alloc thrown on purpose); the
+// program installs it before anything else is made, a library user (the
+// Python module) never does.
+inline constexpr int kExitNoMemory = 12;
+[[noreturn]] void EndForMemory();
+void InstallMemoryEnd();
+
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.
 void RunExitHooks();
