@@ -14,6 +14,7 @@
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
+#include "os/progend.h"
 #include "sinks/csv_sink.h"
 #include "sinks/json_sink.h"
 #include "sources/list_head.h"
@@ -62,6 +63,7 @@ class ExportSink {
 // warning, a read error, the exit code.
 int EndExport(const FileSource& in, Writer& out, bool bad) {
   if (!FlushText(out).ok()) return FailedWriteCode(out);
+  EndAtRecordBoundary(out);
   WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
   if (!in.read_error().ok()) return InputFailed(in.read_error(), in.name(), in.read_error().errnum);
   return bad ? kExitBadLine : 0;
@@ -71,6 +73,7 @@ int EndExport(const FileSource& in, Writer& out, bool bad) {
 // batches, and each helper joins the lines of a batch to its own sink (see
 // cli/list_pipeline.h).
 int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& out) {
+  SetOutputAtBoundary(false);  // the batches end at EndAtRecordBoundary
   std::string header;
   ExportSink(mode, true, header, nullptr).sink().Begin();
   Write(out, header);
@@ -107,6 +110,7 @@ int ExportPairs(const CommandLine& cmd, Writer& out) {
   JoinOptions o;
   o.text = &text;
   o.out = &out;
+  o.whole_records = true;
   if (!JoinLines(source, sink.sink(), o).error.ok()) return FailedWriteCode(out);
   return FlushText(out).ok() ? 0 : FailedWriteCode(out);
 }
@@ -148,6 +152,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.text = &text;
   o.out = &out;
   o.flush_each = flush_each;
+  o.whole_records = true;
   const JoinResult joined = JoinLines(in, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
   return EndExport(in, out, joined.unread);
@@ -171,12 +176,15 @@ int RunCommand(const CommandLine& cmd) {
       break;
   }
   if (!cmd.lines.empty()) {
+    if (cmd.mode != RunMode::kLineText) DeferEndSignals();
     if (const Error e = ParseLinePairs(cmd.lines); !e.ok()) {
       Say(ErrorText(e));
       return kExitUsage;
     }
     return cmd.mode == RunMode::kLineText ? ShowPairs(cmd, out) : ExportPairs(cmd, out);
   }
+  // Ctrl-C, SIGTERM and SIGHUP end an export after a whole record.
+  DeferEndSignals();
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
     return InputFailed(e, cmd.file, kExitOpen);
