@@ -38,8 +38,13 @@ bool IsGfallLine(std::string_view line) {
 // Text from a file is data: a record whose text field holds a control
 // character (text/visible.h: C0 but tab, DEL, C1 as a raw byte or as
 // U+0080-U+009F) is refused, the field and the character quoted visibly.
+// A reason that quotes the file's text (a field that is not a number) gets
+// it quoted visibly too.
 void RefuseControls(ListRecord& r) {
-  if (!r.error.ok()) return;
+  if (!r.error.ok()) {
+    r.error.reason = VisibleText(r.error.reason);
+    return;
+  }
   const std::pair<const char*, const std::string*> fields[] = {
       {"the species", &r.species},
       {"the text", &r.text},
@@ -156,6 +161,7 @@ void ListParser::Finish(std::vector<ListRecord>& out) {
     FailPending("the file ends inside the record, after " + std::to_string(pending_lines_) +
                     " of its four lines",
                 out);
+    RefuseControls(out.back());
   }
 }
 
