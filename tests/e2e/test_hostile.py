@@ -188,3 +188,19 @@ def test_in_tmux_the_pane_title_stays(zeeman_bin, workdir, tmp_path, args):
         assert "\x1b" not in shown
     finally:
         tmux(sock, "kill-server")
+
+
+@pytest.mark.xfail(reason="figure files are still created through a link that is in the "
+                   "directory; passes once they are created without following links",
+                   strict=False)
+def test_a_link_planted_in_the_figure_directory_is_not_followed(zeeman_bin, workdir, tmp_path):
+    victim = tmp_path / "victim"
+    victim.write_bytes(b"keep me\n")
+    figures = workdir.path / "figs"
+    figures.mkdir()
+    os.symlink(victim, figures / "line-1.svg")
+    (workdir.path / "pairs.txt").write_bytes(b"5P1 5D0\n2S1/2 2P3/2\n")
+    subprocess.run([zeeman_bin, "--svg", "figs", "pairs.txt"], cwd=str(workdir.path),
+                   env=program_env(), capture_output=True, timeout=10)
+    assert victim.read_bytes() == b"keep me\n"
+    assert (figures / "line-2.svg").read_bytes().startswith(b"<")
