@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,23 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
   errno = EEXIST;
   return -1;
 }
+
+// Holds the end signals and the break key back for its life.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace
 
@@ -93,6 +112,8 @@ Error ReportFile::Open(const char* name, const Reader& input) {
   if (!existing || S_ISREG(st.st_mode)) {
     char resolved[PATH_MAX];
     target_ = existing && realpath(name, resolved) != nullptr ? std::string(resolved) : name_;
+    // No end signal between the temporary's creation and its exit hook.
+    const EndSignalsHeld held;
     const int tmp = CreateTemporary(target_, existing ? 0600 : 0666, temp_);
     if (tmp >= 0) {
       if (existing) {

@@ -4,9 +4,7 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "text/translit.h"
@@ -140,13 +138,19 @@ const char* UseEnvironmentLocale() {
 }
 
 Cp866Text::Cp866Text(const char* utf8) {
-  std::string_view text(utf8);
-  long n = Utf8ToCp866(text, bytes_, sizeof bytes_);
-  if (n < 0) {
-    std::fprintf(stderr, "zeeman: cannot convert text to CP866: %s\n", utf8);
-    std::abort();
+  const std::string_view text(utf8);
+  for (std::size_t i = 0; i < text.size() && size_ < sizeof bytes_;) {
+    char32_t c = 0;
+    std::size_t n = DecodeUtf8(text, i, c);
+    char byte[1] = {'?'};
+    if (n == 0) {
+      n = 1;
+    } else if (Utf8ToCp866(text.substr(i, n), byte, 1) != 1) {
+      byte[0] = '?';
+    }
+    bytes_[size_++] = byte[0];
+    i += n;
   }
-  size_ = static_cast<std::size_t>(n);
 }
 
 std::string Cp866AsClosedUtf8(std::string_view cp866) {
