@@ -69,7 +69,8 @@ bool TextsHoldControl(const ListRecord& r) {
         HoldsControl(l->term) || HoldsControl(l->label))
       return true;
   }
-  return HoldsControl(r.species) || HoldsControl(r.text) || HoldsControl(r.comment);
+  return HoldsControl(r.species) || HoldsControl(r.text) || HoldsControl(r.comment) ||
+         HoldsControl(r.listed.reference);
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text from the file is data: a record with a control character in a
     // text field is refused, and a reason quotes it visibly.
     if (format != ListFormat::kFixed) FUZZ_CHECK(!r.error.ok() || !TextsHoldControl(r));
-    FUZZ_CHECK(!HoldsControl(r.error.reason));
+    FUZZ_CHECK(!HoldsControl(r.error.reason) && !HoldsControl(r.note));
     last = r.line;
     accounted += r.lines;
   }

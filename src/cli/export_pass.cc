@@ -49,8 +49,9 @@ class ExportSink {
  public:
   ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos)
       : json_(text, memos != nullptr ? &memos->json : nullptr),
-        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr),
-        csv_mode_(mode == RunMode::kCsv) {}
+        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr,
+             mode == RunMode::kCsvLines),
+        csv_mode_(mode == RunMode::kCsv || mode == RunMode::kCsvLines) {}
   LineSink& sink() { return csv_mode_ ? static_cast<LineSink&>(csv_) : json_; }
 
  private:

@@ -312,7 +312,7 @@ Parity ParityOf(bool odd_mark, const DesignationOptions& o) {
 }
 
 void SetFactor(DesignatedLevel& out, const DesignationOptions& options) {
-  Rat g;
+  BigRat g;
   Error e = LevelG(out.momenta, options.gs, g);
   if (e.ok()) {
     out.g = g;

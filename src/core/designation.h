@@ -48,7 +48,7 @@ struct DesignatedLevel {
   Rat J;
   std::optional<Rat> L, S;    // LS only
   CoupledLevel momenta;       // the scheme's quantum numbers, as far as read
-  std::optional<Rat> g;
+  std::optional<BigRat> g;
   std::string reason;         // why g is empty; empty when g is set
 };
 

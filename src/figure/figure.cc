@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/splitting.h"
+
 namespace zeeman {
 
 namespace {
@@ -125,7 +127,7 @@ std::string WithMinus(std::string s) {
   return s;
 }
 
-std::string Exact(Rat r) { return WithMinus(RatText(r)); }
+std::string Exact(const BigRat& r) { return WithMinus(RatText(r)); }
 
 // Fixed with `decimals` places; "-0" becomes "0".
 std::string Fixed(double v, int decimals) {
@@ -188,7 +190,7 @@ FigText Text(double x, double y, double size, FigAnchor a, FigRole role, Spans s
 Spans Plain(std::string s) { return {FigSpan{std::move(s), FigScript::kNormal}}; }
 
 // "g" with a subscript, then the value.
-Spans Factor(const char* sub, const std::optional<Rat>& v) {
+Spans Factor(const char* sub, const std::optional<BigRat>& v) {
   Spans s{{"g", FigScript::kNormal}, {sub, FigScript::kSub}};
   s.push_back({v ? " = " + Exact(*v) : ": none", FigScript::kNormal});
   return s;
@@ -336,7 +338,8 @@ double PlaceCaption(const FigureInput& in, Figure& f) {
 
 struct Bar {
   bool pi;
-  Rat shift, strength;
+  BigRat shift;
+  Rat strength;
   double x = 0;
   // The label: exact or decimal, its row, whether it is shown.
   bool exact = true, shown = true;
@@ -549,7 +552,8 @@ Figure LayoutFigure(const FigureInput& in) {
   std::optional<double> angstrom = Angstrom(in);
   double field = in.field_gauss.value_or(0);
   bool lambda_scale = angstrom && std::isfinite(field) && field > 0;
-  double mA_per_unit = lambda_scale ? kLorentzWavenumber * 1e-5 * *angstrom * *angstrom * field : 0;
+  const bool air = in.wavelength_unit.find("air") != std::string::npos;
+  double mA_per_unit = lambda_scale ? MilliAPerGauss(*angstrom, air) * field : 0;
   // A scale of 10^-3 mA or of a thousand A across shows nothing a reader can use.
   double mA_across = mA_per_unit * largest_shift;
   lambda_scale = lambda_scale && std::isfinite(mA_across) && mA_across >= 1e-3 && mA_across <= 1e7;
@@ -654,10 +658,20 @@ Figure LayoutFigure(const FigureInput& in) {
   f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
   f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
                          Plain("line centre")));
+  lx += 30 + TextWidth(Plain("line centre"), kLabelSize) + 20;
+  double legend_end = fr.right;
   if (left_out > 0) {
-    f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote,
-                           Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
-                                 " left out for room")));
+    const Spans note = Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
+                             " left out for room");
+    f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote, note));
+    legend_end -= TextWidth(note, kLabelSize) + 20;
+  }
+  // The polarisation of the sigma components (dM = Mu - Ml): sigma+ is dM =
+  // +1, on the side of positive shift (higher energy) where g > 0.
+  const Spans polarisation = Plain("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
+  if (!sigmas.empty() && lx + TextWidth(polarisation, kLabelSize) <= legend_end) {
+    f.texts.push_back(
+        Text(lx, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend, polarisation));
   }
 
   // The wavelength scale above, and the table beside.

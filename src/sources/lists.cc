@@ -41,6 +41,7 @@ bool IsGfallLine(std::string_view line) {
 // A reason that quotes the file's text (a field that is not a number) gets
 // it quoted visibly too.
 void RefuseControls(ListRecord& r) {
+  r.note = VisibleText(r.note);  // it quotes a column that does not read
   if (!r.error.ok()) {
     r.error.reason = VisibleText(r.error.reason);
     return;
@@ -49,6 +50,7 @@ void RefuseControls(ListRecord& r) {
       {"the species", &r.species},
       {"the text", &r.text},
       {"the comment", &r.comment},
+      {"the reference", &r.listed.reference},
       {"the lower level's J", &r.lower.j},
       {"the lower level's coupling", &r.lower.coupling},
       {"the lower level's configuration", &r.lower.configuration},

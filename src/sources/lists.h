@@ -73,6 +73,8 @@ struct ListLevel {
   std::string term;                // as written: "v3D*", "(7/2,3/2)", "3+[1+]"
   std::string label;               // gfall: the label field, blanks trimmed
   std::optional<double> listed_g;  // the list's Landé factor; none for 99.000
+  std::optional<double> hyperfine_shift_mK;  // gfall: the level's hyperfine shift
+  std::optional<int> nlte_index;             // gfall: its non-LTE level index (0: none)
 };
 
 // One transition of a list, or the error of a record that cannot be read.
@@ -95,6 +97,11 @@ struct ListRecord {
   // listed_g is set from them only where even_level is known.
   std::optional<double> listed_g_even, listed_g_odd;
   EvenLevel even_level = EvenLevel::kUnknown;
+  ListedFields listed;  // damping, depth, references, gfall's isotope columns
+  // Such a column that does not read is left out, and said here ("the
+  // Stark damping '-5.2x' is not a number, so it is left out"); the record
+  // is read all the same, as nothing of its pattern depends on it.
+  std::string note;
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
 };

@@ -11,6 +11,7 @@ namespace zeeman {
 namespace {
 
 std::string Text(const std::optional<Rat>& r) { return r ? RatText(*r) : "-"; }
+std::string Text(const std::optional<BigRat>& r) { return r ? RatText(*r) : "-"; }
 
 DesignationOptions Marked() {
   DesignationOptions o;

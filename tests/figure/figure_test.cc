@@ -155,6 +155,28 @@ TEST(LayoutFigure, BarsSummedAtTheirShiftsAndScaledToTheStrongest) {
   EXPECT_EQ(Lines(f, FigStyle::kBarSigma).size(), 2u);
 }
 
+// The legend's polarisation holds for the pattern drawn: the dM = +1
+// components' mean shift, weighted by strength, is g_eff, so for g > 0 they
+// lie on the side of positive shift (drawn right of the centre).
+TEST(LayoutFigure, TheLegendsSigmaPlusIsOnThePositiveSideForPositiveG) {
+  for (const char* pair : {"1P1 1D2", "2S1/2 2P3/2", "3P2 3D3", "5P1 5D0", "2D5/2 2P3/2"}) {
+    SCOPED_TRACE(pair);
+    Line line;
+    LineFromPair(1, pair, line);
+    ASSERT_TRUE(line.g_eff && RatToDouble(*line.g_eff) > 0);
+    double mean = 0;
+    for (const ZeemanComponent& c : ComponentsOf(line)) {
+      if (c.dM == 1) mean += RatToDouble(c.shift) * RatToDouble(c.strength);
+    }
+    EXPECT_NEAR(mean, RatToDouble(*line.g_eff), 1e-12);
+    const Figure f = LayoutFigure(Input(pair));
+    EXPECT_GT(Shift(f, f.scale.centre_x + 1), 0);
+    const std::vector<FigText> legend = Texts(f, FigRole::kLegend);
+    ASSERT_FALSE(legend.empty());
+    EXPECT_EQ(PlainText(legend.back()), "\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
+  }
+}
+
 TEST(LayoutFigure, LabelsAreExactFractionsWhereThereIsRoom) {
   Figure f = LayoutFigure(Input("2S1/2 2P3/2"));  // Na D2
   std::multiset<std::string> shifts, strengths;
@@ -253,7 +275,17 @@ TEST(LayoutFigure, WavelengthScaleAndTable) {
       EXPECT_TRUE(table.empty()) << k.unit;
       continue;
     }
-    double a = 4.6686447783e-10 * k.angstrom * k.angstrom * 3000;  // mA per Lorentz unit
+    // mA per Lorentz unit: K n lambda^2 B, n the index of standard air at
+    // the vacuum wavelength n lambda (Edlen's formula) for a wavelength in
+    // air, 1 otherwise.
+    double n = 1;
+    if (std::string(k.unit).find("air") != std::string::npos) {
+      for (int i = 0; i < 5; ++i) {
+        const double s2 = 1e8 / (n * k.angstrom * n * k.angstrom);
+        n = 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+      }
+    }
+    double a = 4.6686447783e-10 * n * k.angstrom * k.angstrom * 3000;
     // The upper scale's numbers in mA at their shifts (red to the left).
     int numbers = 0;
     for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
@@ -290,9 +322,34 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
     EXPECT_EQ(reason, in.problem) << pair;
     ExpectInsideAndApart(f, pair);
   }
+  // A record of a list without designations has nothing failed: its note says why.
+  ListRecord short_record;
+  short_record.format = ListFormat::kValdShort;
+  short_record.listed_g_eff = 1.5;
+  Line listed;
+  LineFromList(short_record, ListOptions{}, listed);
+  ASSERT_TRUE(listed.error.ok() && !listed.note.empty());
+  EXPECT_EQ(FigureInputOfLine(listed, FigureNames{}).problem, listed.note);
   std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
   EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
+}
+
+// A line that gives no levels (the short format's: only the listed mean
+// factor) shows no factor for them, not 0.
+TEST(FigureInputOfLine, LevelsTheLineDoesNotGiveHaveNoFactor) {
+  Line line;
+  line.read = true;
+  line.list.emplace();
+  line.g_eff = Rat{39, 50};
+  line.g_eff_source = "listed";
+  line.error = ParseError("the short format gives no level designations");
+  const FigureInput in = FigureInputOfLine(line, FigureNames{});
+  EXPECT_FALSE(in.g_lower.has_value());
+  EXPECT_FALSE(in.g_upper.has_value());
+  const std::string all = AllText(LayoutFigure(in));
+  EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
+  EXPECT_NE(all.find("g" "u: none"), std::string::npos) << all;
 }
 
 TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {

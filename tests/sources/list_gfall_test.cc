@@ -56,6 +56,49 @@ TEST(Gfall, FieldsSpeciesAndParity) {
 
 // The same line with a leading blank less or more, or its trailing blanks
 // gone, reads the same; a line cut inside a field has no such field.
+// The columns after the labels: damping, reference, non-LTE indices, the
+// isotopes and their fractions, each level's hyperfine shift (which goes
+// with its level when the second is the lower), the isotope shift.
+TEST(Gfall, DampingIsotopeAndHyperfineColumns) {
+  // Co I as a hyperfine file gives it: the first level is the upper one.
+  std::string co = GfallLine(723.2708, -2.971, 27.00, 52094.950, 3.5, "(3F)4d f2F", 50712.401, 2.5,
+                             "(1G)4p u2F", 1118, 905);
+  co.replace(80, 54, "  8.27 -4.58 -7.51K08  3 7 59-1.806 60-0.250 -215 -274");
+  co.replace(154, 6, "   -12");
+  ASSERT_EQ(co.size(), 160u);
+  const Parsed p = ParseList(ListFormat::kGfall, co + "\n" + co.substr(0, 120) + "\n");
+  ASSERT_EQ(RecordLines(p), (std::vector<long>{1, 2}));
+  const ListRecord& r = p.records[0];
+  EXPECT_EQ(r.listed.damping_rad, 8.27);
+  EXPECT_EQ(r.listed.damping_stark, -4.58);
+  EXPECT_EQ(r.listed.damping_waals, -7.51);
+  EXPECT_EQ(r.listed.reference, "K08");
+  EXPECT_EQ(r.listed.isotope, 59);
+  EXPECT_EQ(r.listed.log_hyperfine_fraction, -1.806);
+  EXPECT_EQ(r.listed.isotope2, 60);
+  EXPECT_EQ(r.listed.log_isotope_fraction, -0.25);
+  EXPECT_EQ(r.listed.isotope_shift_mA, -12);
+  EXPECT_EQ(r.lower.energy, 50712.401);
+  EXPECT_EQ(r.lower.hyperfine_shift_mK, -274);
+  EXPECT_EQ(r.upper.hyperfine_shift_mK, -215);
+  EXPECT_EQ(r.lower.nlte_index, 7);
+  EXPECT_EQ(r.upper.nlte_index, 3);
+  // A line cut in the isotope columns has those it holds.
+  const ListRecord& cut = p.records[1];
+  EXPECT_EQ(cut.listed.isotope2, 60);
+  EXPECT_FALSE(cut.listed.log_isotope_fraction);
+  EXPECT_FALSE(cut.lower.hyperfine_shift_mK);
+  EXPECT_FALSE(cut.listed.isotope_shift_mA);
+  // A column that does not read is left out with a note; the line is read.
+  std::string odd = co;
+  odd.replace(106, 3, " X9");
+  const Parsed q = ParseList(ListFormat::kGfall, odd + "\n");
+  ASSERT_EQ(RecordLines(q), (std::vector<long>{1}));
+  EXPECT_FALSE(q.records[0].listed.isotope);
+  EXPECT_EQ(q.records[0].listed.isotope2, 60);
+  EXPECT_EQ(q.records[0].note, "the isotope 'X9' is not a number, so it is left out");
+}
+
 TEST(Gfall, ShiftedAndCutLines) {
   const Parsed whole = ParseList(ListFormat::kGfall, kNb);
   ASSERT_EQ(RecordLines(whole), (std::vector<long>{1}));
