@@ -12,6 +12,9 @@
 //    level can hold (the z components of L and S in the state M = J);
 //  - the dipole verdict is symmetric;
 //  - accepted term symbols make LS levels that satisfy the same;
+//  - a label's parity does not depend on the blanks around it, and a
+//    label whose term has the letter of the multiplet tables in front has
+//    that letter's parity whatever its J;
 //  - two levels with factors whose J allow a line have their components,
 //    g_eff and G at any gs, exact: g_eff is the mean shift of the sigma+
 //    group and G the mean squared shift of a sigma group less that of the
@@ -152,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ClassifyLine(a, b) == ClassifyLine(b, a));
     CheckPattern(a, b);
   }
+  const Parity parity = LabelParity(f[2], f[3]);
+  FUZZ_CHECK(parity == LabelParity("  " + f[2] + " ", f[3]));
+  const Parity letter = LabelParity(f[2], "x");
+  if (letter != Parity::kUnknown) FUZZ_CHECK(parity == letter);
 
   TermLevel lo{-1, -1, -1}, up{-1, -1, -1};
   const Error et = ParseTermPair(all, lo, up);

@@ -659,6 +659,10 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("nlte_index", [](const PyLevel& l) {
         return IsListLevel(l) ? py::cast(l.level.nlte_index) : py::object(py::none());
       })
+      .def_property_readonly("listed_g_check", [](const PyLevel& l) {
+        return IsListLevel(l) ? Text(ListedCheckName(l.level.listed_g_check))
+                              : py::object(py::none());
+      })
       .def_property_readonly("L", [](const PyLevel& l) { return OptionalPair(l.d.L); })
       .def_property_readonly("S", [](const PyLevel& l) { return OptionalPair(l.d.S); })
       .def_property_readonly("g", &GOf)
@@ -693,6 +697,9 @@ PYBIND11_MODULE(_core, m) {
       })
       .def_property_readonly("transition", [](const PyRecord& r) {
         return r.line.list ? Text(LineKindName(r.line.list->kind)) : py::object(py::none());
+      })
+      .def_property_readonly("listed_g_swapped", [](const PyRecord& r) {
+        return r.line.list ? py::cast(r.line.list->listed_g_swapped) : py::object(py::none());
       })
       .def_property_readonly("lower", [](const PyRecord& r) {
         return r.levels ? r.levels->first : LevelOfLine(r.line.lower, r.line.list.has_value());

@@ -165,6 +165,13 @@ class Level:
         return self._l.listed_g
 
     @property
+    def listed_g_check(self) -> Optional[str]:
+        """A line list's level: ``"agrees"`` where :attr:`listed_g` lies
+        within its rounding of the coupling's factor (at a gs from 2 to
+        2.0023), ``"differs"`` where not; None without either factor."""
+        return self._l.listed_g_check
+
+    @property
     def g_source(self) -> Optional[str]:
         """A line list's level: where ``g`` comes from (``"LS"``, ``"JK"``,
         ``"LK"``, ``"JJ"``, ``"listed"``), None without g or for other
@@ -288,6 +295,12 @@ class Transition:
         """A line list's record: the electric-dipole verdict, the JSON's
         ``transition`` (``"E1"``, ``"intercombination"``, …)."""
         return self._r.transition
+
+    @property
+    def listed_g_swapped(self) -> Optional[bool]:
+        """A line list's record: whether its two listed level factors look
+        swapped (each the other level's); None for other records."""
+        return self._r.listed_g_swapped
 
     @property
     def parse_error(self) -> Optional[str]:

@@ -33,6 +33,8 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
             Write(out_, b.text);
             EndAtRecordBoundary(out_);  // a signal ends the export here, after whole records
             bad_ = bad_ || b.bad;
+            swapped_ += b.swapped;
+            coupling_g_ += b.coupling_g;
             return !WriteFailed(out_);
           }) {}
 
@@ -44,6 +46,8 @@ ListBatch& ListPipeline::Fill() {
   b.text.clear();
   b.notes.clear();
   b.bad = false;
+  b.swapped = 0;
+  b.coupling_g = 0;
   return b;
 }
 

@@ -39,6 +39,10 @@ inline constexpr double kAirIndexC = 130;
 inline constexpr double kAirIndexD = 1.5998e-4;
 inline constexpr double kAirIndexE = 38.9;
 
+// The electron's spin factor |g_e| (CODATA 2018), as a double: the value a
+// list may have computed its Landé factors with (core/listed_g.h).
+inline constexpr double kElectronGs = 2.00231930436256;
+
 // Wavenumbers in cm^-1 and wavelengths: lambda[Å] = kAngstromCm / sigma,
 // lambda[nm] = kNanometreCm / sigma.
 inline constexpr double kAngstromCm = 1e8;

@@ -84,10 +84,7 @@ const char* ParityText(const LineLevel& level) {
   return level.designation ? ParityName(level.designation->parity) : "";
 }
 
-std::optional<BigRat> ShownFactor(const LineLevel& level) {
-  if (!level.designation) return Rat{0, 1};
-  return level.g;
-}
+std::optional<BigRat> ShownFactor(const LineLevel& level) { return level.g; }
 
 const std::string& NoFactorReason(const LineLevel& level) {
   static const std::string kEmpty;

@@ -41,6 +41,7 @@
 #include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
+#include "core/listed_g.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -98,6 +99,9 @@ struct LevelDesignation {
   std::optional<BigRat> g;    // the exact factor of its coupling
   const char* g_source = nullptr;  // the coupling's name where g is set
   std::string reason;              // why g is none
+  // Where g is set: the coupling's factor at gs = 2 and at the electron's,
+  // which a listed factor is checked against.
+  std::optional<CouplingSpan> g_span;
 };
 
 // One of a line's two levels: its designation, and what the line gives of
@@ -116,6 +120,8 @@ struct LineLevel {
   // its non-LTE level index, where listed.
   std::optional<double> hyperfine_shift_mK;
   std::optional<int> nlte_index;
+  // The listed factor against the designation's (core/listed_g.h).
+  ListedCheck listed_g_check = ListedCheck::kNone;
 };
 
 // The level's energy in eV: as listed, or a listed cm⁻¹ converted; none
@@ -132,9 +138,8 @@ inline const LevelDesignation& DesignationOf(const LineLevel& level) {
 // level without a designation.
 const char* ParityText(const LineLevel& level);
 
-// The factor the CSV shows for a level: its g, and 0 for a level the line
-// does not give (the short format's), as it has always shown it (the JSON,
-// the figure and the Python module say none there).
+// The factor the CSV shows for a level: its g, or none (an empty cell) for
+// a level without one, the short format's included, as the JSON says null.
 std::optional<BigRat> ShownFactor(const LineLevel& level);
 
 // Why the level has no factor (its designation's reason); empty with one.
@@ -185,6 +190,7 @@ struct ListData {
   std::optional<double> log_gf;
   ListedFields listed;
   LineKind kind = LineKind::kUnknown;  // the electric-dipole verdict
+  bool listed_g_swapped = false;     // the two listed factors look swapped
   std::optional<double> delta_lambda_per_kG;  // mÅ per kG, of g_eff
   std::optional<double> field_G;     // the field (gauss) the components are given at
   std::string comment;

@@ -207,6 +207,19 @@ constexpr CsvColumn kCsvColumns[] = {
     ZEEMAN_CSV_HYPERFINE(upper, upper),
 #undef ZEEMAN_CSV_HYPERFINE
     {"note", kLine, [](Src s, CsvRow& row) { row.Text(s.r.note); }, true},
+    // The listed factors against the coupling's.
+    {"lower_listed_g_check", kTransition,
+     [](Src s, CsvRow& row) {
+       if (const char* check = ListedCheckName(s.r.lower.listed_g_check)) row.Field(check);
+     },
+     true},
+    {"upper_listed_g_check", kTransition,
+     [](Src s, CsvRow& row) {
+       if (const char* check = ListedCheckName(s.r.upper.listed_g_check)) row.Field(check);
+     },
+     true},
+    {"listed_g_swapped", kTransition,
+     [](Src s, CsvRow& row) { row.Field(s.r.list->listed_g_swapped ? "true" : "false"); }, true},
 };
 constexpr int kCsvColumnCount = static_cast<int>(std::size(kCsvColumns));
 

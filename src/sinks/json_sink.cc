@@ -228,6 +228,11 @@ void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall) {
   JsonMaybe(w, "energy", l.energy);
   JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, memo, JsonMemo::Unit::kEnergy);
   JsonMaybe(w, "listed_g", l.listed_g);
+  if (const char* check = ListedCheckName(l.listed_g_check)) {
+    w.Key("listed_g_check").String(check);
+  } else {
+    w.Key("listed_g_check").Null();
+  }
   if (l.g_source != nullptr) {
     w.Key("g_source").String(l.g_source);
   } else {
@@ -347,6 +352,7 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
   ListLevel(w.Key("lower"), line.lower, memo, p.gfall);
   ListLevel(w.Key("upper"), line.upper, memo, p.gfall);
   w.Key("transition").String(LineKindName(p.kind));
+  w.Key("listed_g_swapped").Bool(p.listed_g_swapped);
   const JsonMemo::PatternText* kept = MemoPattern(line, memo);
   if (kept != nullptr) {
     w.Members(kept->members);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/constants.h"
+#include "core/designation.h"
 #include "core/splitting.h"
 #include "sources/list_fields.h"
 #include "sources/lists.h"
@@ -38,20 +39,17 @@ std::string_view Column(std::string_view line, Field f, int shift) {
   return line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
-// A label's parity from the letter before its term, as the multiplet
-// tables name terms: a, b, c ... for even terms, z, y, x ... for odd ones
-// ("b2G", "z6F").  +1 even, -1 odd, 0 where the label does not say.
-int LabelParity(std::string_view label) {
-  const std::vector<std::string_view> words = ListWords(label);
-  if (words.empty()) return 0;
-  const std::string_view t = words.back();
-  if (t.size() < 3 || t[0] < 'a' || t[0] > 'z') return 0;
-  std::size_t i = 1;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-  if (i == 1 || i + 1 != t.size() || t[i] < 'A' || t[i] > 'Z') return 0;
-  if (t[0] <= 'k') return 1;
-  if (t[0] >= 's') return -1;
-  return 0;
+// Which level is the even one, from the parities the two labels give
+// (core/designation.h: LabelParity): where one is known, the other is
+// taken as the opposite one; where both are and are alike, both are even
+// or both odd.
+EvenLevel EvenOf(Parity lower, Parity upper) {
+  if (lower != Parity::kUnknown && lower == upper) {
+    return lower == Parity::kEven ? EvenLevel::kBoth : EvenLevel::kNeither;
+  }
+  if (lower == Parity::kEven || upper == Parity::kOdd) return EvenLevel::kLower;
+  if (lower == Parity::kOdd || upper == Parity::kEven) return EvenLevel::kUpper;
+  return EvenLevel::kUnknown;
 }
 
 // Whether `nm` is the wavelength of the two energies in air (1), in
@@ -188,15 +186,8 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
 
   // The lower level first; the parity of a level where a label tells.
   if (std::fabs(*r.upper.energy) < std::fabs(*r.lower.energy)) std::swap(r.lower, r.upper);
-  const int lower = LabelParity(r.lower.label), upper = LabelParity(r.upper.label);
-  if (lower != 0 && upper != 0 && lower == upper) {
-    r.even_level = EvenLevel::kUnknown;
-  } else if (lower > 0 || upper < 0) {
-    r.even_level = EvenLevel::kLower;
-  } else if (lower < 0 || upper > 0) {
-    r.even_level = EvenLevel::kUpper;
-  }
-  if (r.even_level != EvenLevel::kUnknown) {
+  r.even_level = EvenOf(LabelParity(r.lower.label, r.lower.j), LabelParity(r.upper.label, r.upper.j));
+  if (r.even_level == EvenLevel::kLower || r.even_level == EvenLevel::kUpper) {
     ListLevel& even = r.even_level == EvenLevel::kLower ? r.lower : r.upper;
     ListLevel& odd = r.even_level == EvenLevel::kLower ? r.upper : r.lower;
     even.listed_g = r.listed_g_even;

@@ -24,6 +24,7 @@ void ResetLevel(LineLevel& l) {
   l.listed_g.reset();
   l.hyperfine_shift_mK.reset();
   l.nlte_index.reset();
+  l.listed_g_check = ListedCheck::kNone;
 }
 
 // Empties the line for the next one, its texts' room kept.  With `list`, a
@@ -71,6 +72,8 @@ std::shared_ptr<const LevelDesignation> WrittenOnly(WrittenLevel written) {
 
 Parity UnmarkedParity(EvenLevel even, bool upper) {
   if (even == EvenLevel::kUnknown) return Parity::kUnknown;
+  if (even == EvenLevel::kBoth) return Parity::kEven;
+  if (even == EvenLevel::kNeither) return Parity::kOdd;
   return (even == EvenLevel::kUpper) == upper ? Parity::kEven : Parity::kOdd;
 }
 
@@ -112,6 +115,8 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
     if (read->g) {
       out.g = *read->g;
       out.g_source = CouplingName(read->coupling);
+      GParts parts;
+      if (LevelParts(read->momenta, parts).ok()) out.g_span = SpanOf(parts);
     } else {
       out.reason = read->reason;
     }
@@ -143,6 +148,7 @@ void FillListed(const ListLevel& level, const ListOptions& options, LineLevel& o
   out.listed_g = level.listed_g;
   out.hyperfine_shift_mK = level.hyperfine_shift_mK;
   out.nlte_index = level.nlte_index;
+  out.listed_g_check = CheckListed(level.listed_g, d.g_span);
   Rat listed;
   if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
     out.g = listed;
@@ -213,6 +219,11 @@ void ListLevels(const ListRecord& in, const ListOptions& options, LineMemo* memo
   out.upper.designation = up->designation;
   FillListed(in.lower, options, out.lower);
   FillListed(in.upper, options, out.upper);
+  const LevelDesignation &ld = *lo->designation, &ud = *up->designation;
+  out.list->listed_g_swapped = out.lower.listed_g_check == ListedCheck::kDiffers &&
+                               out.upper.listed_g_check == ListedCheck::kDiffers &&
+                               ListedSwapped(*in.lower.listed_g, *ld.g_span, *in.upper.listed_g,
+                                             *ud.g_span);
   if (lo->designation->read && up->designation->read) {
     out.list->kind = ClassifyLine(lo->read, up->read);
   }
@@ -354,6 +365,7 @@ ListData& FillListData(const ListRecord& in, const ListOptions& options,
   p.log_gf = in.log_gf;
   p.listed = in.listed;
   p.kind = LineKind::kUnknown;
+  p.listed_g_swapped = false;
   p.delta_lambda_per_kG.reset();
   p.field_G = options.field_G;
   p.comment.assign(in.comment);

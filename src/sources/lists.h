@@ -24,8 +24,9 @@
 //     files exist in air (above 200 nm) and in vacuum without saying so: a
 //     line's energies tell its medium, and a line whose energies cannot
 //     tell takes that of the last line that could (vacuum at first).
-//     Which level is the even one is known only where a label's term has
-//     the letter of the multiplet tables in front (a-k even, s-z odd).
+//     Which level is the even one is known where a label's term has the
+//     letter of the multiplet tables in front (a-k even, s-z odd), or its
+//     configuration shows the parity (core/designation.h: LabelParity).
 //   - kTermPairs: one transition per line written by hand, "3P2 3D3", with an
 //     optional wavelength in Å and an optional "# comment".
 //   - kFixed: the fixed columns of KAPTST.DAT (the export's own reader reads
@@ -59,8 +60,9 @@ namespace zeeman {
 ListFormat DetectFormat(std::string_view first_bytes);
 
 // Which of a record's two levels is the even-parity one, where the file
-// tells (gfall's labels); otherwise unknown.
-enum class EvenLevel { kUnknown, kLower, kUpper };
+// tells (gfall's labels); otherwise unknown.  kBoth and kNeither: both
+// labels give their parity, and it is the same (both even, both odd).
+enum class EvenLevel { kUnknown, kLower, kUpper, kBoth, kNeither };
 
 // One level of a transition, as the list gives it.
 struct ListLevel {

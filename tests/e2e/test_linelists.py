@@ -487,3 +487,89 @@ def test_error_only_where_something_failed(zeeman, workdir):
     rows = list(csv.DictReader(io.StringIO(got["--csv"].stdout.decode())))
     assert [(r["error"] == "", r["note"] == "") for r in rows] == [(True, False), (False, True),
                                                                   (True, False)]
+
+
+# C II 6578.05 (3s 2S1/2 - 3p 2P3/2) as one public list gives it, its two
+# factors the other way round; then as it should be; then a hydrogenic level
+# aligned with a blank.
+C2_HEADER = (FACTORS + "Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower "
+             "upper  mean\n")
+C2_LEVELS = ("'  LS                                                 2s2.3s 2S'\n"
+             "'  LS                                                 2s2.3p 2P*'\n"
+             "'_          NIST'\n")
+C2_SWAPPED = ("'C 2',       6578.0500,  -0.026,  116537.650,    0.5,  131735.520,    1.5,  1.330,"
+              "  2.000,  2.170\n") + C2_LEVELS
+C2_RIGHT = C2_SWAPPED.replace("1.330,  2.000,  2.170", "2.000,  1.330,  1.170")
+H_BLANK = ("'H 1',        4861.3230,  -0.020,   82259.158,    1.5,  102823.904,    2.5, 99.000,"
+           " 99.000, 99.000\n'  LS                                                 n= 2'\n"
+           "'  LS                                                 n= 4'\n'_          NIST'\n")
+
+
+@pytest.mark.parametrize("via", ["file", "stdin"])
+def test_listed_factors_checked_and_swapped_ones_said(zeeman, workdir, via):
+    text = (C2_HEADER + C2_SWAPPED + C2_RIGHT + C2_SWAPPED + H_BLANK).encode()
+    workdir.write_input(text, "c2.vald")
+    for args in (["--json"], ["--json", "--g", "listed"]):
+        done = zeeman(*args, "c2.vald") if via == "file" else zeeman(*args, "-", input=text)
+        assert done.returncode == 0
+        name = "c2.vald" if via == "file" else "-"
+        assert done.stderr.decode() == (
+            "zeeman: %s: note: 2 lines list their two Lande factors swapped, each the other "
+            "level's (listed_g_swapped)\n" % name)
+        swapped, right, again, h = records(done)
+        assert [r["listed_g_swapped"] for r in (swapped, right, again, h)] == [
+            True, False, True, False]
+        assert (swapped["lower"]["listed_g_check"], swapped["upper"]["listed_g_check"]) == (
+            "differs", "differs")
+        assert (right["lower"]["listed_g_check"], right["upper"]["listed_g_check"]) == (
+            "agrees", "agrees")
+        assert h["lower"]["coupling"] == "hydrogenic" and h["lower"]["listed_g_check"] is None
+        assert h["upper"]["error"] == "a hydrogenic level (n= 4) has no Lande factor of its own"
+    # With the factors the list gives, the swapped record is computed with them.
+    assert swapped["lower"]["g"] == "133/100" and swapped["lower"]["g_source"] == "listed"
+    rows = list(csv.DictReader(io.StringIO(zeeman("--csv", "c2.vald").stdout.decode())))
+    assert [(r["line"], r["lower_listed_g_check"], r["upper_listed_g_check"], r["listed_g_swapped"])
+            for r in rows if r["dM"] in ("", "0")][::2] == [
+        ("3", "differs", "differs", "true"), ("7", "agrees", "agrees", "false"),
+        ("11", "differs", "differs", "true"), ("15", "", "", "false")]
+
+
+def test_gfall_labels_parity_index_and_cut_jk_terms(zeeman, workdir):
+    lines = [
+        # Both letters even: no dipole line, and neither listed factor is assigned.
+        gfall_line(500.0, 26.00, 10000.0, 2.5, "(3F)4d c4D", 30000.0, 2.5, "(3F)4d c2F", 1371,
+                   857),
+        # No letters: 2p 7p is even, 2p 9g odd; the cut bracket's K = 7/2 stands.
+        gfall_line(723.3986, 6.00, 88135.810, 3.0, "2p7p 3D", 89518.286, 4.0, "2p9g 1+[3+", 1334,
+                   1125),
+        # The index after the letter, and a parent whose parenthesis is cut off.
+        gfall_line(600.0, 22.00, 8000.0, 3.0, "d4 3F1", 25000.0, 4.5, "5D)4f 3[4]", 1083, 1376),
+        # The core 2p5 left out: parity and factor unknown.
+        gfall_line(723.3463, 10.00, 173065.400, 2.0, "9p 0+[1+]", 171682.914, 1.0, "7d 1+[1+]",
+                   1167, 790),
+    ]
+    workdir.write_input(("\n".join(lines) + "\n").encode(), "labels.gfall")
+    done = zeeman("--json", "labels.gfall")
+    assert done.returncode == 0 and done.stderr == b""
+    alike, carbon, index, neon = records(done)
+    assert (alike["lower"]["parity"], alike["upper"]["parity"]) == ("even", "even")
+    assert alike["transition"] == "parity-forbidden"
+    assert alike["lower"]["listed_g"] is None and alike["upper"]["listed_g"] is None
+    # 2p (2P3/2) 9g [7/2]4: g_K = 4/3*(63/4+15/4-20)/(63/2) + (63/4-15/4+20)/(63/2) = 20/21,
+    # g = 20/21*(20+63/4-3/4)/40 + 2*(20-63/4+3/4)/40 = 121/108.
+    assert (carbon["lower"]["g"], carbon["upper"]["g"]) == ("4/3", "121/108")
+    assert (carbon["lower"]["parity"], carbon["upper"]["parity"]) == ("even", "odd")
+    assert (carbon["lower"]["listed_g"], carbon["upper"]["listed_g"]) == (1.334, 1.125)
+    assert (carbon["lower"]["listed_g_check"], carbon["upper"]["listed_g_check"]) == (
+        "agrees", "differs")
+    assert carbon["transition"] == "E1" and carbon["listed_g_swapped"] is False
+    assert (index["lower"]["term"], index["lower"]["g"], index["upper"]["g"]) == (
+        "3F3", "13/12", "4/3")
+    assert (neon["lower"]["parity"], neon["transition"]) == ("unknown", "unknown")
+    assert neon["lower"]["error"] == "the label '7d 1+[1+]' gives a JK term without the core's LS term"
+    done = zeeman("--json", "--g", "listed", "labels.gfall")
+    assert [(r["lower"]["g_source"], r["upper"]["g_source"]) for r in records(done)] == [
+        ("LS", "LS"), ("listed", "listed"), ("listed", "listed"), (None, None)]
+    assert done.stderr.decode() == (
+        "zeeman: labels.gfall: note: --g listed: 1 line has a level without a listed factor "
+        "given to it, computed with its coupling's factor (g_source)\n")

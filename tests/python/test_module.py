@@ -564,8 +564,8 @@ def test_list_levels_carry_the_lists_attributes(list_dir):
             for lv, ld in ((t.lower, d["lower"]), (t.upper, d["upper"])):
                 assert (lv.coupling, lv.configuration, lv.designation, lv.parity) == (
                     ld["coupling"], ld["configuration"], ld["designation"], ld["parity"])
-                assert (lv.energy, lv.listed_g, lv.g_source) == (
-                    ld["energy"], ld["listed_g"], ld["g_source"])
+                assert (lv.energy, lv.listed_g, lv.listed_g_check, lv.g_source) == (
+                    ld["energy"], ld["listed_g"], ld["listed_g_check"], ld["g_source"])
                 assert (lv.hyperfine_shift, lv.nlte_index) == (
                     ld.get("hyperfine_shift"), ld.get("nlte_index"))
                 assert lv.energy_unit == (ld["energy_unit"] if ld["energy"] is not None
@@ -576,6 +576,7 @@ def test_list_levels_carry_the_lists_attributes(list_dir):
                 assert lv.g == (F(ld["g"]) if ld["g"] is not None else None)
                 assert (lv.reason is None) == (ld["g"] is not None)
             assert all("delta_lambda" in c for c in d["components"])
+            assert t.listed_g_swapped == d["listed_g_swapped"]
     eu = list(zeeman.read(list_dir / "lines.vald"))[2]
     assert (eu.upper.coupling, eu.upper.g, eu.upper.L) == ("JJ", F(9, 5), None)
 

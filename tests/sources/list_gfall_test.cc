@@ -48,10 +48,42 @@ TEST(Gfall, FieldsSpeciesAndParity) {
   EXPECT_EQ(phos.upper.j, "2.5");
   EXPECT_EQ(phos.listed_g_even, 0.8);
   EXPECT_EQ(phos.listed_g_odd, 1.598);
-  // Neither label has a letter before its term: the caller decides.
-  EXPECT_EQ(phos.even_level, EvenLevel::kUnknown);
-  EXPECT_FALSE(phos.lower.listed_g);
-  EXPECT_FALSE(phos.upper.listed_g);
+  // Neither label has a letter before its term: the configurations tell
+  // (3s2 4d even, 3s 3p 3d odd).
+  EXPECT_EQ(phos.even_level, EvenLevel::kLower);
+  EXPECT_EQ(phos.lower.listed_g, 0.8);
+  EXPECT_EQ(phos.upper.listed_g, 1.598);
+}
+
+// Which level is the even one, from both labels: one that tells makes the
+// other the opposite; two alike are both even or both odd, and then the
+// listed factors belong to neither; two that do not tell leave it unknown.
+TEST(Gfall, EvenLevelFromBothLabels) {
+  const struct {
+    const char *lower, *upper;
+    EvenLevel even;
+    double j = 2.5;
+  } kCases[] = {
+      {"3d7 4s a5F", "(1G)4p 2F", EvenLevel::kLower},
+      {"(1G)4p 2F", "3d7 4s a5F", EvenLevel::kUpper},
+      {"6p 2P", "(3F)7d 4H", EvenLevel::kUpper},  // p odd: no letter needed
+      {"(3F)4d c4D", "(3F)4d c2F", EvenLevel::kBoth},
+      {"(3G)5p y2G", "6p 2P", EvenLevel::kNeither},
+      {"9p 0+[1+]", "7d 1+[1+]", EvenLevel::kUnknown, 2.0},  // the core is not shown
+  };
+  for (const auto& c : kCases) {
+    const std::string line =
+        GfallLine(500.0, -1.0, 26.00, 10000.0, c.j, c.lower, 30000.0, c.j, c.upper, 1100, 1200);
+    const Parsed p = ParseList(ListFormat::kGfall, line);
+    ASSERT_EQ(p.records.size(), 1u);
+    const ListRecord& r = p.records[0];
+    EXPECT_EQ(r.even_level, c.even) << c.lower << " - " << c.upper;
+    const bool assigned = c.even == EvenLevel::kLower || c.even == EvenLevel::kUpper;
+    EXPECT_EQ(r.lower.listed_g.has_value(), assigned) << c.lower;
+    if (assigned) {
+      EXPECT_EQ(*r.lower.listed_g, c.even == EvenLevel::kLower ? 1.1 : 1.2) << c.lower;
+    }
+  }
 }
 
 // The same line with a leading blank less or more, or its trailing blanks
