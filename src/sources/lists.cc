@@ -301,6 +301,7 @@ void ListParser::FeedOverlong(long number, std::vector<ListRecord>& out) {
     FailPending("the record is cut off by line " + std::to_string(number) +
                     ", which is longer than " + std::to_string(kMaxListLine) + " characters",
                 out);
+    RefuseControls(out.back());  // its reason may quote a field of its record line
   }
   ListRecord& r = out.emplace_back();
   StartRecord(r, number);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sources/list_fields.h"
+#include "text/visible.h"
 
 namespace zeeman {
 
@@ -44,7 +45,7 @@ std::string ReadMaskLine(std::string_view line, ListRecord& r) {
   double v[6] = {0, 0, 0, 0, 0, 1};
   for (std::size_t i = 0; i < w.size(); ++i) {
     const std::optional<double> n = ListNumber(w[i]);
-    if (!n) return std::string("the ") + kNames[i] + " '" + std::string(w[i]) + "' is not a number";
+    if (!n) return std::string("the ") + kNames[i] + " '" + VisibleText(w[i]) + "' is not a number";
     v[i] = *n;
   }
   if (!(v[0] > 0)) return "the wavelength must be positive";
@@ -52,7 +53,7 @@ std::string ReadMaskLine(std::string_view line, ListRecord& r) {
   if (const std::optional<ElementCode> e = ElementOfMaskCode(v[1])) {
     r.species = std::string(ElementSymbol(e->z)) + " " + std::to_string(e->charge + 1);
   } else if (v[1] != 0) {
-    return "the element code '" + std::string(w[1]) + "' names no element (26.01 is Fe II)";
+    return "the element code '" + VisibleText(w[1]) + "' names no element (26.01 is Fe II)";
   }
   r.wavelength = v[0];
   r.wavelength_unit = "nm";
