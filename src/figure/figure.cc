@@ -507,7 +507,7 @@ void PlaceTable(Figure& f, const Table& t, double x0, double top, double bottom)
   }
   if (shown < n && fit > 0) {
     f.texts.push_back(Text(x0, top + kTableLeading * static_cast<double>(shown), kTableSize,
-                           FigAnchor::kStart, FigRole::kNote,
+                           FigAnchor::kStart, FigRole::kTableNote,
                            Plain("\u2026 " + std::to_string(n - shown) + " more")));
   }
 }
@@ -654,6 +654,9 @@ Figure LayoutFigure(const FigureInput& in) {
   f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
   f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
                          Plain("line centre")));
+  f.labels_left_out = left_out;
+  f.note_x = fr.right;
+  f.note_y = legend_y;
   if (left_out > 0) {
     f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote,
                            Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
@@ -667,6 +670,7 @@ Figure LayoutFigure(const FigureInput& in) {
                            Plain("\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) + " G")));
     if (table.width > 0) {
       PlaceTable(f, table, W - kMarginRight - table.width, plot_top + 10, scale_y);
+      f.table = {W - kMarginRight, plot_top + 10, scale_y, kTableSize, table.rows};
     }
   }
   return f;

@@ -110,8 +110,9 @@ enum class FigRole {
   kTickNumber,     // a scale's numbers
   kUnit,           // a scale's unit
   kLegend,         // the reference lines' legend
-  kNote,           // labels or table rows left out
+  kNote,           // labels left out
   kTable,          // the side table
+  kTableNote,      // the side table's rows left out
 };
 
 // A text at (x, y): y is its baseline, x its start, middle or end.
@@ -130,11 +131,25 @@ struct FigScale {
   double half_range = 0;  // the axis runs from -half_range to +half_range
 };
 
+// The side table as rows of cells (kind, shift, delta lambda, lambda; the
+// head first), all of them, for a device that sets it in rows of its own
+// (a terminal's cells): its right edge at x1, its first baseline at top,
+// no baseline below bottom.  Empty rows: no table.
+struct FigTable {
+  double x1 = 0, top = 0, bottom = 0, size = 10;
+  std::vector<std::vector<std::string>> rows;
+};
+
 struct Figure {
   double width = kFigureWidth, height = kFigureHeight;
   std::vector<FigLine> lines;
   std::vector<FigText> texts;
   FigScale scale;
+  FigTable table;
+  // The bars' labels left out for room, and where the note that counts
+  // them stands (its end); a device that leaves out more says its own sum.
+  int labels_left_out = 0;
+  double note_x = 0, note_y = 0;
 };
 
 Figure LayoutFigure(const FigureInput& in);

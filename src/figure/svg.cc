@@ -85,6 +85,7 @@ const char* RoleClass(FigRole r) {
     case FigRole::kLegend: return "legend";
     case FigRole::kNote: return "note";
     case FigRole::kTable: return "table";
+    case FigRole::kTableNote: return "note";
   }
   return "caption";
 }

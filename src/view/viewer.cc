@@ -88,9 +88,15 @@ std::string ForScreen(std::string_view text, bool utf8) {
 }
 
 void ScreenTexts(Figure& f, FigureScreen& s, bool utf8) {
-  if (utf8) return;
+  if (utf8) {
+    ScriptsAsCharacters(f);
+    return;
+  }
   for (FigText& t : f.texts) {
     for (FigSpan& span : t.spans) span.text = ForScreen(span.text, false);
+  }
+  for (auto& row : f.table.rows) {
+    for (std::string& cell : row) cell = ForScreen(cell, false);
   }
   s.status = ForScreen(s.status, false);
   s.footer = ForScreen(s.footer, false);

@@ -88,7 +88,7 @@ def test_the_keys_move_through_the_file(start, workdir):
     steps = [
         (b"\x1b[C", "line 2 | 2 of 3+", "Runge notation (1) 3 5 / 3"),
         (b" ", "line 4 | 3 of 4+", "3d 2D 5/2 – 4p 2P 3/2 · line 4"),
-        (b"\x1b[6~", "line 6 | 4 of 5+", "gl = 5/2"),  # PgDn
+        (b"\x1b[6~", "line 6 | 4 of 5+", "gₗ = 5/2"),  # PgDn
         (b"\x1b[5~", "line 4 | 3 of 5+", "line 4"),  # PgUp
         (b"\x1b[D", "line 2 | 2 of 5+", "line 2"),
         (b"\x1b[F", "line 7 | 5 of 5", "the lower level does not exist in LS coupling"),
@@ -132,7 +132,7 @@ def test_the_keys_move_through_the_file(start, workdir):
 def test_line_pairs_and_escape_quits(start, workdir):
     s = start(["--view", "--line", "5P1 5D0", "--line", "2S1/2 2P3/2"])
     wait_status(s, "--line 1 | 1 of 2+")
-    assert "gl = 5/2" in s.text() and "G = 25/4" in s.text()
+    assert "gₗ = 5/2" in s.text() and "G = 25/4" in s.text()
     s.send(b"\x1b[C")
     wait_status(s, "--line 2 | 2 of 2")
     s.send(b"\x1b")
