@@ -254,10 +254,160 @@ std::optional<double> Angstrom(const FigureInput& in) {
 
 // ---- the caption ------------------------------------------------------------
 
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Lower(char c) { return c >= 'a' && c <= 'z'; }
+bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// A J as a physicist writes it: a list's "2.0" as 2, "2.5" as 5/2.
+std::string JText(const std::string& j) {
+  std::size_t dot = j.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 4) return j;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (i != dot && !Digit(j[i])) return j;
+  }
+  std::string frac = j.substr(dot + 1);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  int whole = std::stoi(j.substr(0, dot));
+  if (frac.empty()) return std::to_string(whole);
+  if (frac == "5") return std::to_string(2 * whole + 1) + "/2";
+  return j;
+}
+
+void AddSpan(Spans& out, std::string text, FigScript script) {
+  if (text.empty()) return;
+  if (!out.empty() && out.back().script == script) {
+    out.back().text += text;
+  } else {
+    out.push_back({std::move(text), script});
+  }
+}
+
+// A term "a5D1", "2S1/2", "z7D*": prefix letters, multiplicity, the letter
+// of L, an odd-parity mark, J; false for any other word.
+bool TermSpans(const std::string& w, Spans& out) {
+  std::size_t i = 0;
+  while (i < w.size() && Lower(w[i])) ++i;
+  std::size_t m = i;
+  while (i < w.size() && Digit(w[i])) ++i;
+  if (i == m || i >= w.size() || !Upper(w[i])) return false;
+  std::size_t l = i++;
+  bool odd = i < w.size() && w[i] == '*';
+  if (odd) ++i;
+  std::string j = w.substr(i);
+  for (char c : j) {
+    if (!Digit(c) && c != '/' && c != '.') return false;
+  }
+  AddSpan(out, w.substr(0, m), FigScript::kNormal);
+  AddSpan(out, w.substr(m, l - m), FigScript::kSup);
+  AddSpan(out, w.substr(l, 1), FigScript::kNormal);
+  if (odd) AddSpan(out, "o", FigScript::kSup);
+  AddSpan(out, JText(j), FigScript::kSub);
+  return true;
+}
+
+// A configuration "3d6.4s2", "3d7(4F)4s": each shell's occupation raised,
+// a parent term's multiplicity raised.
+Spans ConfigurationSpans(const std::string& w) {
+  Spans out;
+  for (std::size_t i = 0; i < w.size();) {
+    char c = w[i];
+    bool shell = Lower(c) && i > 0 && Digit(w[i - 1]);
+    bool parent = c == '(' && i + 1 < w.size() && Digit(w[i + 1]);
+    if (!shell && !parent) {
+      AddSpan(out, std::string(1, c), FigScript::kNormal);
+      ++i;
+      continue;
+    }
+    AddSpan(out, std::string(1, c), FigScript::kNormal);
+    std::size_t k = ++i;
+    while (k < w.size() && Digit(w[k])) ++k;
+    // A parent's multiplicity stands before its L; a shell's count anywhere.
+    if (parent && !(k < w.size() && Upper(w[k]))) k = i;
+    AddSpan(out, w.substr(i, k - i), FigScript::kSup);
+    i = k;
+  }
+  return out;
+}
+
+const char* const kRoman[] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+const char* const kRomanTens[] = {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC"};
+
+}  // namespace
+
+std::vector<Spans> LevelWords(const std::string& level) {
+  std::vector<Spans> words;
+  bool term_without_j = false;
+  std::size_t i = 0;
+  while (i < level.size()) {
+    while (i < level.size() && (level[i] == ' ' || level[i] == '\t')) ++i;
+    std::size_t e = i;
+    while (e < level.size() && level[e] != ' ' && level[e] != '\t') ++e;
+    if (e == i) break;
+    std::string w = level.substr(i, e - i);
+    i = e;
+    if (w.rfind("J=", 0) == 0 && w.size() > 2 && term_without_j) {
+      term_without_j = false;
+      AddSpan(words.back(), JText(w.substr(2)), FigScript::kSub);
+      continue;
+    }
+    // A J written apart from its term ("2S 1/2").
+    bool j_like = !w.empty() && Digit(w[0]) && w.find_first_not_of("0123456789/.") == std::string::npos;
+    if (j_like && term_without_j) {
+      AddSpan(words.back(), JText(w), FigScript::kSub);
+      term_without_j = false;
+      continue;
+    }
+    Spans spans;
+    term_without_j = TermSpans(w, spans) && spans.back().script != FigScript::kSub;
+    if (spans.empty()) spans = ConfigurationSpans(w);
+    words.push_back(std::move(spans));
+  }
+  return words;
+}
+
+std::string SpectrumName(const std::string& species) {
+  std::size_t blank = species.find(' ');
+  if (blank == std::string::npos || blank == 0 || blank + 1 >= species.size()) return species;
+  std::string number = species.substr(blank + 1);
+  if (number.size() > 2 || !Digit(number[0]) || (number.size() == 2 && !Digit(number[1]))) {
+    return species;
+  }
+  int n = std::stoi(number);
+  if (n < 1) return species;
+  for (std::size_t k = 0; k < blank; ++k) {
+    if (!(Upper(species[k]) || Lower(species[k]))) return species;
+  }
+  return species.substr(0, blank) + " " + kRomanTens[n / 10] + kRoman[n % 10];
+}
+
+namespace {
+
+// The title's words: the spectrum, the levels, where the line comes from
+// (a --line's number says nothing on a figure of its own).
+std::vector<Spans> TitleWords(const FigureInput& in, double max_w) {
+  std::vector<Spans> words;
+  auto plain = [&](const std::string& text) {
+    for (Spans& w : Words(text, kCaptionSize, max_w)) words.push_back(std::move(w));
+  };
+  auto level = [&](const std::string& text) {
+    for (Spans& w : LevelWords(text)) {
+      if (TextWidth(w, kCaptionSize) > max_w) {
+        plain(PlainText(FigText{0, 0, kCaptionSize, FigAnchor::kStart, FigRole::kCaption, w}));
+      } else {
+        words.push_back(std::move(w));
+      }
+    }
+  };
+  plain(in.species);
+  level(in.lower);
+  plain("\u2013");
+  level(in.upper);
+  if (!in.source.empty() && in.source.rfind("--line", 0) != 0) plain("\u00b7 " + in.source);
+  return words;
+}
+
 std::vector<Spans> CaptionLines(const FigureInput& in, double max_w) {
-  std::string title = in.lower + " \u2013 " + in.upper;
-  if (!in.source.empty()) title += " \u00b7 " + in.source;
-  std::vector<Spans> lines = Pack(Words(title, kCaptionSize, max_w), " ", kCaptionSize, max_w);
+  std::vector<Spans> lines = Pack(TitleWords(in, max_w), " ", kCaptionSize, max_w);
 
   std::vector<Spans> items = {Factor("l", in.g_lower), Factor("u", in.g_upper),
                               Factor("eff", in.g_eff)};
@@ -337,6 +487,7 @@ double PlaceCaption(const FigureInput& in, Figure& f) {
 struct Bar {
   bool pi;
   Rat shift, strength;
+  int dM = 0;
   double x = 0;
   // The label: exact or decimal, its row, whether it is shown.
   bool exact = true, shown = true;
@@ -347,17 +498,20 @@ std::vector<Bar> SummedBars(const std::vector<ZeemanComponent>& comps) {
   std::vector<Bar> bars;
   for (const ZeemanComponent& c : comps) {
     bool pi = c.dM == 0;
+    int dm = c.dM > 0 ? 1 : c.dM < 0 ? -1 : 0;
     auto it = std::find_if(bars.begin(), bars.end(),
-                           [&](const Bar& b) { return b.pi == pi && b.shift == c.shift; });
+                           [&](const Bar& b) { return b.dM == dm && b.shift == c.shift; });
     if (it == bars.end()) {
-      bars.push_back({pi, c.shift, c.strength});
+      bars.push_back({pi, c.shift, c.strength, dm});
     } else {
       // Beyond 64 bits (no designation gets there) the bar keeps the last.
       it->strength = RatAdd(it->strength, c.strength).value_or(c.strength);
     }
   }
   std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
-    return a.pi != b.pi ? a.pi : RatLess(a.shift, b.shift);
+    if (a.pi != b.pi) return a.pi;
+    if (a.shift != b.shift) return RatLess(a.shift, b.shift);
+    return a.dM > b.dM;
   });
   return bars;
 }
@@ -477,7 +631,7 @@ Table MakeTable(const std::vector<Bar>& bars, double angstrom, double mA_per_uni
     double dlambda = -RatToDouble(b->shift) * mA_per_unit;
     std::string shift = Exact(b->shift);
     if (TextWidth(Plain(shift), kTableSize) > 60) shift = Short(RatToDouble(b->shift), 3);
-    t.rows.push_back({b->pi ? "\u03c0" : "\u03c3", shift, Fixed(dlambda, dm),
+    t.rows.push_back({b->pi ? "\u03c0" : b->dM > 0 ? "\u03c3\u207a" : "\u03c3\u207b", shift, Fixed(dlambda, dm),
                       Fixed(angstrom + dlambda / 1000, dl)});
   }
   for (const auto& r : t.rows) {
@@ -581,7 +735,8 @@ Figure LayoutFigure(const FigureInput& in) {
   int rows_sigma = PlaceLabels(sigmas, label_lo, label_hi);
 
   // Vertical places, from the caption up.
-  double legend_y = caption_top - 20;
+  double key_y = caption_top - 20;
+  double legend_y = key_y - 14;
   double unit_y = legend_y - 15;
   double scale_y = unit_y - 30;
   double plot_bottom = scale_y - 8;
@@ -604,7 +759,7 @@ Figure LayoutFigure(const FigureInput& in) {
   for (const Bar& b : bars) {
     double len = std::max(kMinBar, h * RatToDouble(b.strength) / top);
     f.lines.push_back({b.x, axis_y, b.x, b.pi ? axis_y - len : axis_y + len,
-                       b.pi ? FigStyle::kBarPi : FigStyle::kBarSigma});
+                       b.pi ? FigStyle::kBarPi : FigStyle::kBarSigma, b.dM < 0});
   }
 
   // The labels: row 0 next to the bars.
@@ -654,6 +809,17 @@ Figure LayoutFigure(const FigureInput& in) {
   f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
   f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
                          Plain("line centre")));
+  // What the bars' kinds and heights mean.
+  Spans key;
+  if (!sigmas.empty()) {
+    key = {{"\u03c3", FigScript::kNormal}, {"+", FigScript::kSup},
+           {" (\u0394M = M", FigScript::kNormal}, {"u", FigScript::kSub},
+           {" \u2212 M", FigScript::kNormal}, {"l", FigScript::kSub},
+           {" = +1) solid, \u03c3", FigScript::kNormal}, {"\u2212", FigScript::kSup},
+           {" (\u0394M = \u22121) open; ", FigScript::kNormal}};
+  }
+  key.push_back({"strengths sum to 1 in each \u0394M group", FigScript::kNormal});
+  f.texts.push_back(Text(fr.left, key_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend, key));
   f.labels_left_out = left_out;
   f.note_x = fr.right;
   f.note_y = legend_y;
@@ -667,7 +833,8 @@ Figure LayoutFigure(const FigureInput& in) {
   if (lambda_scale) {
     Scale(f, fr, fr.half * mA_per_unit, 40, 1, 33, [&](double v) { return -v / mA_per_unit; });
     f.texts.push_back(Text(fr.centre, 17, 11, FigAnchor::kMiddle, FigRole::kUnit,
-                           Plain("\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) + " G")));
+                           Plain("\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) +
+                                 " G; \u03bb decreases to the right")));
     if (table.width > 0) {
       PlaceTable(f, table, W - kMarginRight - table.width, plot_top + 10, scale_y);
       f.table = {W - kMarginRight, plot_top + 10, scale_y, kTableSize, table.rows};

@@ -10,8 +10,10 @@
 // The diagram:
 //  - a horizontal axis; pi components as bars upward, sigma components as
 //    bars downward, at their shifts (all components, both signs);
-//  - components of one kind (pi, or sigma of either circular polarisation)
-//    at the same shift are summed into one bar;
+//  - components of one kind (pi, sigma+ or sigma-) at the same shift are
+//    summed into one bar; sigma+ (dM = Mu - Ml = +1) bars are solid,
+//    sigma- (dM = -1) bars open, as a legend under the scale says, with
+//    the note that the strengths of each dM group sum to 1;
 //  - heights in proportion to the strengths (components.h: each dM group
 //    sums to 1), the strongest bar kMaxBar high or less where the box has
 //    less room; a bar is at least kMinBar high so that a weak one shows;
@@ -25,9 +27,12 @@
 //    decimals where they do not, in up to kMaxLabelRows staggered rows; a
 //    label that fits in no row is left out and a note says how many were;
 //  - with a wavelength and a field B > 0: a second scale above the bars in
-//    mA (Delta lambda), and a side table of the summed components' shifts,
+//    mA (Delta lambda, which falls to the right as the energy rises; its
+//    unit says so), and a side table of the summed components' shifts,
 //    Delta lambda and wavelengths (rows that do not fit are counted);
-//  - a caption below: the transition, g_l, g_u, g_eff, G, the Runge
+//  - a caption below: the spectrum, the transition with its levels as
+//    physicists write them (LevelWords), where it comes from (not for a
+//    --line), g_l, g_u, g_eff, G, the Runge
 //    notation, and the wavelength and field when given; texts too long for
 //    a line are wrapped.
 // A transition without a pattern (a level that cannot exist, J that allow
@@ -62,6 +67,7 @@ inline constexpr int kMaxLabelRows = 3;
 struct FigureInput {
   std::string lower, upper;  // the levels as written ("5P1", "3d6.4s a5D")
   std::string source;        // where it comes from ("line 3"); may be empty
+  std::string species;       // the spectrum ("Fe I"); may be empty
   // Empty components and a non-empty `problem`: no pattern, and why.
   std::vector<ZeemanComponent> components;
   std::string problem;
@@ -88,6 +94,7 @@ enum class FigStyle {
 struct FigLine {
   double x1, y1, x2, y2;
   FigStyle style;
+  bool open = false;  // a sigma-minus bar: drawn open (an outline)
 };
 
 enum class FigAnchor { kStart, kMiddle, kEnd };
@@ -165,6 +172,17 @@ struct FigBox {
   double x0, y0, x1, y1;
 };
 FigBox TextExtent(const FigText& t);
+
+// A level's text as words in the figure's scripts: a term's multiplicity
+// raised and its J lowered ("5P1": 5 up, P, 1 down; "c3F J=2.0": c, 3 up,
+// F, 2 down, a J of a list in halves as a fraction), a configuration's
+// occupation numbers raised ("3d6.4s2": 3d, 6 up, .4s, 2 up), the parity
+// mark of an odd term ("*") raised as "o"; any other word as it stands.
+std::vector<std::vector<FigSpan>> LevelWords(const std::string& level);
+
+// A species with its spectrum number ("Fe 1", "Ca 2") in Roman numerals
+// ("Fe I", "Ca II"); any other text as it stands.
+std::string SpectrumName(const std::string& species);
 
 // The Runge notation of an exact pattern record: "(1) 3 5 / 3", the pi
 // numerators in parentheses, then the sigma numerators, over the common

@@ -222,6 +222,7 @@ struct Viewer {
       p.figure = LayoutFigure(input);
       std::string status = (input.source.empty() ? "line " + std::to_string(item.line)
                                                  : input.source) +
+                           (input.species.empty() ? "" : ", " + input.species) +
                            " | " +
                            std::to_string(index + 1) + " of " +
                            std::to_string(items.items.size());

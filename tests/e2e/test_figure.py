@@ -94,7 +94,8 @@ class Parsed:
                       for l in self.root.iter(SVG + "line")]
         self.texts = [(t.get("class"), _num(t.get("x")), _num(t.get("y")),
                        _num(t.get("font-size")), _text(t)) for t in self.root.iter(SVG + "text")]
-        self.bars = [l for l in self.lines if l[0] in ("bar-pi", "bar-sigma")]
+        self.bars = [(l[0].split()[0], *l[1:]) for l in self.lines
+                     if l[0].split()[0] in ("bar-pi", "bar-sigma")]
         self.axis_y = self.bars[0][2] if self.bars else None
 
     def shift_to_x(self):

@@ -83,17 +83,17 @@ def test_the_keys_move_through_the_file(start, workdir):
     s = start(["--view", "lines.dat"])
     wait_status(s, "line 1 | 1 of 2+")
     assert footer(s) == KEYS
-    assert "3s 2S 1/2 – 3p 2P 1/2 · line 1" in s.text()
+    assert "3s ²S₁/₂ – 3p ²P₁/₂ · line 1" in s.text()
     assert "Runge notation (2) 4 / 3" in s.text()
     steps = [
         (b"\x1b[C", "line 2 | 2 of 3+", "Runge notation (1) 3 5 / 3"),
-        (b" ", "line 4 | 3 of 4+", "3d 2D 5/2 – 4p 2P 3/2 · line 4"),
+        (b" ", "line 4 | 3 of 4+", "3d ²D₅/₂ – 4p ²P₃/₂ · line 4"),
         (b"\x1b[6~", "line 6 | 4 of 5+", "gₗ = 5/2"),  # PgDn
         (b"\x1b[5~", "line 4 | 3 of 5+", "line 4"),  # PgUp
         (b"\x1b[D", "line 2 | 2 of 5+", "line 2"),
         (b"\x1b[F", "line 7 | 5 of 5", "the lower level does not exist in LS coupling"),
         (b"\x1b[H", "line 1 | 1 of 5", "line 1"),
-        (b"g6\r", "line 6 | 4 of 5", "5P 1 – 5D 0 · line 6"),
+        (b"g6\r", "line 6 | 4 of 5", "⁵P₁ – ⁵D₀ · line 6"),
         (b"/ca ii\r", "line 4 | 3 of 5", "line 4"),
         (b"/fe I\r", "line 6 | 4 of 5", "line 6"),
     ]
@@ -201,19 +201,19 @@ def test_a_line_list_with_a_field(start, workdir):
     s.wait_until(lambda r: "1 of 2+" in status(r), what="the first record")
     s.drain(0.1)
     text = s.text()
-    assert status(s).endswith("line 4, Fe 1 | 1 of 2+")
-    assert "Fe 1" in text and "6302.4932 Å air" in text and "B = 3000 G" in text
+    assert status(s).endswith("line 4, Fe I | 1 of 2+")
+    assert "Fe I" in text and "6302.4932 Å air" in text and "B = 3000 G" in text
     assert "mÅ" in text  # the second scale and the side table
-    assert "z5P*" in text and "e5D" in text
+    assert "z⁵Pᵒ₁" in text and "e⁵D₀" in text
     s.send(b"/eu 2\r")  # the species, searched
-    s.wait_until(lambda r: "line 12, Eu 2 | 3 of" in status(r), what="Eu 2")
+    s.wait_until(lambda r: "line 12, Eu II | 3 of" in status(r), what="Eu 2")
     s.drain(0.1)
-    assert "Eu 2" in s.text() and "6401" in s.text()
+    assert "Eu II" in s.text() and "6401" in s.text()
     s.send(b"/6402.246\r")  # the wavelength
-    s.wait_until(lambda r: "line 8, Ne 1 | 2 of" in status(r), what="the Ne line")
+    s.wait_until(lambda r: "line 8, Ne I | 2 of" in status(r), what="the Ne line")
     # A level without a factor: shown with its reason, not skipped.
     s.send(b"\x1b[F")
-    s.wait_until(lambda r: status(r).endswith("line 16, H 1 | 4 of 4"),
+    s.wait_until(lambda r: status(r).endswith("line 16, H I | 4 of 4"),
                  what="the last record")
     s.drain(0.1)
     assert "No Zeeman pattern" in s.text() and "has no Lande factor of its own" in s.text()
@@ -316,7 +316,7 @@ def test_svg_of_a_line_list_with_a_field(zeeman_bin, workdir):
     assert sorted(os.listdir(figs)) == ["line-12.svg", "line-4.svg", "line-8.svg"]
     xmllint(sorted(figs.iterdir()))
     fe = (figs / "line-4.svg").read_text()
-    assert "Fe 1" in fe and "6302.4932 Å air" in fe and "B = 3000 G" in fe
+    assert "Fe I" in fe and "6302.4932 Å air" in fe and "B = 3000 G" in fe
     # The table of the shifts: sigma at 5/2 is 4.6686e-10 * 6302.4932^2 * 3000 * 5/2 mÅ.
     assert "Δλ (mÅ)" in fe and "139.1" in fe and "6302.6323" in fe
     # Without a field: no mÅ scale; --gs changes the factors; --format is obeyed.

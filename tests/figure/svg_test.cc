@@ -100,7 +100,9 @@ TEST(FigureSvg, BlackOnWhiteInTheFontFamily) {
   }
   // One element per line of the figure and per text, each with its class.
   std::size_t lines = 0, texts = 0;
-  for (std::size_t at = 0; (at = svg.find("<line class=", at)) != std::string::npos; ++at) ++lines;
+  for (std::size_t at = 0; (at = svg.find("<line class=", at)) != std::string::npos; ++at) {
+    lines += svg.compare(at, 18, "<line class=\"open\"") != 0;
+  }
   for (std::size_t at = 0; (at = svg.find("<text xml:space=\"preserve\" class=", at)) != std::string::npos; ++at) ++texts;
   EXPECT_EQ(lines, f.lines.size());
   EXPECT_EQ(texts, f.texts.size());

@@ -281,7 +281,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 def figure_of(svg):
     root = ET.fromstring(svg)
     assert root.tag == SVG + "svg"
-    bars = [l for l in root.iter(SVG + "line") if l.get("class") in ("bar-pi", "bar-sigma")]
+    bars = [l for l in root.iter(SVG + "line")
+            if l.get("class").split()[0] in ("bar-pi", "bar-sigma")]
     texts = {}
     for t in root.iter(SVG + "text"):
         texts.setdefault(t.get("class"), []).append("".join(t.itertext()))
@@ -297,11 +298,16 @@ def test_figure_has_one_bar_per_shift_of_each_kind(pair):
     root, bars, texts = figure_of(t._repr_svg_())
     summed = {}
     for c in t.components:
-        key = ("bar-pi" if c.dM == 0 else "bar-sigma", c.shift)
+        key = (c.dM, c.shift)
         summed[key] = summed.get(key, 0) + c.strength
     assert len(bars) == len(summed)
     by_x = sorted(bars, key=lambda b: float(b.get("x1")))
+    def kind(b):  # dM of the bar: pi, sigma-minus (open), sigma-plus
+        c = b.get("class")
+        return 0 if c == "bar-pi" else -1 if "sigma-minus" in c else 1
     shifts = sorted({s for _, s in summed})
+    assert len([b for b in bars if "sigma-minus" in b.get("class")]) == \
+        len([k for k in summed if k[0] < 0])
     xs = sorted({float(b.get("x1")) for b in bars})
     assert len(xs) == len(shifts)
     per_unit = (xs[-1] - xs[0]) / float(shifts[-1] - shifts[0])
@@ -315,7 +321,7 @@ def test_figure_has_one_bar_per_shift_of_each_kind(pair):
         height = float(b.get("y2")) - float(b.get("y1"))
         assert (height < 0) == (b.get("class") == "bar-pi")  # pi up, sigma down
         assert abs(height) / tallest == pytest.approx(
-            float(summed[(b.get("class"), s)] / strongest), abs=0.01)
+            float(summed[(kind(b), s)] / strongest), abs=0.01)
     caption = " ".join(texts["caption"])
     assert t.lower.term in caption and t.upper.term in caption
     assert str(t.g_eff) in caption.replace(" ", "")
