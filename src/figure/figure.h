@@ -159,7 +159,25 @@ struct Figure {
   double note_x = 0, note_y = 0;
 };
 
-Figure LayoutFigure(const FigureInput& in);
+// How the figure is laid out.  The screen's look is the box of
+// kFigureWidth x kFigureHeight; the paper's a narrower box of kPaperWidth x
+// kPaperHeight whose every text, its scripts too, stays at least 6 pt when
+// the figure is printed 8.5 cm wide (a journal's column): the smallest
+// script is 13 * kScriptScale units, 6.1 pt at 8.5 cm; the paper's box
+// gives up the side table where it would leave the plot narrower than 200
+// units.  With `full_table` the box is widened by a table right of the
+// figure that holds every bar (its kind, exact shift and strength, and
+// delta lambda and lambda where there is a wavelength scale), and is made
+// taller where the table needs it; the side table is then left out.
+enum class FigureLook { kScreen, kPaper };
+struct FigureStyle {
+  FigureLook look = FigureLook::kScreen;
+  bool full_table = false;
+};
+inline constexpr double kPaperWidth = 360;
+inline constexpr double kPaperHeight = 400;
+
+Figure LayoutFigure(const FigureInput& in, const FigureStyle& style = {});
 
 // The text's spans joined, without their scripts.
 std::string PlainText(const FigText& t);
