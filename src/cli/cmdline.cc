@@ -22,7 +22,8 @@ const char kHelpText[] =
     "                                   transitions as term symbols (repeatable; not with FILE)\n"
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
     "       zeeman --svg FILE|DIR [OPTIONS] [FILE|-]  the figures as SVG: one FILE for one --line,\n"
-    "                                   else DIR/line-N.svg per transition with a pattern\n"
+    "                                   else one per transition with a pattern in DIR, named\n"
+    "                                   after the line (Fe_I_6302.4936.svg, else line-N.svg)\n"
     "       zeeman --help | --version\n"
     "\n"
     "OPTIONS (with --json, --csv, --view or --svg):\n"
@@ -32,6 +33,12 @@ const char kHelpText[] =
     "  --g listed      each level's factor from the list where it gives one\n"
     "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
     "                  figures of a line with a wavelength get an mA scale and table\n"
+    "OPTIONS of --svg:\n"
+    "  --style paper   a narrower figure whose texts keep 6 pt printed 8.5 cm wide\n"
+    "                  (--style screen: the default)\n"
+    "  --table         a table of every component beside the figure\n"
+    "  --png, --pdf    the figure as PNG and PDF too, beside each SVG\n"
+    "  --force         replace files that are in DIR already (else they are an error)\n"
     "\n"
     "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
     "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input).  A term\n"
@@ -55,7 +62,12 @@ enum OptionId {
   kOptG,
   kOptField,
   kOptView,
-  kOptSvg
+  kOptSvg,
+  kOptStyle,
+  kOptTable,
+  kOptForce,
+  kOptPng,
+  kOptPdf
 };
 
 const option kOptions[] = {
@@ -70,12 +82,18 @@ const option kOptions[] = {
     {"version", no_argument, nullptr, kOptVersion},
     {"view", optional_argument, nullptr, kOptView},
     {"svg", required_argument, nullptr, kOptSvg},
+    {"style", required_argument, nullptr, kOptStyle},
+    {"table", no_argument, nullptr, kOptTable},
+    {"force", no_argument, nullptr, kOptForce},
+    {"png", no_argument, nullptr, kOptPng},
+    {"pdf", no_argument, nullptr, kOptPdf},
     {nullptr, 0, nullptr, 0},
 };
 
 struct Seen {
   bool json = false, csv = false, help = false, version = false, view = false, svg = false;
   bool list_option = false;  // --format, --gs, --g or --field
+  bool figure_option = false;  // --style, --table, --force, --png or --pdf
   int files = 0;
 };
 
@@ -200,6 +218,20 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
       case kOptLine:
         out.lines.emplace_back(optarg);
         break;
+      case kOptStyle:
+        if (std::string_view(optarg) != "paper" && std::string_view(optarg) != "screen") {
+          return ParseError("--style '" + Shown(optarg) + "' is not 'paper' or 'screen'");
+        }
+        out.paper = std::string_view(optarg) == "paper";
+        seen.figure_option = true;
+        break;
+      case kOptTable:
+      case kOptForce:
+      case kOptPng:
+      case kOptPdf:
+        (c == kOptTable ? out.full_table : c == kOptForce ? out.force : c == kOptPng ? out.png : out.pdf) = true;
+        seen.figure_option = true;
+        break;
       case kOptFormat:
       case kOptGs:
       case kOptG:
@@ -240,6 +272,9 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.help &&
       !seen.version) {
     return ParseError("--format, --gs, --g and --field need --json, --csv, --view or --svg");
+  }
+  if (seen.figure_option && !seen.svg && !seen.help && !seen.version) {
+    return ParseError("--style, --table, --force, --png and --pdf need --svg");
   }
   if (seen.help) {
     out.mode = RunMode::kHelp;

@@ -41,6 +41,12 @@ struct CommandLine {
   bool gs_given = false;
   bool listed_g = false;             // --g listed
   std::optional<double> field_G;     // --field B, in gauss
+  // --svg's own: --style paper, --table, --force, --png, --pdf.
+  bool paper = false;
+  bool full_table = false;
+  bool force = false;
+  bool png = false;
+  bool pdf = false;
   // --gs, --g or --field given: the --line transitions are exported as term
   // pairs of a line list (their records carry the list's fields).
   bool list_options() const { return gs_given || listed_g || field_G.has_value(); }
@@ -67,8 +73,9 @@ extern const char kVersionText[];
 // '--frob'"): an unknown option, a missing argument, two of --json, --csv,
 // --view and --svg, a FILE with --line or without a mode, more than one FILE,
 // nothing to do, a --format name, --gs value, --g choice or --field that
-// does not read, --format with --line, and --format, --gs, --g or --field
-// without --json, --csv, --view or --svg.
+// does not read, --format with --line, --format, --gs, --g or --field
+// without --json, --csv, --view or --svg, a --style that is not paper or
+// screen, and --style, --table, --force, --png or --pdf without --svg.
 Error ParseCommandLine(int argc, char** argv, CommandLine& out);
 
 // The --line texts checked as term pairs (ParseTermPair), before any
