@@ -23,7 +23,8 @@ constexpr double kTableSize = 10;
 constexpr double kTableLeading = 13;
 constexpr double kTableGap = 16;     // between the plot and the table
 constexpr double kMaxTable = 260;
-constexpr double kMinPlot = 200;     // a side table leaves the plot at least this
+constexpr double kMinPlot = 200;
+constexpr double kUnitSize = 11;     // the mA scale's unit (no scripts)     // a side table leaves the plot at least this
 
 // The box and the sizes of the texts that carry scripts, by the look.
 struct Sizes {
@@ -875,8 +876,8 @@ Figure LayoutFigure(const FigureInput& in, const FigureStyle& style) {
                                (left_out > 0 && !NoteOnLegendRow(fr, left_out) ? 1 : 0);
   double key_y = caption_top - 20 - kKeyLeading * static_cast<double>(key_rows - 1);
   double legend_y = key_y - kKeyLeading;
-  double unit_y = legend_y - 15;
-  double scale_y = unit_y - 30;
+  double unit_y = legend_y - 15 - (z.unit - 11);
+  double scale_y = unit_y - 30 - (z.unit - 11);
   double plot_bottom = scale_y - 8;
   double plot_top = lambda_scale ? 50 : 8;
   double band_pi = rows_pi * kLabelRow + (rows_pi ? 4 : 0);
@@ -938,9 +939,18 @@ Figure LayoutFigure(const FigureInput& in, const FigureStyle& style) {
   // The wavelength scale above, and the table beside.
   if (lambda_scale) {
     Scale(f, fr, fr.half * mA_per_unit, 40, 1, 33, [&](double v) { return -v / mA_per_unit; });
-    f.texts.push_back(Text(fr.centre, 17, z.unit, FigAnchor::kMiddle, FigRole::kUnit,
-                           Plain("\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) +
-                                 " G; \u03bb decreases to the right")));
+    // The unit and the scale's direction, in one line where it fits, else
+    // at the two ends of the scale.
+    const std::string unit = "\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) + " G";
+    const std::string way = "\u03bb decreases to the right";
+    if (TextWidth(Plain(unit + "; " + way), kUnitSize) <= fr.right - fr.left) {
+      f.texts.push_back(Text(fr.centre, 17, kUnitSize, FigAnchor::kMiddle, FigRole::kUnit,
+                             Plain(unit + "; " + way)));
+    } else {
+      f.texts.push_back(Text(fr.left, 17, kLabelSize, FigAnchor::kStart, FigRole::kUnit, Plain(unit)));
+      f.texts.push_back(Text(fr.right, 17, kLabelSize, FigAnchor::kEnd, FigRole::kUnit,
+                             Plain("\u03bb decreases \u2192")));
+    }
     if (table.width > 0) {
       PlaceTable(f, table, W - kMarginRight - table.width, plot_top + 10, scale_y);
       f.table = {W - kMarginRight, plot_top + 10, scale_y, kTableSize, table.rows};

@@ -175,7 +175,7 @@ struct FigureStyle {
   bool full_table = false;
 };
 inline constexpr double kPaperWidth = 360;
-inline constexpr double kPaperHeight = 400;
+inline constexpr double kPaperHeight = 480;
 
 Figure LayoutFigure(const FigureInput& in, const FigureStyle& style = {});
 

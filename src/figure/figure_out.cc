@@ -84,6 +84,8 @@ std::string SafeFileName(std::string_view text) {
   for (char c : text.substr(0, 120)) {
     bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                 c == '.' || c == '_' || c == '+' || c == '-';
+    // No ".." anywhere: a dot after a dot is a "_".
+    if (c == '.' && !out.empty() && out.back() == '.') keep = false;
     out += keep ? c : '_';
   }
   if (!out.empty() && (out[0] == '.' || out[0] == '-')) out[0] = '_';

@@ -48,8 +48,8 @@ std::string FigureStem(const Line& line);
 
 // `text` as one safe component of a path: only ASCII letters, digits and
 // "._+-" kept, anything else (a slash, a blank, a control character, any
-// byte beyond ASCII) as "_", no leading "." or "-" (so never ".", ".." nor
-// an option), at most 120 bytes; "" stays "".
+// byte beyond ASCII) as "_", no ".." anywhere and no leading "." or "-"
+// (so never "." nor ".." nor an option), at most 120 bytes; "" stays "".
 std::string SafeFileName(std::string_view text);
 
 }  // namespace zeeman

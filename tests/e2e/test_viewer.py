@@ -2,6 +2,7 @@
 new window size, a stop and Ctrl-C with the terminal's modes restored; and
 the figures as SVG files (--svg)."""
 
+import errno
 import os
 import pathlib
 import signal
@@ -280,9 +281,34 @@ def test_svg_of_a_file_is_one_per_transition_with_a_pattern(zeeman_bin, workdir)
     assert names == ["line-1.svg", "line-2.svg", "line-4.svg", "line-6.svg"]  # not line 7
     xmllint(sorted((workdir.path / "figs").iterdir()))
     assert "line 4" in (workdir.path / "figs" / "line-4.svg").read_text()
-    # Again into the directory that is there now: the files are replaced.
+    # Again into the directory that is there now: a file of an earlier run is
+    # not replaced unless --force says so.
+    before = (workdir.path / "figs" / "line-1.svg").read_bytes()
     done = run(zeeman_bin, workdir, ["--svg", "figs/", "lines.dat"])
+    assert done.returncode == errno.EEXIST
+    assert done.stderr == b"zeeman: figs/line-1.svg: File exists (--force replaces it)\n"
+    assert (workdir.path / "figs" / "line-1.svg").read_bytes() == before
+    done = run(zeeman_bin, workdir, ["--svg", "figs/", "--force", "lines.dat"])
     assert done.returncode == 0 and sorted(os.listdir(workdir.path / "figs")) == names
+
+
+def test_svg_never_follows_a_link_planted_in_the_directory(zeeman_bin, workdir):
+    lines_file(workdir)
+    figs = workdir.path / "figs"
+    figs.mkdir()
+    victim = workdir.path / "victim"
+    victim.write_bytes(b"keep")
+    (figs / "line-2.svg").symlink_to(victim)
+    (figs / "line-4.svg").symlink_to(workdir.path / "nowhere")  # dangling: not created either
+    done = run(zeeman_bin, workdir, ["--svg", "figs", "lines.dat"])
+    assert done.returncode == errno.EEXIST and b"figs/line-2.svg: File exists" in done.stderr
+    assert victim.read_bytes() == b"keep" and not (workdir.path / "nowhere").exists()
+    # --force replaces the link itself, never what it points to.
+    done = run(zeeman_bin, workdir, ["--svg", "figs", "--force", "lines.dat"])
+    assert done.returncode == 0, done.stderr
+    assert victim.read_bytes() == b"keep" and not (workdir.path / "nowhere").exists()
+    for name in ("line-2.svg", "line-4.svg"):
+        assert not (figs / name).is_symlink() and (figs / name).read_text().startswith("<?xml")
 
 
 def test_svg_of_several_lines_is_a_directory(zeeman_bin, workdir):
@@ -313,16 +339,17 @@ def test_svg_of_a_line_list_with_a_field(zeeman_bin, workdir):
     assert done.returncode == 0 and done.stderr == b"", done.stderr
     figs = workdir.path / "figs"
     # One per record with a pattern, by its first line; the hydrogenic line 16 has none.
-    assert sorted(os.listdir(figs)) == ["line-12.svg", "line-4.svg", "line-8.svg"]
+    # Named after the line: species and wavelength as the list gives them.
+    assert sorted(os.listdir(figs)) == ["Eu_II_6401.svg", "Fe_I_6302.4932.svg", "Ne_I_6402.246.svg"]
     xmllint(sorted(figs.iterdir()))
-    fe = (figs / "line-4.svg").read_text()
+    fe = (figs / "Fe_I_6302.4932.svg").read_text()
     assert "Fe I" in fe and "6302.4932 Å air" in fe and "B = 3000 G" in fe
     # The table of the shifts: sigma at 5/2 is 4.6686e-10 * 6302.4932^2 * 3000 * 5/2 mÅ.
     assert "Δλ (mÅ)" in fe and "139.1" in fe and "6302.6323" in fe
     # Without a field: no mÅ scale; --gs changes the factors; --format is obeyed.
     done = run(zeeman_bin, workdir, ["--svg", "plain", "--gs", "2.5", str(EXAMPLES / "lines.vald")])
     assert done.returncode == 0, done.stderr
-    plain = (workdir.path / "plain" / "line-4.svg").read_text()
+    plain = (workdir.path / "plain" / "Fe_I_6302.4932.svg").read_text()
     assert "mÅ" not in plain and "6302.4932 Å air" in plain and "gl = 5/2" not in plain
     done = run(zeeman_bin, workdir, ["--svg", "gf", "--format", "gfall",
                                      str(EXAMPLES / "lines.vald")])
