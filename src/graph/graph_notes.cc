@@ -185,11 +185,30 @@ std::string LeftOutText(int n) {
   return std::to_string(n) + (n == 1 ? " label" : " labels") + " left out for room";
 }
 
+// A text wider than the screen, in lines broken at blanks, one row under
+// the other (each placed as a text of its own).
+bool PlaceWrapped(Placer& p, const NoteText& t) {
+  bool all = true;
+  int row_y = t.y;
+  for (const std::string& line : WrapText(t.text, p.layout.cols)) {
+    NoteText piece = t;
+    piece.text = line;
+    piece.y = row_y;
+    all = PlaceText(p, piece, nullptr) && all;
+    row_y += p.layout.cell_h;
+  }
+  return all;
+}
+
 // The texts, then the count of the labels left out.
 void PlaceTexts(Placer& p, const GraphNotes& notes) {
   int left_out = notes.left_out.known;
   for (std::size_t i = 0; i < notes.texts.size(); ++i) {
     const NoteText& t = notes.texts[i];
+    if (!t.with_next && Chars(t.text) > p.layout.cols) {
+      PlaceWrapped(p, t);
+      continue;
+    }
     const NoteText* next = t.with_next && i + 1 < notes.texts.size() ? &notes.texts[i + 1] : nullptr;
     if (!PlaceText(p, t, next) && t.counted) ++left_out;
     if (next) ++i;

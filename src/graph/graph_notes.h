@@ -38,7 +38,9 @@ struct NoteTick {
 // (kMiddle) or ends at (kEnd) the cell column of pixel column `x`, moved in
 // from an edge it would pass.  Where a cell it needs, or the cell on either
 // side of them, is taken by an earlier text of the list it goes down to the
-// first free row at most `slack` rows below, or is left out.  A text with
+// first free row at most `slack` rows below, or is left out.  A text wider
+// than the screen is broken at blanks into lines placed one under the
+// other.  A text with
 // `with_next` and the text after it are one label (a bar's shift and its
 // strength): the second stands in the row right under the first, each at
 // its own column, and both are written or neither, so that no number is

@@ -43,6 +43,14 @@ TEST(PlacedTexts, TheyMoveDownOrGiveWayToEarlierOnes) {
   EXPECT_EQ(Row(cells, 20, 3), "foot                ");
 }
 
+TEST(PlacedTexts, OneWiderThanTheScreenIsWrappedNotDropped) {
+  GraphNotes notes;
+  notes.texts = {{20, 0, NoteAnchor::kMiddle, 1, "gl = 4/3   gu = 5/4   G = 121/96"}};
+  const std::vector<std::string> cells = NoteCells(notes, {20, 4, 2, 4, true});
+  EXPECT_EQ(Row(cells, 20, 0), " gl = 4/3   gu = 5/4");
+  EXPECT_EQ(Row(cells, 20, 1), "     G = 121/96     ");
+}
+
 TEST(PlacedTexts, ALabelIsBothItsNumbersOrNeitherAndIsCounted) {
   GraphNotes notes;
   const NoteLayout layout{30, 6, 2, 4, true};  // 60 x 24 pixels
