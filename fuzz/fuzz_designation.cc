@@ -11,12 +11,21 @@
 //    and |orbital * J| and |spin * J| stay within the largest L and S the
 //    level can hold (the z components of L and S in the state M = J);
 //  - the dipole verdict is symmetric;
-//  - accepted term symbols make LS levels that satisfy the same.
+//  - accepted term symbols make LS levels that satisfy the same;
+//  - a label's parity does not depend on the blanks around it, and a
+//    label whose term has the letter of the multiplet tables in front has
+//    that letter's parity whatever its J;
+//  - two levels with factors whose J allow a line have their components,
+//    g_eff and G at any gs, exact: g_eff is the mean shift of the sigma+
+//    group and G the mean squared shift of a sigma group less that of the
+//    pi group.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/term.h"
@@ -56,7 +65,7 @@ void CheckLevel(const DesignatedLevel& d, Rat gs) {
              d.coupling == Coupling::kLK || d.coupling == Coupling::kJJ);
   GParts parts;
   FUZZ_CHECK(LevelParts(d.momenta, parts).ok());
-  Rat g;
+  BigRat g;
   FUZZ_CHECK(ApplyGs(parts, gs, g).ok());
   FUZZ_CHECK(g == *d.g);
   const Result<Rat> sum = RatAdd(parts.orbital, parts.spin);
@@ -72,6 +81,40 @@ void CheckLevel(const DesignatedLevel& d, Rat gs) {
   }
   CheckBound(parts.orbital, d.J, lmax);
   CheckBound(parts.spin, d.J, smax);
+}
+
+ExactLevel Exact(const DesignatedLevel& d) {
+  ExactLevel e;
+  e.J = d.J;
+  e.g = *d.g;
+  return e;
+}
+
+// The exact pattern of two levels with factors, at any gs.
+void CheckPattern(const DesignatedLevel& a, const DesignatedLevel& b) {
+  if (!a.g || !b.g) return;
+  const ExactLevel lo = Exact(a), up = Exact(b);
+  const bool possible = TransitionProblem(lo, up).ok();
+  const Result<BigRat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+  FUZZ_CHECK(g_eff.ok() == possible && G.ok() == possible);
+  if (!possible || lo.J.num > 100 || up.J.num > 100) return;
+  const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
+  FUZZ_CHECK(comps.ok());
+  BigRat first, second_sigma, second_pi;
+  for (const ZeemanComponent& c : *comps) {
+    FUZZ_CHECK(c.shift == up.g * c.Mu - lo.g * c.Ml);
+    const BigRat weighted = c.strength * c.shift;
+    if (c.dM == 1) {
+      first = first + weighted;
+      second_sigma = second_sigma + weighted * c.shift;
+    } else if (c.dM == 0) {
+      second_pi = second_pi + weighted * c.shift;
+    }
+  }
+  FUZZ_CHECK(first == *g_eff);
+  FUZZ_CHECK(second_sigma - second_pi == *G);
+  const double v = RatToDouble(*g_eff);
+  FUZZ_CHECK(std::isfinite(v) && std::fabs(v) < 1e7);
 }
 
 }  // namespace
@@ -108,7 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Error eb = ParseGfallLabel(f[2], f[3], options, b);
   FUZZ_CHECK(Plain(eb));
   if (eb.ok()) CheckLevel(b, options.gs);
-  if (ea.ok() && eb.ok()) FUZZ_CHECK(ClassifyLine(a, b) == ClassifyLine(b, a));
+  if (ea.ok() && eb.ok()) {
+    FUZZ_CHECK(ClassifyLine(a, b) == ClassifyLine(b, a));
+    CheckPattern(a, b);
+  }
+  const Parity parity = LabelParity(f[2], f[3]);
+  FUZZ_CHECK(parity == LabelParity("  " + f[2] + " ", f[3]));
+  const Parity letter = LabelParity(f[2], "x");
+  if (letter != Parity::kUnknown) FUZZ_CHECK(parity == letter);
 
   TermLevel lo{-1, -1, -1}, up{-1, -1, -1};
   const Error et = ParseTermPair(all, lo, up);
@@ -122,5 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLevel(l, options.gs);
   CheckLevel(u, options.gs);
   FUZZ_CHECK(ClassifyLine(l, u) == ClassifyLine(u, l));
+  CheckPattern(l, u);
   return 0;
 }

@@ -171,6 +171,18 @@ void CheckDetected(std::string_view bytes, std::size_t lines) {
   const int want = Count(csv[0] + "\n");
   FUZZ_CHECK(want == Count(kCsvHeader) || want == Count(kCsvListHeader));
   for (const std::string& row : csv) FUZZ_CHECK(CsvFields(row) == want);
+  // One row per line: the header's fields on each, the lines of the JSON in
+  // their order.
+  const std::vector<std::string> rows = Split(ExportDetected(bytes, RunMode::kCsvLines, cmd));
+  FUZZ_CHECK(rows.size() == json.size() + 1);
+  const std::string header = rows[0] + "\n";
+  FUZZ_CHECK(header == kCsvLinesHeader || header == kCsvListLinesHeader);
+  FUZZ_CHECK((header == kCsvListLinesHeader) == (want == Count(kCsvListHeader)));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    FUZZ_CHECK(CsvFields(rows[i]) == Count(header));
+    FUZZ_CHECK(rows[i].compare(0, rows[i].find(','), json[i - 1], 8,
+                               json[i - 1].find(',') - 8) == 0);
+  }
 }
 
 }  // namespace

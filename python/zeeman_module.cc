@@ -31,11 +31,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/components.h"
 #include "core/constants.h"
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/rational.h"
+#include "core/splitting.h"
 #include "core/term.h"
 #include "core/transition.h"
 #include "figure/figure.h"
@@ -54,6 +56,8 @@ namespace {
 
 // The words of a level without a factor whose line gives no reason.
 constexpr char kNoFactorWords[] = "the level has no Lande factor";
+// The words of a level the line does not give (the short format lists none).
+constexpr char kNoLevelWords[] = "the line gives no designation of the level";
 
 // One level as the module shows it: the text it was made from, the level in
 // its scheme (DesignatedLevel: J, L and S where the scheme has them, the
@@ -86,11 +90,11 @@ PyLevel LevelOfLine(const LineLevel& e, bool listed) {
   p.d.momenta.J = p.d.J;
   p.d.momenta.L1 = *p.d.L;
   p.d.momenta.S1 = *p.d.S;
-  if (const std::optional<Rat> g = ShownFactor(e)) {
-    p.d.g = *g;
+  if (e.g) {  // none for a level the line does not give (the short format's)
+    p.d.g = *e.g;
   } else {
     const std::string& why = NoFactorReason(e);
-    p.d.reason = why.empty() ? kNoFactorWords : why;
+    p.d.reason = !e.designation ? kNoLevelWords : why.empty() ? kNoFactorWords : why;
   }
   if (listed) {
     p.text = d.configuration.empty() ? d.designation : d.configuration + " " + d.designation;
@@ -108,7 +112,7 @@ PyLevel LevelOfLine(const LineLevel& e, bool listed) {
 PyLevel AtGs(const PyLevel& l, Rat gs) {
   PyLevel p = l;
   if (!p.d.g) return p;
-  Rat g;
+  BigRat g;
   const Error e = LevelG(p.d.momenta, gs, g);
   if (e.ok()) {
     p.d.g = g;
@@ -140,6 +144,42 @@ py::object ErrorOf(const PyRecord& r) {
 }
 
 py::tuple Pair(Rat r) { return py::make_tuple(r.num, r.den); }
+
+// The fields a list gives of a record besides its levels, by the names
+// the JSON gives them (empty for a record not of a list).
+py::dict ListedOf(const PyRecord& r) {
+  py::dict d;
+  if (!r.line.list) return d;
+  const ListData& p = *r.line.list;
+  const ListedFields& f = p.listed;
+  d["listed_g_eff"] = py::cast(p.listed_g_eff);
+  d["listed_g_even"] = py::cast(p.listed_g_even);
+  d["listed_g_odd"] = py::cast(p.listed_g_odd);
+  d["log_gf"] = py::cast(p.log_gf);
+  d["damping_rad"] = py::cast(f.damping_rad);
+  d["damping_stark"] = py::cast(f.damping_stark);
+  d["damping_waals"] = py::cast(f.damping_waals);
+  d["depth"] = py::cast(f.depth);
+  d["reference"] = f.reference.empty() ? py::object(py::none()) : py::object(py::str(f.reference));
+  d["isotope"] = py::cast(f.isotope);
+  d["log_isotope_fraction"] = py::cast(f.log_isotope_fraction);
+  d["log_hyperfine_fraction"] = py::cast(f.log_hyperfine_fraction);
+  d["isotope2"] = py::cast(f.isotope2);
+  d["isotope_shift"] = py::cast(f.isotope_shift_mA);
+  return d;
+}
+
+// An integer of any size as a Python int.
+py::object PyInt(const BigInt& v) {
+  std::int64_t small = 0;
+  if (v.ToInt64(small)) return py::int_(small);
+  return py::reinterpret_steal<py::object>(PyLong_FromString(v.Text().c_str(), nullptr, 10));
+}
+
+py::tuple Pair(const BigRat& r) {
+  if (r.fits()) return Pair(r.small());
+  return py::make_tuple(PyInt(r.num()), PyInt(r.den()));
+}
 
 py::object Text(const char* s) { return s == nullptr ? py::object(py::none()) : py::str(s); }
 
@@ -328,9 +368,10 @@ py::tuple ParsePairText(const std::string& text, std::pair<std::int64_t, std::in
 py::list ComponentTuples(const PyRecord& r) {
   py::list out;
   for (const ZeemanComponent& c : ComponentsOf(r.line)) {
-    out.append(py::make_tuple(c.Ml.num, c.Ml.den, c.Mu.num, c.Mu.den, c.dM, c.shift.num,
-                              c.shift.den, c.strength.num, c.strength.den,
-                              RatToDouble(c.shift), RatToDouble(c.strength)));
+    const py::tuple shift = Pair(c.shift);
+    out.append(py::make_tuple(c.Ml.num, c.Ml.den, c.Mu.num, c.Mu.den, c.dM, shift[0], shift[1],
+                              c.strength.num, c.strength.den, RatToDouble(c.shift),
+                              RatToDouble(c.strength)));
   }
   return out;
 }
@@ -395,15 +436,16 @@ std::string SvgOf(const PyRecord& p, std::optional<double> field_gauss,
   return FigureSvg(LayoutFigure(in));
 }
 
-py::array_t<double> DeltaLambda(const PyRecord& r, double field_gauss, double wavelength_aa) {
+// delta_lambda(field_gauss, wavelength_aa, air): the components' shifts in
+// mA, with the index of air for a wavelength in air (core/splitting.h).
+py::array_t<double> DeltaLambda(const PyRecord& r, double field_gauss, double wavelength_aa,
+                                bool air) {
   const std::vector<ZeemanComponent>& components = ComponentsOf(r.line);
   py::array_t<double> out(static_cast<py::ssize_t>(components.size()));
   auto v = out.mutable_unchecked<1>();
-  const double scale =
-      -kLorentzMilliAngstromPerGauss * wavelength_aa * wavelength_aa * field_gauss;
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const double d = scale * RatToDouble(components[i].shift);
-    v(static_cast<py::ssize_t>(i)) = d == 0 ? 0.0 : d;  // no -0 for a pi line at 0
+    v(static_cast<py::ssize_t>(i)) =
+        ShiftMilliA(wavelength_aa, air, field_gauss, RatToDouble(components[i].shift));
   }
   return out;
 }
@@ -504,8 +546,7 @@ void LevelColumns(const PyRecord& r, const LineLevel& l, const PyLevel* given, d
   }
   if (given != nullptr && !given->d.L) L = kNaN;
   if (given != nullptr && !given->d.S) S = kNaN;
-  const std::optional<Rat> shown = ShownFactor(l);
-  g = shown ? RatToDouble(*shown) : kNaN;
+  g = l.g ? RatToDouble(*l.g) : kNaN;  // NaN where the line gives no level
 }
 
 template <typename Row>
@@ -553,7 +594,7 @@ py::object GOf(const PyLevel& l) {
   return l.d.g ? py::object(Pair(*l.d.g)) : py::object(py::none());
 }
 
-py::object OptionalPair(const std::optional<Rat>& r) {
+py::object OptionalPair(const std::optional<BigRat>& r) {
   return r ? py::object(Pair(*r)) : py::object(py::none());
 }
 
@@ -601,6 +642,16 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("g_source", [](const PyLevel& l) {
         return IsListLevel(l) ? Text(l.level.g_source) : py::object(py::none());
       })
+      .def_property_readonly("hyperfine_shift", [](const PyLevel& l) {
+        return IsListLevel(l) ? py::cast(l.level.hyperfine_shift_mK) : py::object(py::none());
+      })
+      .def_property_readonly("nlte_index", [](const PyLevel& l) {
+        return IsListLevel(l) ? py::cast(l.level.nlte_index) : py::object(py::none());
+      })
+      .def_property_readonly("listed_g_check", [](const PyLevel& l) {
+        return IsListLevel(l) ? Text(ListedCheckName(l.level.listed_g_check))
+                              : py::object(py::none());
+      })
       .def_property_readonly("L", [](const PyLevel& l) { return OptionalPair(l.d.L); })
       .def_property_readonly("S", [](const PyLevel& l) { return OptionalPair(l.d.S); })
       .def_property_readonly("g", &GOf)
@@ -613,6 +664,10 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("text", [](const PyRecord& r) { return py::bytes(r.line.origin.text); })
       .def_property_readonly("parse_error", &ParseErrorOf)
       .def_property_readonly("error", &ErrorOf)
+      .def_property_readonly("note", [](const PyRecord& r) {
+        return r.line.note.empty() ? py::object(py::none()) : py::object(py::str(r.line.note));
+      })
+      .def("listed", &ListedOf)
       .def_property_readonly("format", [](const PyRecord& r) {
         return r.line.list ? Text(FormatName(r.line.origin.format)) : py::object(py::none());
       })
@@ -631,6 +686,9 @@ PYBIND11_MODULE(_core, m) {
       })
       .def_property_readonly("transition", [](const PyRecord& r) {
         return r.line.list ? Text(LineKindName(r.line.list->kind)) : py::object(py::none());
+      })
+      .def_property_readonly("listed_g_swapped", [](const PyRecord& r) {
+        return r.line.list ? py::cast(r.line.list->listed_g_swapped) : py::object(py::none());
       })
       .def_property_readonly("lower", [](const PyRecord& r) {
         return r.levels ? r.levels->first : LevelOfLine(r.line.lower, r.line.list.has_value());
@@ -652,7 +710,8 @@ PYBIND11_MODULE(_core, m) {
       .def("svg", &SvgOf, py::arg("field_gauss") = py::none(),
            py::arg("wavelength_aa") = py::none())
       .def("shift_values", &ShiftValues)
-      .def("delta_lambda", &DeltaLambda, py::arg("field_gauss"), py::arg("wavelength_aa"));
+      .def("delta_lambda", &DeltaLambda, py::arg("field_gauss"), py::arg("wavelength_aa"),
+           py::arg("air") = false);
 
   py::class_<RecordReader>(m, "Reader")
       .def(py::init<const std::string&, const std::string&, std::pair<std::int64_t, std::int64_t>,

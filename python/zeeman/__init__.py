@@ -30,8 +30,9 @@ __all__ = ["Component", "Level", "ParseError", "Transition", "LORENTZ_MILLIANGST
            "level", "read", "to_numpy", "transition"]
 __version__ = "1.1"
 
-#: Δλ[mÅ] = −LORENTZ_MILLIANGSTROM · λ²[Å] · B[G] · shift, about 4.6686e-10:
-#: e/(4π mₑ c) = 46.686 m⁻¹ T⁻¹ converted to Å, G and mÅ (CODATA 2018).
+#: Δλ[mÅ] = −LORENTZ_MILLIANGSTROM · λ²[Å] · B[G] · shift in vacuum,
+#: 4.6686447783e-10: e/(4π mₑ c) = 46.686447783 m⁻¹ T⁻¹ converted to Å, G
+#: and mÅ (CODATA 2018), the one value of the command line's outputs too.
 LORENTZ_MILLIANGSTROM = _core.LORENTZ_MILLIANGSTROM
 
 # The formats read() knows, as --format names them ("kaptst": the fixed
@@ -163,11 +164,30 @@ class Level:
         return self._l.listed_g
 
     @property
+    def listed_g_check(self) -> Optional[str]:
+        """A line list's level: ``"agrees"`` where :attr:`listed_g` lies
+        within its rounding of the coupling's factor (at a gs from 2 to
+        2.0023), ``"differs"`` where not; None without either factor."""
+        return self._l.listed_g_check
+
+    @property
     def g_source(self) -> Optional[str]:
         """A line list's level: where ``g`` comes from (``"LS"``, ``"JK"``,
         ``"LK"``, ``"JJ"``, ``"listed"``), None without g or for other
         levels."""
         return self._l.g_source
+
+    @property
+    def hyperfine_shift(self) -> Optional[float]:
+        """A gfall level: its hyperfine shift in mK (to be added to the
+        energy) as listed; None elsewhere."""
+        return self._l.hyperfine_shift
+
+    @property
+    def nlte_index(self) -> Optional[int]:
+        """A gfall level: its non-LTE level index as listed (0: none);
+        None elsewhere."""
+        return self._l.nlte_index
 
     def __repr__(self):
         g = "None" if self.g is None else str(self.g)
@@ -207,6 +227,12 @@ def _field_and_wavelength(field, wavelength):
                if _is_quantity(wavelength) else float(wavelength))
         return b, lam
     return float(field), float(wavelength)
+
+
+def _listed(name, doc):
+    """A property of a line list's record: its field `name` as listed
+    (the JSON's member of that name), None where the list gives none."""
+    return property(lambda self: self._r.listed().get(name), doc=doc)
 
 
 class Transition:
@@ -270,9 +296,41 @@ class Transition:
         return self._r.transition
 
     @property
+    def listed_g_swapped(self) -> Optional[bool]:
+        """A line list's record: whether its two listed level factors look
+        swapped (each the other level's); None for other records."""
+        return self._r.listed_g_swapped
+
+    @property
     def parse_error(self) -> Optional[str]:
         """Why the line did not parse (only with ``read(errors="keep")``)."""
         return self._r.parse_error
+
+    @property
+    def note(self) -> Optional[str]:
+        """What the record lacks where nothing failed (the short format's
+        missing designations), the JSON's ``note``; None for none."""
+        return self._r.note
+
+    listed_g_eff = _listed("listed_g_eff", "The list's mean Landé factor (VALD), or None.")
+    listed_g_even = _listed("listed_g_even", "gfall: the even level's listed factor, or None.")
+    listed_g_odd = _listed("listed_g_odd", "gfall: the odd level's listed factor, or None.")
+    log_gf = _listed("log_gf", "log gf as listed, or None.")
+    damping_rad = _listed("damping_rad", "log10 of the radiative damping (s⁻¹) as listed.")
+    damping_stark = _listed(
+        "damping_stark", "log10 of the Stark damping per electron (s⁻¹ cm³) as listed.")
+    damping_waals = _listed(
+        "damping_waals", "log10 of the van der Waals damping per hydrogen atom (s⁻¹ cm³) as "
+        "listed; a positive VALD value is ABO theory's packed σ.α.")
+    depth = _listed("depth", "VALD \"extract stellar\": the central depth, or None.")
+    reference = _listed("reference", "The references as the list writes them, or None.")
+    isotope = _listed("isotope", "gfall: the isotope number, or None.")
+    isotope2 = _listed("isotope2", "gfall: the second isotope number (a molecule's), or None.")
+    log_isotope_fraction = _listed(
+        "log_isotope_fraction", "gfall: log10 of the isotope's fractional abundance, or None.")
+    log_hyperfine_fraction = _listed(
+        "log_hyperfine_fraction", "gfall: log10 of the hyperfine component's fraction, or None.")
+    isotope_shift = _listed("isotope_shift", "gfall: the isotope shift in mÅ, or None.")
 
     @property
     def error(self) -> Optional[str]:
@@ -333,15 +391,18 @@ class Transition:
         """The components' shifts as a NumPy array of floats (units of μB·B)."""
         return self._r.shift_values()
 
-    def delta_lambda(self, field, wavelength):
+    def delta_lambda(self, field, wavelength, air=False):
         """The wavelength shift of every component, in the order of
         :attr:`components`, as a NumPy array in mÅ.
 
-        Δλ[mÅ] = −4.6686·10⁻¹⁰ · λ²[Å] · B[G] · shift, that is
-        Δλ[Å] = −4.6686·10⁻¹³ · λ² · B · shift for λ in Å and B in gauss, or
-        4.6686·10⁻⁷ · λ²[Å] · B[kG] · g mÅ per unit of shift g; the minus
-        sign because a photon of higher energy has a shorter wavelength.
-        (The constant is e/(4π mₑ c) = 46.686 m⁻¹ T⁻¹, exposed as
+        Δλ[mÅ] = −4.6686447783·10⁻¹⁰ · n · λ²[Å] · B[G] · shift, that is
+        4.6686447783·10⁻⁷ · n · λ²[Å] · B[kG] · g mÅ per unit of shift g;
+        the minus sign because a photon of higher energy has a shorter
+        wavelength.  n is 1 for a vacuum wavelength; with ``air=True`` the
+        wavelength is one in air and n the index of standard air at the line
+        (the formula the IAU adopted, as the command line's outputs take it;
+        n − 1 ≈ 2.8·10⁻⁴ in the visible).  (The constant is e/(4π mₑ c) =
+        46.686447783 m⁻¹ T⁻¹, CODATA 2018, exposed as
         :data:`LORENTZ_MILLIANGSTROM`.)  Fe I 6302.5 Å, σ at g_eff = 5/2,
         3 kG: ∓139 mÅ.
 
@@ -353,8 +414,8 @@ class Transition:
         b, lam = _field_and_wavelength(field, wavelength)
         if _is_quantity(field) or _is_quantity(wavelength):
             import astropy.units as u
-            return self._r.delta_lambda(b, lam) * u.mAA
-        return self._r.delta_lambda(b, lam)
+            return self._r.delta_lambda(b, lam, bool(air)) * u.mAA
+        return self._r.delta_lambda(b, lam, bool(air))
 
     def to_dict(self) -> dict:
         """The transition's record exactly as one line of ``zeeman --json``,
@@ -493,7 +554,8 @@ def transition(lower, upper=None, gs=2) -> Transition:
     ValueError, a text the parser refuses :class:`ParseError`.  The levels'
     factors are computed with it through the steps of their schemes; the
     components need only J and the factors, so levels of every scheme that
-    has factors give a pattern.
+    has factors give a pattern.  Every value stays exact at any such gs
+    (factors, components, ``g_eff`` and ``G`` are Fractions of any size).
 
     Raises :class:`ParseError` for a text that does not parse.  A transition
     that has no pattern is returned with its ``error``.
@@ -562,8 +624,15 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     (``--field``: each component of the JSON gets ``delta_lambda`` and
     ``wavelength``).  A list's levels carry ``coupling``,
     ``configuration``, ``designation``, ``parity``, ``energy``,
-    ``listed_g`` and ``g_source``; a record its ``format``, ``species``,
-    ``wavelength``, ``wavelength_unit`` and ``kind``.
+    ``listed_g`` and ``g_source`` (gfall's also ``hyperfine_shift`` and
+    ``nlte_index``); a record its ``format``, ``species``, ``wavelength``,
+    ``wavelength_unit``, ``kind``, what the list gives besides
+    (``listed_g_eff``, ``listed_g_even``, ``listed_g_odd``, ``log_gf``,
+    ``damping_rad``, ``damping_stark``, ``damping_waals``, ``depth``,
+    ``reference``, gfall's ``isotope``, ``log_isotope_fraction``,
+    ``log_hyperfine_fraction``, ``isotope2``, ``isotope_shift``; None where
+    the list gives none) and ``note`` (what it lacks where nothing failed,
+    such as the short format's designations; ``error`` is then None).
 
     ``errors``: ``"raise"`` (a record that cannot be read raises
     :class:`ParseError` with the file and line), ``"keep"`` (it is yielded
@@ -594,7 +663,8 @@ def to_numpy(records, components=False):
     One row per transition with the fields ``line``, ``J_lower``, ``L_lower``,
     ``S_lower``, ``g_lower``, the same for ``_upper``, ``g_eff``, ``G`` and
     ``n_components``; NaN where a value does not exist (a level without a
-    factor, a transition without a pattern, a line that did not parse).
+    factor or one the line does not give, as the short format's, a
+    transition without a pattern, a line that did not parse).
     With ``components=True`` one row per component instead: ``line``, ``dM``,
     ``Ml``, ``Mu``, ``shift``, ``strength``.
 

@@ -11,13 +11,14 @@
 namespace zeeman {
 
 const char kUsageLine[] =
-    "usage: zeeman {--json | --csv | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
+    "usage: zeeman {--json | --csv | --csv-lines | --view | --svg FILE|DIR} [OPTIONS] [FILE | -] | "
     "[--json | --csv | --view | --svg FILE|DIR] [OPTIONS] --line 'LOWER UPPER'... | --help | --version";
 
 const char kHelpText[] =
     "usage: zeeman                      report KAP.DAT from KAPTST.DAT, then show the patterns\n"
     "       zeeman --json [OPTIONS] [FILE|-]   every transition as one JSON object per line\n"
     "       zeeman --csv  [OPTIONS] [FILE|-]   one CSV row per Zeeman component, with a header\n"
+    "       zeeman --csv-lines [OPTIONS] [FILE|-]  one CSV row per line, without the components\n"
     "       zeeman [--json|--csv] [OPTIONS] --line 'LOWER UPPER' ...\n"
     "                                   transitions as term symbols (repeatable; not with FILE)\n"
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
@@ -55,6 +56,7 @@ namespace {
 enum OptionId {
   kOptJson = 1000,
   kOptCsv,
+  kOptCsvLines,
   kOptLine,
   kOptVersion,
   kOptFormat,
@@ -73,6 +75,7 @@ enum OptionId {
 const option kOptions[] = {
     {"json", optional_argument, nullptr, kOptJson},
     {"csv", optional_argument, nullptr, kOptCsv},
+    {"csv-lines", optional_argument, nullptr, kOptCsvLines},
     {"line", required_argument, nullptr, kOptLine},
     {"format", required_argument, nullptr, kOptFormat},
     {"gs", required_argument, nullptr, kOptGs},
@@ -92,6 +95,7 @@ const option kOptions[] = {
 
 struct Seen {
   bool json = false, csv = false, help = false, version = false, view = false, svg = false;
+  bool csv_lines = false;  // --csv-lines: the CSV's rows per line
   bool list_option = false;  // --format, --gs, --g or --field
   bool figure_option = false;  // --style, --table, --force, --png or --pdf
   int files = 0;
@@ -204,7 +208,9 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
     switch (c) {
       case kOptJson:
       case kOptCsv:
+      case kOptCsvLines:
         (c == kOptJson ? seen.json : seen.csv) = true;
+        if (c == kOptCsvLines) seen.csv_lines = true;
         if (optarg != nullptr) TakeFile(optarg, out, seen);
         break;
       case kOptView:
@@ -258,7 +264,10 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
     }
   }
   for (int i = optind; i < argc; ++i) TakeFile(argv[i], out, seen);
-  if (seen.json && seen.csv) return ParseError("--json and --csv exclude each other");
+  if (seen.json && seen.csv) {
+    return ParseError(seen.csv_lines ? "--json and --csv-lines exclude each other"
+                                     : "--json and --csv exclude each other");
+  }
   if (seen.json + seen.csv + seen.view + seen.svg > 1) {
     return ParseError("--json, --csv, --view and --svg exclude each other");
   }
@@ -283,7 +292,7 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   } else if (seen.json) {
     out.mode = RunMode::kJson;
   } else if (seen.csv) {
-    out.mode = RunMode::kCsv;
+    out.mode = seen.csv_lines ? RunMode::kCsvLines : RunMode::kCsv;
   } else if (seen.view) {
     out.mode = RunMode::kView;
   } else if (seen.svg) {

@@ -24,6 +24,7 @@ inline constexpr int kExitUsage = 2;
 enum class RunMode {
   kJson,      // --json [FILE|-]: one JSON object per transition
   kCsv,       // --csv [FILE|-]: one CSV row per component
+  kCsvLines,  // --csv-lines [FILE|-]: one CSV row per line
   kLineText,  // --line alone: report blocks and text frames
   kView,      // --view [FILE|-]: the figures on the terminal, one at a time
   kSvg,       // --svg FILE|DIR: the figures as SVG files

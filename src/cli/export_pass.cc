@@ -48,8 +48,9 @@ class ExportSink {
  public:
   ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos)
       : json_(text, memos != nullptr ? &memos->json : nullptr),
-        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr),
-        csv_mode_(mode == RunMode::kCsv) {}
+        csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr,
+             mode == RunMode::kCsvLines),
+        csv_mode_(mode == RunMode::kCsv || mode == RunMode::kCsvLines) {}
   LineSink& sink() { return csv_mode_ ? static_cast<LineSink&>(csv_) : json_; }
 
  private:
@@ -58,11 +59,35 @@ class ExportSink {
   bool csv_mode_;
 };
 
+// The note of the lines whose two listed factors look swapped, once at the
+// end; empty for none.
+std::string SwappedNote(const std::string& name, long swapped) {
+  if (swapped == 0) return {};
+  const std::string count = std::to_string(swapped);
+  return ErrorLine(ParseError(
+      "note: " + count + (swapped == 1 ? " line lists its" : " lines list their") +
+          " two Lande factors swapped, each the other level's (listed_g_swapped)",
+      name));
+}
+
+// With --g listed, the note of the lines with a level that has no listed
+// factor of its own, once at the end; empty for none.
+std::string CouplingNote(const FileSource& in, long lines) {
+  if (lines == 0 || !in.options().listed_g) return {};
+  return ErrorLine(ParseError(
+      "note: --g listed: " + std::to_string(lines) + (lines == 1 ? " line has" : " lines have") +
+          " a level without a listed factor given to it, computed with its coupling's factor "
+          "(g_source)",
+      in.name()));
+}
+
 // The end of an export once its lines are out: the flush, the Ctrl-Z
-// warning, a read error, the exit code.
-int EndExport(const FileSource& in, Writer& out, bool bad) {
+// warning, the notes of the listed factors, a read error, the exit code.
+int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& counts) {
   if (!FlushText(out).ok()) return FailedWriteCode(out);
   WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
+  WriteStderr(SwappedNote(in.name(), counts.swapped));
+  WriteStderr(CouplingNote(in, counts.coupling_g));
   if (!in.read_error().ok()) return InputFailed(in.read_error(), in.name(), in.read_error().errnum);
   return bad ? kExitBadLine : 0;
 }
@@ -82,7 +107,10 @@ int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& ou
   }
   const bool bad = pipe.Finish();
   if (WriteFailed(out)) return FailedWriteCode(out);
-  return EndExport(in, out, bad);
+  JoinResult counts;
+  counts.swapped = pipe.swapped();
+  counts.coupling_g = pipe.coupling_g();
+  return EndExport(in, out, bad, counts);
 }
 
 // The formatting of a batch on a helper thread.
@@ -93,7 +121,10 @@ ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::
     JoinOptions o;
     o.notes = &b.notes;
     o.whole = false;
-    b.bad = JoinLines(source, sink.sink(), o).unread;
+    const JoinResult joined = JoinLines(source, sink.sink(), o);
+    b.bad = joined.unread;
+    b.swapped = joined.swapped;
+    b.coupling_g = joined.coupling_g;
   };
 }
 
@@ -150,7 +181,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.flush_each = flush_each;
   const JoinResult joined = JoinLines(in, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
-  return EndExport(in, out, joined.unread);
+  return EndExport(in, out, joined.unread, joined);
 }
 
 int RunCommand(const CommandLine& cmd) {

@@ -15,6 +15,11 @@ bool Emit(const JoinOptions& o) {
   return !WriteFailed(*o.out);
 }
 
+// A level whose factor is its coupling's, not the list's.
+bool CouplingFactor(const LineLevel& l) {
+  return l.g_source != nullptr && std::string_view(l.g_source) != "listed";
+}
+
 }  // namespace
 
 JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& options) {
@@ -37,6 +42,10 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
           WriteStderr(ErrorLine(line.error));
         }
       }
+    }
+    if (line.list && line.list->listed_g_swapped) ++result.swapped;
+    if (line.list && (CouplingFactor(line.lower) || CouplingFactor(line.upper))) {
+      ++result.coupling_g;
     }
     if (!fine(sink.Put(line))) return result;
   }

@@ -35,6 +35,8 @@ struct JoinResult {
   // read failed).
   Error error;
   bool unread = false;  // a line did not parse
+  long swapped = 0;     // lines whose two listed factors look swapped
+  long coupling_g = 0;  // lines of a list with a level whose g is its coupling's
 };
 
 // Begin, every line of `source` in its order through Put, End; stops at the

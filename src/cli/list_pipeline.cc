@@ -30,6 +30,8 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
             if (!b.notes.empty()) WriteStderr(b.notes);
             Write(out_, b.text);
             bad_ = bad_ || b.bad;
+            swapped_ += b.swapped;
+            coupling_g_ += b.coupling_g;
             return !WriteFailed(out_);
           }) {}
 
@@ -41,6 +43,8 @@ ListBatch& ListPipeline::Fill() {
   b.text.clear();
   b.notes.clear();
   b.bad = false;
+  b.swapped = 0;
+  b.coupling_g = 0;
   return b;
 }
 

@@ -44,6 +44,8 @@ struct ListBatch {
   std::string text;                 // their output, by a helper
   std::string notes;                // their lines for standard error
   bool bad = false;                 // a record that cannot be read
+  long swapped = 0;                 // lines whose listed factors look swapped
+  long coupling_g = 0;              // lines with a level of its coupling's factor
 };
 
 // What a helper keeps from batch to batch: the memos of the lines it makes
@@ -77,12 +79,18 @@ class ListPipeline {
   // Waits until every batch handed on is written, then stops the helpers.
   // Returns whether a record of any batch was bad.
   bool Finish();
+  // The lines of the batches written whose listed factors look swapped.
+  long swapped() const { return swapped_; }
+  // Those with a level whose factor is its coupling's, not the list's.
+  long coupling_g() const { return coupling_g_; }
 
  private:
   Format format_;
   Writer& out_;
   std::vector<std::unique_ptr<HelperMemos>> memos_;  // one a seat of the stage
   bool bad_ = false;  // the writing's: the stage writes one batch at a time
+  long swapped_ = 0;  // the writing's too
+  long coupling_g_ = 0;
   OrderedStage<ListBatch> stage_;  // last: its threads use the members above
 };
 

@@ -22,8 +22,6 @@ struct Exact {
   Rat Sub(Rat a, Rat b) { return Check(RatSub(a, b)); }
   Rat Mul(Rat a, Rat b) { return Check(RatMul(a, b)); }
   Rat Div(Rat a, Rat b) { return Check(RatDiv(a, b)); }
-  // J(J+1).
-  Rat Casimir(Rat j) { return Mul(j, Add(j, RatInt(1))); }
 
  private:
   Rat Check(Result<Rat>&& r) {
@@ -132,7 +130,7 @@ Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
       c.Ml = ml;
       c.Mu = mu;
       c.dM = q;
-      c.shift = x.Sub(x.Mul(upper.g, mu), x.Mul(lower.g, ml));
+      c.shift = upper.g * mu - lower.g * ml;
       c.strength = w;  // normalised below
       sums[q + 1] = x.Add(sums[q + 1], w);
       out.push_back(c);
@@ -144,30 +142,29 @@ Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
   return out;
 }
 
-Result<Rat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper) {
+namespace {
+
+// J(J+1).
+BigRat Casimir(Rat j) { return BigRat(j) * (BigRat(j) + RatInt(1)); }
+
+}  // namespace
+
+Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper) {
   if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
-  Exact x;
-  const Rat mean = x.Mul(Rat{1, 2}, x.Add(lower.g, upper.g));
-  const Rat spread = x.Mul(x.Sub(lower.g, upper.g),
-                           x.Sub(x.Casimir(lower.J), x.Casimir(upper.J)));
-  const Rat g = x.Add(mean, x.Mul(Rat{1, 4}, spread));
-  if (!x.ok) return std::move(x.error);
-  return g;
+  const BigRat mean = Rat{1, 2} * (lower.g + upper.g);
+  const BigRat spread = (lower.g - upper.g) * (Casimir(lower.J) - Casimir(upper.J));
+  return mean + Rat{1, 4} * spread;
 }
 
-Result<Rat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
-  Result<Rat> geff = EffectiveG(lower, upper);
+Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
+  Result<BigRat> geff = EffectiveG(lower, upper);
   if (!geff.ok()) return geff;
-  Exact x;
-  const Rat s = x.Add(x.Casimir(upper.J), x.Casimir(lower.J));
-  const Rat d = x.Sub(x.Casimir(upper.J), x.Casimir(lower.J));
-  const Rat dg = x.Sub(upper.g, lower.g);
-  const Rat bracket = x.Sub(x.Sub(x.Mul(RatInt(16), s), x.Mul(RatInt(7), x.Mul(d, d))),
-                            RatInt(4));
-  const Rat delta = x.Mul(Rat{1, 80}, x.Mul(x.Mul(dg, dg), bracket));
-  const Rat g = x.Sub(x.Mul(*geff, *geff), delta);
-  if (!x.ok) return std::move(x.error);
-  return g;
+  const BigRat s = Casimir(upper.J) + Casimir(lower.J);
+  const BigRat d = Casimir(upper.J) - Casimir(lower.J);
+  const BigRat dg = upper.g - lower.g;
+  const BigRat bracket = RatInt(16) * s - RatInt(7) * (d * d) - RatInt(4);
+  const BigRat delta = Rat{1, 80} * (dg * dg * bracket);
+  return *geff * *geff - delta;
 }
 
 }  // namespace zeeman

@@ -4,7 +4,10 @@
 // Unlike the Runge pattern of the report, nothing is merged and no factor
 // range applies: every single component Ml -> Mu with non-zero strength is
 // listed, for every transition whose levels exist in LS coupling and whose J
-// allow a line.  All values are exact rationals (core/rational.h).
+// allow a line.  All values are exact rationals: those of J and M in 64
+// bits (core/rational.h), the factors and what is made of them (shift,
+// g_eff, G) of any size (core/bigrat.h), so that they stay exact with any
+// spin factor.
 //
 // Conventions (the usual ones of line-synthesis codes):
 //  - dM = Mu - Ml is -1, 0 or +1;
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 
@@ -27,7 +31,8 @@ namespace zeeman {
 // otherwise its reason holds the words why (g is then 0 and has no
 // meaning).
 struct ExactLevel {
-  Rat J, L, S, g;
+  Rat J, L, S;
+  BigRat g;
   Error problem;
 };
 
@@ -50,23 +55,25 @@ Error TransitionProblem(const ExactLevel& lower, const ExactLevel& upper);
 struct ZeemanComponent {
   Rat Ml, Mu;
   int dM = 0;
-  Rat shift, strength;
+  BigRat shift;
+  Rat strength;
 };
 
 // Every component with non-zero strength, ordered by dM, then by shift, then
 // by Ml.  An Error when TransitionProblem names a problem (its Error) or a
-// value leaves the 64-bit range.
+// value of J and M leaves the 64-bit range (J beyond any designation).
 Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
                                                       const ExactLevel& upper);
 
 // g_eff = (gl + gu)/2 + (gl - gu)(Jl(Jl+1) - Ju(Ju+1))/4, the intensity-
-// weighted mean shift of one sigma group.  Errors as ZeemanComponents.
-Result<Rat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper);
+// weighted mean shift of one sigma group.  An Error where TransitionProblem
+// names a problem.
+Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper);
 
 // The second-order effective factor for linear polarisation:
 // G = g_eff^2 - delta, delta = (gu - gl)^2 (16s - 7d^2 - 4) / 80 with
 // s = Ju(Ju+1) + Jl(Jl+1) and d = Ju(Ju+1) - Jl(Jl+1).  Errors as
-// ZeemanComponents.
-Result<Rat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper);
+// EffectiveG.
+Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper);
 
 }  // namespace zeeman

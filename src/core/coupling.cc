@@ -150,19 +150,40 @@ Error LevelParts(const CoupledLevel& v, GParts& out) {
   return e;
 }
 
-Error ApplyGs(const GParts& parts, Rat gs, Rat& g) {
-  const Result<Rat> t = RatMul(parts.spin, gs);
-  const Result<Rat> r = t.ok() ? RatAdd(parts.orbital, *t) : t;
-  if (!r.ok()) return Overflow();
-  g = *r;
+Error ApplyGs(const GParts& parts, Rat gs, BigRat& g) {
+  g = BigRat(parts.orbital) + BigRat(parts.spin) * gs;
   return {};
 }
 
-Error LevelG(const CoupledLevel& level, Rat gs, Rat& g) {
+Error LevelG(const CoupledLevel& level, Rat gs, BigRat& g) {
   GParts parts;
   Error e = LevelParts(level, parts);
   if (!e.ok()) return e;
   return ApplyGs(parts, gs, g);
+}
+
+namespace {
+
+// The factor within 64 bits, or why not.
+Error Within64(const BigRat& wide, Error e, Rat& g) {
+  if (!e.ok()) return e;
+  if (!wide.fits()) return Overflow();
+  g = wide.small();
+  return {};
+}
+
+}  // namespace
+
+Error ApplyGs(const GParts& parts, Rat gs, Rat& g) {
+  BigRat wide;
+  Error e = ApplyGs(parts, gs, wide);
+  return Within64(wide, std::move(e), g);
+}
+
+Error LevelG(const CoupledLevel& level, Rat gs, Rat& g) {
+  BigRat wide;
+  Error e = LevelG(level, gs, wide);
+  return Within64(wide, std::move(e), g);
 }
 
 Error ParseGs(std::string_view text, Rat& gs) {

@@ -7,8 +7,9 @@
 //     + g2 [J(J+1) - j1(j1+1) + j2(j2+1)] / 2J(J+1),     g = 0 for J = 0.
 // Since every step is linear in the factors of the parts, a factor is kept
 // as its two coefficients, g = orbital * gL + spin * gs with gL = 1, and gs
-// enters only at the end.  The coefficients have small denominators, so a
-// gs with a long decimal expansion (2.00231930436) stays exact in 64 bits.
+// enters only at the end.  The coefficients have small denominators and
+// stay in 64 bits; the factor itself, which holds the decimals of gs
+// (2.00231930436), is exact at any size (core/bigrat.h).
 // orbital + spin = 1 for every level (with gs = gL every factor is 1).
 //
 // The schemes (core term L1 S1, outer electron l and s = 1/2):
@@ -18,7 +19,7 @@
 //   JJ: j1 = L1 + S1, j2 = l + s, J = j1 + j2.
 // A step whose result cannot come from its parts (a triangle that does not
 // close, or whole and half-whole mixed) gives an Error whose reason names the
-// step; so does a result beyond 64 bits.  Nothing is written to the output
+// step; so do coefficients beyond 64 bits.  Nothing is written to the output
 // then.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/rational.h"
 
 namespace zeeman {
@@ -77,10 +79,15 @@ Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
 // The hydrogenic and other schemes have none (an Error says so).
 Error LevelParts(const CoupledLevel& level, GParts& out);
 
-// g = orbital + spin * gs.
-Error ApplyGs(const GParts& parts, Rat gs, Rat& g);
+// g = orbital + spin * gs (never an Error).
+Error ApplyGs(const GParts& parts, Rat gs, BigRat& g);
 
 // The factor of the level with the given gs: LevelParts, then ApplyGs.
+Error LevelG(const CoupledLevel& level, Rat gs, BigRat& g);
+
+// The same within 64 bits: an Error ("the factor does not fit in 64-bit
+// fractions") for a factor beyond them.
+Error ApplyGs(const GParts& parts, Rat gs, Rat& g);
 Error LevelG(const CoupledLevel& level, Rat gs, Rat& g);
 
 // The electron's spin factor, as Dirac's theory gives it.

@@ -125,7 +125,9 @@ struct LsTerm {
   bool odd = false;
 };
 
-bool ParseLsTerm(std::string_view t, LsTerm& out, std::string& reason) {
+// With `index`, digits after the letter are taken as the index of a repeated
+// term ("3F1", "2D2": the first and second 3F of a configuration), not J.
+bool ParseLsTerm(std::string_view t, LsTerm& out, std::string& reason, bool index = false) {
   std::size_t i = 0;
   while (i < t.size() && ((t[i] >= 'a' && t[i] <= 'z') || t[i] == '\'')) ++i;
   out.prefix = std::string(t.substr(0, i));
@@ -149,6 +151,9 @@ bool ParseLsTerm(std::string_view t, LsTerm& out, std::string& reason) {
   ++i;
   const std::size_t mark = MarkLength(t.substr(i));
   i += mark;
+  if (index && mark == 0) {
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
   if (i != t.size()) {
     reason = "the term " + Quoted(t) + " has " + Quoted(t.substr(i)) + " after its letter";
     return false;
@@ -312,7 +317,7 @@ Parity ParityOf(bool odd_mark, const DesignationOptions& o) {
 }
 
 void SetFactor(DesignatedLevel& out, const DesignationOptions& options) {
-  Rat g;
+  BigRat g;
   Error e = LevelG(out.momenta, options.gs, g);
   if (e.ok()) {
     out.g = g;
@@ -323,10 +328,11 @@ void SetFactor(DesignatedLevel& out, const DesignationOptions& options) {
   }
 }
 
-Error ReadLs(std::string_view term, const DesignationOptions& options, DesignatedLevel& out) {
+Error ReadLs(std::string_view term, const DesignationOptions& options, DesignatedLevel& out,
+             bool index = false) {
   LsTerm ls;
   std::string reason;
-  if (!ParseLsTerm(term, ls, reason)) return ParseError(reason);
+  if (!ParseLsTerm(term, ls, reason, index)) return ParseError(reason);
   out.prefix = ls.prefix;
   out.parity = ParityOf(ls.odd, options);
   out.L = RatInt(ls.L);
@@ -507,10 +513,15 @@ Error ReadJj(std::string_view config, std::string_view term, const DesignationOp
   return {};
 }
 
+// "n=4", also with blanks around the "=" ("n= 4", as lists align it).
 bool IsHydrogenic(std::string_view term) {
-  if (term.size() < 3 || term[0] != 'n' || term[1] != '=') return false;
-  for (std::size_t i = 2; i < term.size(); ++i) {
-    if (!IsDigit(term[i])) return false;
+  if (term.empty() || term[0] != 'n') return false;
+  std::string_view rest = Trim(term.substr(1));
+  if (rest.empty() || rest[0] != '=') return false;
+  rest = Trim(rest.substr(1));
+  if (rest.empty()) return false;
+  for (char c : rest) {
+    if (!IsDigit(c)) return false;
   }
   return true;
 }
@@ -548,6 +559,13 @@ Error ParseDesignation(std::string_view coupling, std::string_view configuration
   DesignatedLevel r;
   r.configuration = std::string(Trim(configuration));
   r.term = std::string(Trim(term));
+  // A hydrogenic level aligned with a blank, "n= 4", split into a
+  // configuration "n=" and a term "4" by the list's last blank.
+  if (!r.configuration.empty() && r.configuration.back() == '=' &&
+      IsHydrogenic(r.configuration + " " + r.term)) {
+    r.term = r.configuration + " " + r.term;
+    r.configuration.clear();
+  }
   Error e = ParseJ(j_text, r.J);
   if (!e.ok()) return e;
   r.momenta.J = r.J;
@@ -604,42 +622,229 @@ Error ParseDesignation(std::string_view coupling, std::string_view configuration
   return {};
 }
 
+namespace {
+
+// ---- gfall labels -------------------------------------------------------
+
+constexpr std::size_t kLabelWidth = 10;
+
+// An orbital letter as labels write them (s p d f g h i k); -1 otherwise.
+int LabelOrbital(char c) {
+  const int l = LetterValue(c, false);
+  return l >= 0 && l <= 7 ? l : -1;
+}
+
+// The parity the multiplet tables' letter in front of a term gives:
+// a-k even, s-z odd; unknown for the letters between.
+Parity LetterParity(char c) {
+  if (c >= 'a' && c <= 'k') return Parity::kEven;
+  if (c >= 's' && c <= 'z') return Parity::kOdd;
+  return Parity::kUnknown;
+}
+
+Parity ParityOfSum(std::int64_t sum) { return sum % 2 == 0 ? Parity::kEven : Parity::kOdd; }
+
+// A term inside a label's configuration at `i`: an optional letter of the
+// multiplet tables (not an orbital letter), the multiplicity, the letter of
+// L, an index, an odd mark ("3G", "a3F", "5D", "2D1").  Its end, or npos.
+std::size_t LabelTermAt(std::string_view c, std::size_t i, char& prefix, std::int64_t& mult,
+                        bool& odd) {
+  prefix = 0;
+  std::size_t j = i;
+  if (c[j] >= 'a' && c[j] <= 'z' && LabelOrbital(c[j]) < 0 && j + 1 < c.size() &&
+      IsDigit(c[j + 1])) {
+    prefix = c[j++];
+  }
+  const std::size_t digits = Digits(c.substr(j), mult);
+  if (digits == 0 || j + digits >= c.size() || LetterValue(c[j + digits], true) < 0) {
+    return std::string_view::npos;
+  }
+  j += digits + 1;
+  while (j < c.size() && IsDigit(c[j])) ++j;
+  const std::size_t mark = MarkLength(c.substr(j));
+  odd = mark > 0;
+  return j + mark;
+}
+
+// Whether the digits `d` after an orbital of l `prev_l` (written with its
+// n where `prev_n`) are its occupancy, given what follows them: an orbital
+// letter makes them that orbital's n where they can be one ("4s7f",
+// "2p4f"; "s5g"), its occupancy where the label writes no n ("s2p2",
+// "d2p2"); a term's letter makes them the term's multiplicity ("5s5F").
+bool IsOccupancy(std::int64_t d, int prev_l, bool prev_n, char next) {
+  if (LetterValue(next, true) >= 0) return false;
+  const int next_l = LabelOrbital(next);
+  if (next_l < 0) return true;
+  const bool fits = d <= 2 * (2 * prev_l + 1);
+  if (!prev_n && fits) return true;
+  return d <= next_l;  // no n of the next orbital
+}
+
+// The parity of the electrons a label's configuration shows,
+// (-1)^(sum of l), or unknown where it cannot be told safely:
+//  - a parent term at the front stands for a configuration the label does
+//    not show: even where its multiplicity is odd (an even number of
+//    electrons in an open shell is even), by its letter where it has one,
+//    unknown otherwise (p3 and f7 cores are odd, d5 ones even);
+//  - a term after orbitals is the coupling of what is shown: no parity of
+//    its own;
+//  - the number of electrons shown (with such a parent's) must be odd
+//    exactly where J is half-whole: else the label hides an open shell with
+//    an odd number of electrons (a front cut off, "s7S)5s", or a core left
+//    out, "9p 0+[1+]"), whose parity it does not give.
+Parity ConfigurationParity(std::string_view c, Rat J) {
+  std::int64_t sum = 0, electrons = 0;
+  bool orbitals = false;
+  std::size_t i = 0;
+  while (i < c.size()) {
+    const char ch = c[i];
+    if (IsBlank(ch) || ch == '.' || ch == '(' || ch == ')') {
+      ++i;
+      continue;
+    }
+    char prefix = 0;
+    std::int64_t mult = 0;
+    bool odd = false;
+    if (const std::size_t end = LabelTermAt(c, i, prefix, mult, odd);
+        end != std::string_view::npos) {
+      if (!orbitals) {
+        const Parity p = prefix != 0 ? LetterParity(prefix)
+                         : odd        ? Parity::kOdd
+                         : mult % 2 == 1 ? Parity::kEven
+                                         : Parity::kUnknown;
+        if (p == Parity::kUnknown || mult == 0) return Parity::kUnknown;
+        sum += p == Parity::kOdd ? 1 : 0;
+        electrons += mult % 2 == 0 ? 1 : 0;
+      }
+      i = end;
+      continue;
+    }
+    std::int64_t n = 0;
+    const std::size_t nd = Digits(c.substr(i), n);
+    std::size_t k = i + nd;
+    const int l = k < c.size() ? LabelOrbital(c[k]) : -1;
+    if (l < 0 || (nd > 0 && n <= l)) return Parity::kUnknown;
+    ++k;
+    std::int64_t occupancy = 1, d = 0;
+    const std::size_t od = Digits(c.substr(k), d);
+    if (od > 0 && IsOccupancy(d, l, nd > 0, k + od < c.size() ? c[k + od] : ' ')) {
+      occupancy = d;
+      k += od;
+    }
+    if (occupancy == 0 || occupancy > 2 * (2 * l + 1)) return Parity::kUnknown;
+    sum += l * occupancy;
+    electrons += occupancy;
+    orbitals = true;
+    i = k;
+  }
+  if (!orbitals || (electrons % 2 == 1) != (J.den == 2)) return Parity::kUnknown;
+  return ParityOfSum(sum);
+}
+
+// A label split into its configuration and its term (the last word).
+struct LabelParts {
+  std::string_view label, configuration, term;
+  bool full = false;  // the label fills its 10 columns: it may be cut there
+};
+
+LabelParts SplitLabel(std::string_view label) {
+  LabelParts p;
+  p.full = label.size() >= kLabelWidth && !IsBlank(label[kLabelWidth - 1]);
+  p.label = Trim(label);
+  const std::size_t blank = p.label.find_last_of(" \t");
+  p.term = blank == std::string_view::npos ? p.label : p.label.substr(blank + 1);
+  if (blank != std::string_view::npos) p.configuration = Trim(p.label.substr(0, blank));
+  return p;
+}
+
+// The configuration as the JK reader takes it: a parent term whose opening
+// parenthesis the label's width cut off ("5D)4f", "s7S)5s") is written
+// whole again, without what stood before it.
+std::string CoreConfiguration(std::string_view c) {
+  const std::size_t close = c.find(')');
+  if (close == std::string_view::npos || c.substr(0, close).find('(') != std::string_view::npos) {
+    return std::string(c);
+  }
+  std::size_t begin = close;
+  while (begin > 0 && IsDigit(c[begin - 1])) --begin;  // an index
+  if (begin == 0 || LetterValue(c[begin - 1], true) < 0) return std::string(c);
+  const std::size_t letter = --begin;
+  while (begin > 0 && IsDigit(c[begin - 1])) --begin;
+  if (begin == letter) return std::string(c);
+  return "(" + std::string(c.substr(begin, close - begin)) + ")" + std::string(c.substr(close + 1));
+}
+
+// A JK label: J1 before the bracket, K in it, the core's term the parent
+// just before the outer electron.  A bracket the label's width cut off
+// ("1[3") is closed again: its K stands where J1, l and J allow it (a K
+// that lost digits does not, and the level then says the label is cut).
+void ReadLabelJk(const LabelParts& p, const DesignationOptions& options, DesignatedLevel& r) {
+  const bool cut = p.term.find(']') == std::string_view::npos;
+  std::string term(p.term);
+  if (cut && p.full) term += ']';
+  const Error e = ReadJk(CoreConfiguration(p.configuration), term, options, r);
+  r.coupling = Coupling::kJK;
+  r.momenta.coupling = Coupling::kJK;
+  if (e.ok() && r.g) return;
+  r.g.reset();
+  const std::string label = Quoted(p.label);
+  if (cut && p.full) {
+    r.reason = "the label " + label + " is cut off inside its JK term";
+  } else if (!e.ok()) {
+    r.reason = "the label " + label + " has a JK term that is not read: " + e.reason;
+  } else if (r.reason.rfind("the configuration", 0) == 0) {
+    r.reason = "the label " + label + " gives a JK term without the core's LS term";
+  }
+}
+
+}  // namespace
+
+Parity LabelParity(std::string_view label, std::string_view j_text) {
+  const LabelParts p = SplitLabel(label);
+  const std::string_view t = p.term;
+  if (t.size() >= 2 && t[0] >= 'a' && t[0] <= 'z' && IsDigit(t[1])) {
+    const Parity letter = LetterParity(t[0]);
+    if (letter != Parity::kUnknown) return letter;
+  }
+  Rat J;
+  if (!ParseJ(j_text, J).ok()) return Parity::kUnknown;
+  return ConfigurationParity(p.configuration, J);
+}
+
 Error ParseGfallLabel(std::string_view label, std::string_view j_text,
                       const DesignationOptions& options, DesignatedLevel& out) {
-  constexpr std::size_t kLabelWidth = 10;
   DesignatedLevel r;
   Error e = ParseJ(j_text, r.J);
   if (!e.ok()) return e;
   r.momenta.J = r.J;
   r.parity = options.unmarked;
-  const bool full = label.size() >= kLabelWidth && !IsBlank(label[kLabelWidth - 1]);
-  const std::string_view l = Trim(label);
-  const std::size_t blank = l.find_last_of(" \t");
-  const std::string_view term = blank == std::string_view::npos ? l : l.substr(blank + 1);
-  r.configuration = std::string(blank == std::string_view::npos ? std::string_view()
-                                                                : Trim(l.substr(0, blank)));
-  r.term = std::string(term);
+  const LabelParts p = SplitLabel(label);
+  r.configuration = std::string(p.configuration);
+  r.term = std::string(p.term);
   r.coupling = Coupling::kOther;
   r.momenta.coupling = Coupling::kOther;
   LsTerm ls;
   std::string reason;
-  if (l.empty()) {
+  if (p.label.empty()) {
     r.reason = "the label is empty";
-  } else if (blank != std::string_view::npos && ParseLsTerm(term, ls, reason)) {
-    e = ReadLs(term, options, r);
+  } else if (IsHydrogenic(p.label)) {
+    r.coupling = Coupling::kHydrogenic;
+    r.momenta.coupling = Coupling::kHydrogenic;
+    r.parity = Parity::kUnknown;
+    r.configuration.clear();
+    r.term = std::string(p.label);
+    r.reason = "a hydrogenic level (" + r.term + ") has no Lande factor of its own";
+  } else if (ParseLsTerm(p.term, ls, reason, true)) {
+    e = ReadLs(p.term, options, r, true);
     r.coupling = Coupling::kLS;
     if (!e.ok()) return e;
-  } else if (term.find('[') != std::string_view::npos) {
-    r.coupling = Coupling::kJK;
-    r.momenta.coupling = Coupling::kJK;
-    r.reason = term.find(']') == std::string_view::npos && full
-                   ? "the label " + Quoted(l) + " is cut off inside its JK term"
-                   : "the label " + Quoted(l) + " gives a JK term without the core's LS term";
-  } else if (full) {
-    r.reason = "the label " + Quoted(l) + " is cut off before its term is complete";
+  } else if (p.term.find('[') != std::string_view::npos) {
+    ReadLabelJk(p, options, r);
+  } else if (p.full) {
+    r.reason = "the label " + Quoted(p.label) + " is cut off before its term is complete";
   } else {
-    r.reason = "the label " + Quoted(l) + " does not end in an LS term" +
-               (blank == std::string_view::npos ? std::string() : ": " + reason);
+    r.reason = "the label " + Quoted(p.label) + " does not end in an LS term" +
+               (p.configuration.empty() && p.term == p.label ? std::string() : ": " + reason);
   }
   out = std::move(r);
   return {};

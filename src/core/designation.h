@@ -16,7 +16,7 @@
 //              of the configuration ("2s2.2p2.(3P).4f.\ F"), or before the
 //              multiplicity in the term ("F 2[3]*").
 //   JJ term    "(3/2,1/2)": j1 of the core and j2 of the outer electron.
-//   hydrogenic "n=4".
+//   hydrogenic "n=4", also "n= 4".
 // The core of JK, LK and JJ is the parent term in parentheses just before
 // the last orbital ("(2P*<3/2>)", "(8S<7/2>)"), or, without one, a single
 // open electron or hole (the core "4d" is 2D).  The outer electron is the
@@ -48,7 +48,7 @@ struct DesignatedLevel {
   Rat J;
   std::optional<Rat> L, S;    // LS only
   CoupledLevel momenta;       // the scheme's quantum numbers, as far as read
-  std::optional<Rat> g;
+  std::optional<BigRat> g;
   std::string reason;         // why g is empty; empty when g is set
 };
 
@@ -70,10 +70,28 @@ Error ParseDesignation(std::string_view coupling, std::string_view configuration
 
 // One level from a compressed 10-character label ("3d7 4s a5F", "4p 2P",
 // "s2p2 3P", "(3F)4d f2F") and J from its own column.  Labels that end in an
-// LS term are evaluated; JK labels (no core term), labels cut off before
+// LS term are evaluated; digits after the term's letter are the index of a
+// repeated term ("d4 3F1", "6S1"), not J.  JK labels are evaluated where
+// the core's term and K survive the label's width: the parent just before
+// the outer electron, also with its opening parenthesis cut off ("5D)4f
+// 3[4]"), J1 before the bracket, and K also where the closing bracket is
+// cut off ("(3P)6f 1[3") and J1, l and J allow it.  "n=4" (also "n= 4") is
+// hydrogenic.  JK labels without the core's term, labels cut off before
 // their term is complete and other forms are accepted with J and a reason.
+// The parity is options.unmarked (the reader decides it from both labels).
 Error ParseGfallLabel(std::string_view label, std::string_view j_text,
                       const DesignationOptions& options, DesignatedLevel& out);
+
+// The parity a gfall label gives its level, or unknown: the letter of the
+// multiplet tables in front of its term (a-k even, s-z odd), else
+// (-1)^(sum of l) of the electrons its configuration shows, where the rest
+// is safely even.  Unknown where a parent term at the front has an even
+// multiplicity and no letter (the open shell it stands for may be p3 or
+// f7), and where the number of electrons shown is odd where J is whole or
+// the reverse: the label then hides an open shell (a cut-off front,
+// "s7S)5s 6S1", or a core left out, "9p 0+[1+]").  J as its column writes
+// it; a J that does not parse leaves the letter only.
+Parity LabelParity(std::string_view label, std::string_view j_text);
 
 // A term symbol of --line as an LS level: J, L, S, its parity mark, and the
 // factor with the given gs (or the reason it has none).  `term` is the

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/splitting.h"
+
 namespace zeeman {
 
 namespace {
@@ -135,7 +137,7 @@ std::string WithMinus(std::string s) {
   return s;
 }
 
-std::string Exact(Rat r) { return WithMinus(RatText(r)); }
+std::string Exact(const BigRat& r) { return WithMinus(RatText(r)); }
 
 // Fixed with `decimals` places; "-0" becomes "0".
 std::string Fixed(double v, int decimals) {
@@ -198,7 +200,7 @@ FigText Text(double x, double y, double size, FigAnchor a, FigRole role, Spans s
 Spans Plain(std::string s) { return {FigSpan{std::move(s), FigScript::kNormal}}; }
 
 // "g" with a subscript, then the value.
-Spans Factor(const char* sub, const std::optional<Rat>& v) {
+Spans Factor(const char* sub, const std::optional<BigRat>& v) {
   Spans s{{"g", FigScript::kNormal}, {sub, FigScript::kSub}};
   s.push_back({v ? " = " + Exact(*v) : ": none", FigScript::kNormal});
   return s;
@@ -497,7 +499,8 @@ double PlaceCaption(const FigureInput& in, const Sizes& z, Figure& f) {
 
 struct Bar {
   bool pi;
-  Rat shift, strength;
+  BigRat shift;
+  Rat strength;
   int dM = 0;
   double x = 0;
   // The label: exact or decimal, its row, whether it is shown.
@@ -700,7 +703,10 @@ constexpr double kKeyLeading = 14;
 std::vector<Spans> KeyLines(bool sigma, double max_w) {
   std::vector<Spans> items;
   if (sigma) {
-    items.push_back(Plain("\u03c3\u207a (\u0394M = M\u1d64 \u2212 M\u2097 = +1) solid,"));
+    // sigma+ is dM = Mu - Ml = +1, on the side of positive shift (higher
+    // energy) where g > 0.
+    items.push_back(Plain("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0,"));
+    items.push_back(Plain("solid (\u0394M = M\u1d64 \u2212 M\u2097);"));
     items.push_back(Plain("\u03c3\u207b (\u0394M = \u22121) open;"));
   }
   items.push_back(Plain("strengths sum to 1 in each \u0394M group"));
@@ -838,7 +844,8 @@ Figure LayoutFigure(const FigureInput& in, const FigureStyle& style) {
   std::optional<double> angstrom = Angstrom(in);
   double field = in.field_gauss.value_or(0);
   bool lambda_scale = angstrom && std::isfinite(field) && field > 0;
-  double mA_per_unit = lambda_scale ? kLorentzWavenumber * 1e-5 * *angstrom * *angstrom * field : 0;
+  const bool air = in.wavelength_unit.find("air") != std::string::npos;
+  double mA_per_unit = lambda_scale ? MilliAPerGauss(*angstrom, air) * field : 0;
   // A scale of 10^-3 mA or of a thousand A across shows nothing a reader can use.
   double mA_across = mA_per_unit * largest_shift;
   lambda_scale = lambda_scale && std::isfinite(mA_across) && mA_across >= 1e-3 && mA_across <= 1e7;

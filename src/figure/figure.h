@@ -59,9 +59,10 @@ inline constexpr double kMinBar = 1;
 inline constexpr int kMaxLabelRows = 3;
 
 // The mÅ scale uses the normal splitting kLorentzWavenumber of
-// core/constants.h: Delta lambda = -lambda^2 * kLorentzWavenumber * B *
-// shift (a positive shift is a photon of higher energy, a shorter
-// wavelength).
+// core/constants.h through core/splitting.h: Delta lambda = -n * lambda^2 *
+// kLorentzWavenumber * B * shift, n the index of air for a wavelength "in
+// air" and 1 otherwise (a positive shift is a photon of higher energy, a
+// shorter wavelength).
 
 // What the figure shows of one transition.  Texts are UTF-8.
 struct FigureInput {
@@ -71,7 +72,7 @@ struct FigureInput {
   // Empty components and a non-empty `problem`: no pattern, and why.
   std::vector<ZeemanComponent> components;
   std::string problem;
-  std::optional<Rat> g_lower, g_upper, g_eff, G;
+  std::optional<BigRat> g_lower, g_upper, g_eff, G;
   std::string runge;  // "(1) 3 5 / 3"; empty where there is none
   // The line's wavelength as listed, with its unit: "A", "A air",
   // "A vacuum", "nm ...", or "cm^-1" for a wavenumber (the list's texts,

@@ -60,12 +60,11 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
     in.problem = line.error.reason;
     return in;
   }
-  in.g_lower = ShownFactor(line.lower);
-  in.g_upper = ShownFactor(line.upper);
+  in.g_lower = line.lower.g;  // none for a level the line does not give
+  in.g_upper = line.upper.g;
   if (line.g_eff && line.g_eff_source == nullptr) {
     in.g_eff = line.g_eff;
-    // A G lost beyond 64 bits beside a g_eff shows as 0, as it always has.
-    in.G = line.G.value_or(Rat{});
+    in.G = line.G;  // exact wherever g_eff is
   }
   if (line.pattern && line.pattern->runge) {
     TIRunge runge;
@@ -73,7 +72,12 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
     in.runge = RungeNotation(runge);
   }
   in.components = ComponentsOf(line);
-  if (in.components.empty()) in.problem = line.error.ok() ? "no components" : line.error.reason;
+  if (in.components.empty()) {
+    // Why: what failed, else what the line lacks (the short format's note).
+    in.problem = !line.error.ok()    ? line.error.reason
+                 : line.note.empty() ? std::string("no components")
+                                     : line.note;
+  }
   return in;
 }
 

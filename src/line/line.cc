@@ -1,10 +1,12 @@
 #include "line/line.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/constants.h"
 #include "core/level.h"
 #include "core/report_runge.h"
+#include "core/splitting.h"
 
 namespace zeeman {
 
@@ -40,14 +42,49 @@ std::optional<ListFormat> ParseFormatName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view ElementSymbol(int z) {
+  static constexpr const char* kSymbols[] = {
+      "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+      "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
+      "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
+      "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
+      "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
+      "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
+      "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es"};
+  if (z < 1 || z > 99) return {};
+  return kSymbols[z - 1];
+}
+
+
+std::optional<ElementCode> ElementOf(std::string_view species) {
+  const std::size_t blank = species.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  const std::string_view symbol = species.substr(0, blank);
+  std::string_view number = species.substr(blank + 1);
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  int spectrum = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), spectrum);
+  if (ec != std::errc() || end != number.data() + number.size() || spectrum < 1) {
+    return std::nullopt;
+  }
+  for (int z = 1; z <= 99; ++z) {
+    if (ElementSymbol(z) == symbol && spectrum <= z + 1) return ElementCode{z, spectrum - 1};
+  }
+  return std::nullopt;
+}
+
+std::optional<double> EnergyEV(const LineLevel& level) {
+  if (!level.energy) return std::nullopt;
+  if (level.energy_unit == "eV") return *level.energy;
+  if (level.energy_unit == "cm⁻¹") return *level.energy * kElectronVoltPerWavenumber;
+  return std::nullopt;
+}
+
 const char* ParityText(const LineLevel& level) {
   return level.designation ? ParityName(level.designation->parity) : "";
 }
 
-std::optional<Rat> ShownFactor(const LineLevel& level) {
-  if (!level.designation) return Rat{0, 1};
-  return level.g;
-}
+std::optional<BigRat> ShownFactor(const LineLevel& level) { return level.g; }
 
 const std::string& NoFactorReason(const LineLevel& level) {
   static const std::string kEmpty;
@@ -105,8 +142,8 @@ void PlainPattern(Line& line, bool runge) {
   auto pattern = std::make_shared<Pattern>();
   if (line.error.ok()) {
     Result<std::vector<ZeemanComponent>> components = ZeemanComponents(lo, up);
-    const Result<Rat> g_eff = EffectiveG(lo, up);
-    const Result<Rat> G = SecondOrderG(lo, up);
+    const Result<BigRat> g_eff = EffectiveG(lo, up);
+    const Result<BigRat> G = SecondOrderG(lo, up);
     if (components.ok() && g_eff.ok() && G.ok()) {
       pattern->components = std::move(*components);
       line.g_eff = *g_eff;
@@ -137,8 +174,12 @@ std::string TermText(Rat J, Rat L, Rat S) {
   return term;
 }
 
-double DeltaLambdaMilliA(double lambda_A, double field_G, double shift) {
-  return -kLorentzMilliAPerKG * 1e-3 * lambda_A * lambda_A * field_G * shift + 0.0;  // no -0
+bool InAir(const ListData& list) {
+  return std::string_view(list.wavelength_unit).find("air") != std::string_view::npos;
+}
+
+double DeltaLambdaMilliA(const ListData& list, double shift) {
+  return ShiftMilliA(*list.wavelength_A, InAir(list), *list.field_G, shift);
 }
 
 double ComponentWavelength(const ListData& list, double delta_mA) {

@@ -17,7 +17,10 @@
 //    (`list`) are set;
 //  - read true: both levels are set; `error` is ok() or says why the line
 //    has no pattern, or lacks a part of it (a level without a factor, J
-//    that allow no line, a value beyond 64 bits);
+//    that allow no line, components of a J beyond 64-bit arithmetic);
+//  - `note` says what a line lacks where nothing failed (the short format
+//    lists no designations, so the line has no pattern; a damping, depth or
+//    isotope column that does not read is left out); it never sets `error`;
 //  - the pattern is that of the levels' J and factors (with the report's
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the
@@ -34,9 +37,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/bigrat.h"
 #include "core/components.h"
 #include "core/coupling.h"
 #include "core/designation.h"
+#include "core/listed_g.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -91,9 +96,12 @@ struct LevelDesignation {
   std::string term;           // "2P3/2" where L and S are known, else `designation`
   std::optional<Rat> J;
   std::optional<Rat> L, S;    // where the coupling has them (LS)
-  std::optional<Rat> g;       // the exact factor of its coupling
+  std::optional<BigRat> g;    // the exact factor of its coupling
   const char* g_source = nullptr;  // the coupling's name where g is set
   std::string reason;              // why g is none
+  // Where g is set: the coupling's factor at gs = 2 and at the electron's,
+  // which a listed factor is checked against.
+  std::optional<CouplingSpan> g_span;
 };
 
 // One of a line's two levels: its designation, and what the line gives of
@@ -103,12 +111,22 @@ struct LineLevel {
   std::shared_ptr<const LevelDesignation> designation;
   // The factor the line's pattern is computed with: the designation's, or
   // the list's own (g_source "listed", with --g listed).
-  std::optional<Rat> g;
+  std::optional<BigRat> g;
   const char* g_source = nullptr;  // "LS", "JK", "LK", "JJ", "listed"; null without g
   std::optional<double> energy;
   std::string energy_unit;         // "eV", "cm⁻¹"
   std::optional<double> listed_g;  // the list's factor
+  // gfall: the level's hyperfine shift (mK, to be added to the energy) and
+  // its non-LTE level index, where listed.
+  std::optional<double> hyperfine_shift_mK;
+  std::optional<int> nlte_index;
+  // The listed factor against the designation's (core/listed_g.h).
+  ListedCheck listed_g_check = ListedCheck::kNone;
 };
+
+// The level's energy in eV: as listed, or a listed cm⁻¹ converted; none
+// without an energy or with another unit.
+std::optional<double> EnergyEV(const LineLevel& level);
 
 // The level's designation; an empty one where none is set.
 inline const LevelDesignation kNoDesignation{};
@@ -120,13 +138,45 @@ inline const LevelDesignation& DesignationOf(const LineLevel& level) {
 // level without a designation.
 const char* ParityText(const LineLevel& level);
 
-// The factor the CSV, the figure and the Python module show for a level:
-// its g, and 0 for a level the line does not give (the short format's), as
-// they have always shown it (the JSON says null there).
-std::optional<Rat> ShownFactor(const LineLevel& level);
+// The factor the CSV shows for a level: its g, or none (an empty cell) for
+// a level without one, the short format's included, as the JSON says null.
+std::optional<BigRat> ShownFactor(const LineLevel& level);
 
 // Why the level has no factor (its designation's reason); empty with one.
 const std::string& NoFactorReason(const LineLevel& level);
+
+// What a list gives of a line beyond its species, wavelength and Landé
+// factors, as listed (none where the list has no such column or leaves it
+// empty).  The damping constants are the lists' logarithms: log10 of the
+// radiative width (s⁻¹), of the Stark width per electron and of the van der
+// Waals width per hydrogen atom (s⁻¹ cm³); a positive Waals value of VALD
+// is the packed σ.α of ABO theory, given as it is.
+struct ListedFields {
+  std::optional<double> damping_rad, damping_stark, damping_waals;
+  std::optional<double> depth;  // VALD "extract stellar": the central depth
+  std::string reference;        // the references, as written (quotes dropped)
+  // gfall: the isotope, the log of its fractional abundance, the log of the
+  // hyperfine component's fraction, the second isotope (a molecule's) and
+  // the isotope shift of the wavelength in mÅ.
+  std::optional<int> isotope, isotope2;
+  std::optional<double> log_isotope_fraction, log_hyperfine_fraction;
+  std::optional<double> isotope_shift_mA;
+};
+
+// An element and its charge, as a species names them ("Fe 2": Z 26,
+// charge 1); the lists' element code is z + charge / 100 (26.01).
+struct ElementCode {
+  int z = 0;
+  int charge = 0;
+  double code() const { return z + charge / 100.0; }
+};
+
+// The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
+std::string_view ElementSymbol(int z);
+
+// The element of a species written as symbol and spectrum number ("Fe 1",
+// "Ca 2"); none for anything else (a molecule, a missing number).
+std::optional<ElementCode> ElementOf(std::string_view species);
 
 // What a line list gives of a line besides its levels.
 struct ListData {
@@ -137,7 +187,10 @@ struct ListData {
   std::optional<double> listed_g_eff;
   bool gfall = false;                // listed_g_even and listed_g_odd are its fields
   std::optional<double> listed_g_even, listed_g_odd;
+  std::optional<double> log_gf;
+  ListedFields listed;
   LineKind kind = LineKind::kUnknown;  // the electric-dipole verdict
+  bool listed_g_swapped = false;     // the two listed factors look swapped
   std::optional<double> delta_lambda_per_kG;  // mÅ per kG, of g_eff
   std::optional<double> field_G;     // the field (gauss) the components are given at
   std::string comment;
@@ -173,9 +226,13 @@ struct Line {
   LineLevel lower, upper;
   std::optional<ListData> list;             // a line list's line (or a --line read as one)
   std::shared_ptr<const Pattern> pattern;   // null: no components and no merged pattern
-  std::optional<Rat> g_eff, G;
+  std::optional<BigRat> g_eff, G;
   const char* g_eff_source = nullptr;       // "listed": g_eff is the list's mean factor
   Error error;
+  // What the line lacks without anything having failed (the short format
+  // has no designations, so no pattern; a listed column that does not read
+  // and was left out): a remark, never an error.
+  std::string note;
 };
 
 // The line's components: its pattern's, or none.
@@ -203,9 +260,14 @@ void PlainPattern(Line& line, bool runge);
 // outside S ... L), J.
 std::string TermText(Rat J, Rat L, Rat S);
 
-// A component's wavelength shift in mÅ at the field (gauss) for a line at
-// lambda_A Å: -kLorentzMilliAPerKG * 1e-3 * lambda^2 * B * shift (never -0).
-double DeltaLambdaMilliA(double lambda_A, double field_G, double shift);
+// Whether the list's wavelength is one in air ("Å air", "nm air").
+bool InAir(const ListData& list);
+
+// A component's wavelength shift in mÅ at the list's field for the line at
+// its wavelength (both set): -n * kLorentzMilliAngstromPerGauss * lambda^2 *
+// B * shift, n the index of air for a wavelength in air, else 1
+// (core/splitting.h; never -0).
+double DeltaLambdaMilliA(const ListData& list, double shift);
 
 // The wavelength of a component shifted by delta_mA, in the list's unit: Å
 // and nm shifted, a wavenumber as 1e8 / (lambda + delta).

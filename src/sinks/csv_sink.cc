@@ -36,13 +36,13 @@ struct CsvColumn {
   bool list = false;  // only the records of a line list have this column
 };
 
-void CsvExact(Rat v, CsvRow& row) { row.Field(RatChars(v).view()); }
+void CsvExact(const BigRat& v, CsvRow& row) { row.Field(RatChars(v).view()); }
 
 void CsvLevelG(const LineLevel& l, CsvRow& row) {
-  if (const std::optional<Rat> g = ShownFactor(l)) CsvExact(*g, row);
+  if (const std::optional<BigRat> g = ShownFactor(l)) CsvExact(*g, row);
 }
 
-void CsvMaybeExact(const std::optional<Rat>& v, CsvRow& row) {
+void CsvMaybeExact(const std::optional<BigRat>& v, CsvRow& row) {
   if (v) CsvExact(*v, row);
 }
 
@@ -50,11 +50,19 @@ void CsvMaybe(const std::optional<double>& v, CsvRow& row) {
   if (v) row.Number(*v);
 }
 
+void CsvMaybeInt(const std::optional<int>& v, CsvRow& row) {
+  if (v) row.Int(*v);
+}
+
+void CsvTwin(const std::optional<BigRat>& v, CsvRow& row) {
+  if (v) row.Number(RatToDouble(*v));
+}
+
 // The component's delta_lambda (mÅ) at the field, where it has one.
 bool CsvDelta(const CsvSource& s, double& delta) {
   const ListData& p = *s.r.list;
   if (!p.field_G || !p.wavelength_A) return false;
-  delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(s.c->shift));
+  delta = DeltaLambdaMilliA(p, RatToDouble(s.c->shift));
   return true;
 }
 
@@ -161,6 +169,57 @@ constexpr CsvColumn kCsvColumns[] = {
        if (CsvDelta(s, delta)) row.Number(ComponentWavelength(*s.r.list, delta));
      },
      true},
+    // The float twins of the exact factors, for a spreadsheet (which reads
+    // "3/4" as text), and the rest of what a list gives.
+    {"gl_value", kTransition, [](Src s, CsvRow& row) { CsvTwin(ShownFactor(s.r.lower), row); },
+     true},
+    {"gu_value", kTransition, [](Src s, CsvRow& row) { CsvTwin(ShownFactor(s.r.upper), row); },
+     true},
+    {"g_eff_value", kTransition, [](Src s, CsvRow& row) { CsvTwin(s.r.g_eff, row); }, true},
+    {"G_value", kTransition, [](Src s, CsvRow& row) { CsvTwin(s.r.G, row); }, true},
+    {"log_gf", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->log_gf, row); }, true},
+    {"damping_rad", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.damping_rad, row); }, true},
+    {"damping_stark", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.damping_stark, row); }, true},
+    {"damping_waals", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.damping_waals, row); }, true},
+    {"depth", kTransition, [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.depth, row); },
+     true},
+    {"reference", kTransition, [](Src s, CsvRow& row) { row.Text(s.r.list->listed.reference); },
+     true},
+    {"isotope", kTransition, [](Src s, CsvRow& row) { CsvMaybeInt(s.r.list->listed.isotope, row); },
+     true},
+    {"log_isotope_fraction", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.log_isotope_fraction, row); }, true},
+    {"log_hyperfine_fraction", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.log_hyperfine_fraction, row); }, true},
+    {"isotope2", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybeInt(s.r.list->listed.isotope2, row); }, true},
+    {"isotope_shift", kTransition,
+     [](Src s, CsvRow& row) { CsvMaybe(s.r.list->listed.isotope_shift_mA, row); }, true},
+#define ZEEMAN_CSV_HYPERFINE(side, member)                                          \
+  {#side "_hyperfine_shift", kTransition,                                           \
+   [](Src s, CsvRow& row) { CsvMaybe(s.r.member.hyperfine_shift_mK, row); }, true}, \
+      {#side "_nlte_index", kTransition,                                            \
+       [](Src s, CsvRow& row) { CsvMaybeInt(s.r.member.nlte_index, row); }, true}
+    ZEEMAN_CSV_HYPERFINE(lower, lower),
+    ZEEMAN_CSV_HYPERFINE(upper, upper),
+#undef ZEEMAN_CSV_HYPERFINE
+    {"note", kLine, [](Src s, CsvRow& row) { row.Text(s.r.note); }, true},
+    // The listed factors against the coupling's.
+    {"lower_listed_g_check", kTransition,
+     [](Src s, CsvRow& row) {
+       if (const char* check = ListedCheckName(s.r.lower.listed_g_check)) row.Field(check);
+     },
+     true},
+    {"upper_listed_g_check", kTransition,
+     [](Src s, CsvRow& row) {
+       if (const char* check = ListedCheckName(s.r.upper.listed_g_check)) row.Field(check);
+     },
+     true},
+    {"listed_g_swapped", kTransition,
+     [](Src s, CsvRow& row) { row.Field(s.r.list->listed_g_swapped ? "true" : "false"); }, true},
 };
 constexpr int kCsvColumnCount = static_cast<int>(std::size(kCsvColumns));
 
@@ -176,20 +235,30 @@ constexpr int CsvBaseCount() {
 }
 constexpr int kCsvBaseCount = CsvBaseCount();
 
-// The header of the first `count` columns: the names joined by commas, with
-// its LF and a NUL.
-constexpr std::size_t CsvHeaderSize(int count) {
+// Whether the header of the rows per line (`lines`) has column i: those
+// not per component.
+constexpr bool InHeader(int i, bool lines) {
+  return !lines || kCsvColumns[i].needs != CsvNeeds::kComponent;
+}
+
+// The header of the first `count` columns (of a row per line: those of
+// them not per component): the names joined by commas, with its LF and a
+// NUL.
+constexpr std::size_t CsvHeaderSize(int count, bool lines) {
   std::size_t size = 1;
-  for (int i = 0; i < count; ++i) size += std::string_view(kCsvColumns[i].name).size() + 1;
+  for (int i = 0; i < count; ++i) {
+    if (InHeader(i, lines)) size += std::string_view(kCsvColumns[i].name).size() + 1;
+  }
   return size;
 }
 
-template <int count>
-constexpr std::array<char, CsvHeaderSize(count)> CsvHeaderText() {
-  std::array<char, CsvHeaderSize(count)> text{};
+template <int count, bool lines = false>
+constexpr std::array<char, CsvHeaderSize(count, lines)> CsvHeaderText() {
+  std::array<char, CsvHeaderSize(count, lines)> text{};
   std::size_t at = 0;
   for (int i = 0; i < count; ++i) {
     const CsvColumn& col = kCsvColumns[i];
+    if (!InHeader(i, lines)) continue;
     if (at > 0) text[at++] = ',';
     for (const char* c = col.name; *c != '\0'; ++c) {
       if (*c == ',' || *c == '"' || *c == '\n' || *c == '\r') throw "a column name needs quoting";
@@ -202,6 +271,8 @@ constexpr std::array<char, CsvHeaderSize(count)> CsvHeaderText() {
 
 constexpr auto kCsvHeaderText = CsvHeaderText<kCsvBaseCount>();
 constexpr auto kCsvListHeaderText = CsvHeaderText<kCsvColumnCount>();
+constexpr auto kCsvLinesHeaderText = CsvHeaderText<kCsvBaseCount, true>();
+constexpr auto kCsvListLinesHeaderText = CsvHeaderText<kCsvColumnCount, true>();
 
 bool Has(const CsvSource& s, CsvNeeds needs) {
   switch (needs) {
@@ -321,10 +392,27 @@ const CsvMemo::Components* MemoComponents(const Line& line, CsvMemo* memo) {
   return &memo->Keep(std::move(out));
 }
 
+// The term columns' texts: the terms, or the designations of a fixed line
+// that does not parse (a list's: empty).
+CsvSource SourceOf(const Line& line) {
+  CsvSource s{line, DesignationOf(line.lower).term, DesignationOf(line.upper).term};
+  if (!line.read) {
+    if (line.list) {
+      s.lower = s.upper = {};
+    } else {
+      s.lower = DesignationOf(line.lower).written.term;
+      s.upper = DesignationOf(line.upper).written.term;
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 const char* const kCsvHeader = kCsvHeaderText.data();
 const char* const kCsvListHeader = kCsvListHeaderText.data();
+const char* const kCsvLinesHeader = kCsvLinesHeaderText.data();
+const char* const kCsvListLinesHeader = kCsvListLinesHeaderText.data();
 
 const CsvMemo::Components* CsvMemo::Find(const Pattern* p) const {
   return FindInSlot(patterns_, p, kSlots);
@@ -334,21 +422,19 @@ const CsvMemo::Components& CsvMemo::Keep(Components components) {
   return KeepInSlot(patterns_, std::move(components), kSlots);
 }
 
+void AppendCsvLine(const Line& line, std::string& out) {
+  const CsvSource s = SourceOf(line);
+  const int end = line.list ? kCsvColumnCount : kCsvBaseCount;
+  CsvRow row(out);
+  for (int i = 0; i < end; ++i) {
+    if (InHeader(i, true)) CsvPut(kCsvColumns[i], s, row);
+  }
+  row.End();
+}
+
 void AppendCsv(const Line& line, std::string& out, CsvMemo* memo) {
   const Line& r = line;
-  const LevelDesignation& lower = DesignationOf(line.lower);
-  const LevelDesignation& upper = DesignationOf(line.upper);
-  // The term columns: the terms, or the designations of a fixed line that
-  // does not parse (a list's: empty).
-  CsvSource s{r, lower.term, upper.term};
-  if (!line.read) {
-    if (line.list) {
-      s.lower = s.upper = {};
-    } else {
-      s.lower = lower.written.term;
-      s.upper = upper.written.term;
-    }
-  }
+  CsvSource s = SourceOf(line);
   const std::vector<ZeemanComponent>& components = ComponentsOf(line);
   const int end = r.list ? kCsvColumnCount : kCsvBaseCount;
   if (components.empty()) {

@@ -3,7 +3,8 @@
 //
 // The columns of kCsvHeader, LF line ends, fields quoted where they hold a
 // comma, a quote or a line end, text in UTF-8.  A line gives one row per
-// component, or one with the component columns empty.  kCsvHeader has the
+// component, or one with the component columns empty; or, in the rows per
+// line, one row without the component columns.  kCsvHeader has the
 // columns of the fixed columns' lines and --line; kCsvListHeader those and
 // the line lists' columns after them, which the lines of a list fill
 // (AppendCsv writes the columns that fit the line).  The header and every
@@ -22,6 +23,10 @@ namespace zeeman {
 
 extern const char* const kCsvHeader;
 extern const char* const kCsvListHeader;
+// The headers of the rows per line: the same columns without those per
+// component.
+extern const char* const kCsvLinesHeader;
+extern const char* const kCsvListLinesHeader;
 
 // The CSV fields of a pattern's components that depend on the component
 // alone (the columns from "dM" to "strength_value"), by the pattern, for
@@ -50,25 +55,39 @@ class CsvMemo {
 // line takes its components' own fields from it: the bytes are the same.
 void AppendCsv(const Line& line, std::string& out, CsvMemo* memo = nullptr);
 
+// Appends the line's one row per line (with its LF): the columns that are
+// not per component.
+void AppendCsvLine(const Line& line, std::string& out);
+
 // The CSV export: the header (kCsvListHeader with `list_columns`, else
-// kCsvHeader) at Begin, then each line's rows, appended to `text`, which
-// its owner writes out and empties as it likes.
+// kCsvHeader; with `per_line` their kin of the rows per line) at Begin,
+// then each line's rows, appended to `text`, which its owner writes out and
+// empties as it likes.
 class CsvSink : public LineSink {
  public:
-  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr)
-      : text_(text), list_columns_(list_columns), memo_(memo) {}
+  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr, bool per_line = false)
+      : text_(text), list_columns_(list_columns), per_line_(per_line), memo_(memo) {}
   Error Begin() override {
-    text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
+    if (per_line_) {
+      text_ += list_columns_ ? kCsvListLinesHeader : kCsvLinesHeader;
+    } else {
+      text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
+    }
     return {};
   }
   Error Put(const Line& line) override {
-    AppendCsv(line, text_, memo_);
+    if (per_line_) {
+      AppendCsvLine(line, text_);
+    } else {
+      AppendCsv(line, text_, memo_);
+    }
     return {};
   }
 
  private:
   std::string& text_;
   bool list_columns_;
+  bool per_line_;
   CsvMemo* memo_;
 };
 

@@ -9,7 +9,7 @@ namespace zeeman {
 namespace {
 
 // An exact value is a string with its float twin `<key>_value`.
-void JsonExact(JsonWriter& w, JsonName key, Rat v) {
+void JsonExact(JsonWriter& w, JsonName key, const BigRat& v) {
   w.Key(key).String(RatChars(v).view());
   w.Key(key, "_value").Number(RatToDouble(v));
 }
@@ -19,7 +19,7 @@ void JsonNoExact(JsonWriter& w, JsonName key) {
   w.Key(key, "_value").Null();
 }
 
-void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<Rat>& v) {
+void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<BigRat>& v) {
   if (v) {
     JsonExact(w, key, *v);
   } else {
@@ -155,12 +155,14 @@ void ListLevelHead(JsonWriter& w, const LevelDesignation& d) {
   }
 }
 
-void ListLevelG(JsonWriter& w, const std::optional<Rat>& g, const std::string& reason) {
+// The g members; a level without a factor says why, except one the line
+// does not give (the short format's), which has nothing to say.
+void ListLevelG(JsonWriter& w, const std::optional<BigRat>& g, const std::string& reason) {
   if (g) {
     JsonExact(w, "g", *g);
   } else {
     JsonNoExact(w, "g");
-    w.Key("error").Text(reason);
+    if (!reason.empty()) w.Key("error").Text(reason);
   }
 }
 
@@ -204,8 +206,8 @@ const JsonMemo::Level& MemoLevel(const LineLevel& l, JsonMemo& memo) {
 }
 
 // A level of a list: the members of its designation, then what the list
-// gives.
-void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo) {
+// gives (gfall: also the hyperfine shift and the non-LTE index).
+void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall) {
   const LevelDesignation& d = DesignationOf(l);
   w.BeginObject();
   if (memo == nullptr || !l.designation) {
@@ -226,12 +228,58 @@ void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo) {
   JsonMaybe(w, "energy", l.energy);
   JsonUnit(w, "energy_unit", l.energy.has_value(), l.energy_unit, memo, JsonMemo::Unit::kEnergy);
   JsonMaybe(w, "listed_g", l.listed_g);
+  if (const char* check = ListedCheckName(l.listed_g_check)) {
+    w.Key("listed_g_check").String(check);
+  } else {
+    w.Key("listed_g_check").Null();
+  }
   if (l.g_source != nullptr) {
     w.Key("g_source").String(l.g_source);
   } else {
     w.Key("g_source").Null();
   }
+  if (gfall) {
+    JsonMaybe(w, "hyperfine_shift", l.hyperfine_shift_mK);
+    if (l.nlte_index) {
+      w.Key("nlte_index").Int(*l.nlte_index);
+    } else {
+      w.Key("nlte_index").Null();
+    }
+  }
   w.End();
+}
+
+void JsonMaybeInt(JsonWriter& w, JsonName key, const std::optional<int>& v) {
+  if (v) {
+    w.Key(key).Int(*v);
+  } else {
+    w.Key(key).Null();
+  }
+}
+
+// What a VALD or gfall list gives of the line besides its factors: log gf,
+// the damping constants, VALD's central depth, the references, gfall's
+// isotope columns.
+void ListedMembers(JsonWriter& w, const Line& line) {
+  const ListFormat format = line.origin.format;
+  const bool vald = format == ListFormat::kValdLong || format == ListFormat::kValdShort;
+  const bool gfall = format == ListFormat::kGfall;
+  if (!vald && !gfall) return;
+  const ListData& p = *line.list;
+  const ListedFields& f = p.listed;
+  JsonMaybe(w, "log_gf", p.log_gf);
+  JsonMaybe(w, "damping_rad", f.damping_rad);
+  JsonMaybe(w, "damping_stark", f.damping_stark);
+  JsonMaybe(w, "damping_waals", f.damping_waals);
+  if (vald) JsonMaybe(w, "depth", f.depth);
+  JsonTextOrNull(w, "reference", f.reference);
+  if (gfall) {
+    JsonMaybeInt(w, "isotope", f.isotope);
+    JsonMaybe(w, "log_isotope_fraction", f.log_isotope_fraction);
+    JsonMaybe(w, "log_hyperfine_fraction", f.log_hyperfine_fraction);
+    JsonMaybeInt(w, "isotope2", f.isotope2);
+    JsonMaybe(w, "isotope_shift", f.isotope_shift_mA);
+  }
 }
 
 void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
@@ -243,7 +291,7 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   JsonExact(w, "strength", c.strength);
   if (p.field_G) {
     if (p.wavelength_A) {
-      const double delta = DeltaLambdaMilliA(*p.wavelength_A, *p.field_G, RatToDouble(c.shift));
+      const double delta = DeltaLambdaMilliA(p, RatToDouble(c.shift));
       w.Key("delta_lambda").Number(delta);
       w.Key("wavelength").Number(ComponentWavelength(p, delta));
     } else {
@@ -300,9 +348,11 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
     JsonMaybe(w, "listed_g_even", p.listed_g_even);
     JsonMaybe(w, "listed_g_odd", p.listed_g_odd);
   }
-  ListLevel(w.Key("lower"), line.lower, memo);
-  ListLevel(w.Key("upper"), line.upper, memo);
+  ListedMembers(w, line);
+  ListLevel(w.Key("lower"), line.lower, memo, p.gfall);
+  ListLevel(w.Key("upper"), line.upper, memo, p.gfall);
   w.Key("transition").String(LineKindName(p.kind));
+  w.Key("listed_g_swapped").Bool(p.listed_g_swapped);
   const JsonMemo::PatternText* kept = MemoPattern(line, memo);
   if (kept != nullptr) {
     w.Members(kept->members);
@@ -317,6 +367,7 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
     RungeMember(w, line);
   }
   if (!p.comment.empty()) w.Key("comment").Text(p.comment);
+  if (!line.note.empty()) w.Key("note").Text(line.note);
   if (!line.error.ok()) w.Key("error").Text(line.error.reason);
   w.End();
   out += '\n';

@@ -12,8 +12,11 @@
 // listed factors, each level's coupling, configuration, designation,
 // parity, energy, listed factor and g_source, the verdict, g_eff_source
 // and delta_lambda_per_kG, and with a field each component's delta_lambda
-// and wavelength.  A line that did not parse has line, (format,) text and
-// error alone.
+// and wavelength; a VALD or gfall line adds log gf, the damping constants,
+// the references (VALD: the central depth; gfall: the isotope columns and
+// each level's hyperfine shift and non-LTE index), and a line with a note
+// (what it lacks where nothing failed) its note.  A line that did not
+// parse has line, (format,) text and error alone.
 #pragma once
 
 #include <memory>
@@ -50,7 +53,7 @@ class JsonMemo {
   };
   struct PatternText {
     std::shared_ptr<const Pattern> held;
-    std::optional<Rat> g_eff, G;
+    std::optional<BigRat> g_eff, G;
     std::string members, runge;
   };
 

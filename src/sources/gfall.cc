@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "core/constants.h"
+#include "core/designation.h"
+#include "core/splitting.h"
 #include "sources/list_fields.h"
 #include "sources/lists.h"
 
@@ -21,6 +23,12 @@ struct Field {
 constexpr Field kWavelength{0, 11}, kLogGf{11, 18}, kCode{18, 24}, kEnergy1{24, 36}, kJ1{36, 41},
     kLabel1{42, 52}, kEnergy2{52, 64}, kJ2{64, 69}, kLabel2{70, 80}, kGEven{144, 149},
     kGOdd{149, 154};
+// The columns after the labels: the damping constants, the reference, the
+// non-LTE level indices, the isotopes and their fractions, the levels'
+// hyperfine shifts, the isotope shift.
+constexpr Field kGammaRad{80, 86}, kGammaStark{86, 92}, kGammaWaals{92, 98}, kRef{98, 102},
+    kNlte1{102, 104}, kNlte2{104, 106}, kIso{106, 109}, kHyperFrac{109, 115}, kIso2{115, 118},
+    kIsoFrac{118, 124}, kHyperShift1{124, 129}, kHyperShift2{129, 134}, kIsoShift{154, 160};
 
 // The field at `f` shifted by `shift`; empty where the line ends before
 // the field does, so that a cut field is no field rather than a wrong one.
@@ -31,28 +39,17 @@ std::string_view Column(std::string_view line, Field f, int shift) {
   return line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
-// A label's parity from the letter before its term, as the multiplet
-// tables name terms: a, b, c ... for even terms, z, y, x ... for odd ones
-// ("b2G", "z6F").  +1 even, -1 odd, 0 where the label does not say.
-int LabelParity(std::string_view label) {
-  const std::vector<std::string_view> words = ListWords(label);
-  if (words.empty()) return 0;
-  const std::string_view t = words.back();
-  if (t.size() < 3 || t[0] < 'a' || t[0] > 'z') return 0;
-  std::size_t i = 1;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-  if (i == 1 || i + 1 != t.size() || t[i] < 'A' || t[i] > 'Z') return 0;
-  if (t[0] <= 'k') return 1;
-  if (t[0] >= 's') return -1;
-  return 0;
-}
-
-// The refractive index of standard air at the vacuum wavelength
-// `vacuum_nm` (above 200 nm), by the formula the IAU adopted (its
-// constants in core/constants.h).
-double AirIndex(double vacuum_nm) {
-  const double s2 = (1e3 / vacuum_nm) * (1e3 / vacuum_nm);
-  return 1 + kAirIndexA + kAirIndexB / (kAirIndexC - s2) + kAirIndexD / (kAirIndexE - s2);
+// Which level is the even one, from the parities the two labels give
+// (core/designation.h: LabelParity): where one is known, the other is
+// taken as the opposite one; where both are and are alike, both are even
+// or both odd.
+EvenLevel EvenOf(Parity lower, Parity upper) {
+  if (lower != Parity::kUnknown && lower == upper) {
+    return lower == Parity::kEven ? EvenLevel::kBoth : EvenLevel::kNeither;
+  }
+  if (lower == Parity::kEven || upper == Parity::kOdd) return EvenLevel::kLower;
+  if (lower == Parity::kOdd || upper == Parity::kEven) return EvenLevel::kUpper;
+  return EvenLevel::kUnknown;
 }
 
 // Whether `nm` is the wavelength of the two energies in air (1), in
@@ -67,6 +64,46 @@ int MediumFromEnergies(double nm, double e1, double e2) {
   if (off_vacuum < 5e-5 && off_air > 1.5e-4) return -1;
   if (off_air < 5e-5 && off_vacuum > 1.5e-4) return 1;
   return 0;
+}
+
+// The columns after the labels that the line has (a line cut short has
+// fewer), blank ones left none; one that is not a number is left out, and
+// the record's note says so.
+void ReadGfallColumns(std::string_view line, int s, ListRecord& r) {
+  r.listed.reference.assign(TrimBlanks(Column(line, kRef, s)));
+  std::optional<double> nlte1, nlte2, iso, iso2, shift1, shift2;
+  const struct {
+    Field field;
+    const char* name;
+    std::optional<double>* to;
+  } kNumbers[] = {{kGammaRad, "radiative damping", &r.listed.damping_rad},
+                  {kGammaStark, "Stark damping", &r.listed.damping_stark},
+                  {kGammaWaals, "van der Waals damping", &r.listed.damping_waals},
+                  {kNlte1, "first level's non-LTE index", &nlte1},
+                  {kNlte2, "second level's non-LTE index", &nlte2},
+                  {kIso, "isotope", &iso},
+                  {kHyperFrac, "hyperfine fraction", &r.listed.log_hyperfine_fraction},
+                  {kIso2, "second isotope", &iso2},
+                  {kIsoFrac, "isotope fraction", &r.listed.log_isotope_fraction},
+                  {kHyperShift1, "first level's hyperfine shift", &shift1},
+                  {kHyperShift2, "second level's hyperfine shift", &shift2},
+                  {kIsoShift, "isotope shift", &r.listed.isotope_shift_mA}};
+  for (const auto& n : kNumbers) {
+    const std::string_view text = TrimBlanks(Column(line, n.field, s));
+    if (text.empty()) continue;
+    *n.to = ListNumber(text);
+    if (!*n.to) NoteLeftOut(n.name, text, r.note);
+  }
+  const auto whole = [](const std::optional<double>& v) {
+    return v && std::fabs(*v) < 1e6 ? std::optional<int>(static_cast<int>(std::lround(*v)))
+                                    : std::nullopt;
+  };
+  r.listed.isotope = whole(iso);
+  r.listed.isotope2 = whole(iso2);
+  r.lower.nlte_index = whole(nlte1);
+  r.upper.nlte_index = whole(nlte2);
+  r.lower.hyperfine_shift_mK = shift1;
+  r.upper.hyperfine_shift_mK = shift2;
 }
 
 }  // namespace
@@ -141,6 +178,7 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
     if (!*to) return fail("the Lande factor field '" + std::string(text) + "' is not a number");
     **to /= 1000;
   }
+  ReadGfallColumns(line, s, r);
 
   const int medium = MediumFromEnergies(*r.wavelength, *r.lower.energy, *r.upper.energy);
   if (medium != 0) gfall_air_ = medium > 0;
@@ -148,15 +186,8 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
 
   // The lower level first; the parity of a level where a label tells.
   if (std::fabs(*r.upper.energy) < std::fabs(*r.lower.energy)) std::swap(r.lower, r.upper);
-  const int lower = LabelParity(r.lower.label), upper = LabelParity(r.upper.label);
-  if (lower != 0 && upper != 0 && lower == upper) {
-    r.even_level = EvenLevel::kUnknown;
-  } else if (lower > 0 || upper < 0) {
-    r.even_level = EvenLevel::kLower;
-  } else if (lower < 0 || upper > 0) {
-    r.even_level = EvenLevel::kUpper;
-  }
-  if (r.even_level != EvenLevel::kUnknown) {
+  r.even_level = EvenOf(LabelParity(r.lower.label, r.lower.j), LabelParity(r.upper.label, r.upper.j));
+  if (r.even_level == EvenLevel::kLower || r.even_level == EvenLevel::kUpper) {
     ListLevel& even = r.even_level == EvenLevel::kLower ? r.lower : r.upper;
     ListLevel& odd = r.even_level == EvenLevel::kLower ? r.upper : r.lower;
     even.listed_g = r.listed_g_even;

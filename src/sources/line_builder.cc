@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/level.h"
 #include "core/report_runge.h"
+#include "core/splitting.h"
 #include "files/fileio.h"
 
 namespace zeeman {
@@ -21,6 +22,9 @@ void ResetLevel(LineLevel& l) {
   l.energy.reset();
   l.energy_unit.clear();
   l.listed_g.reset();
+  l.hyperfine_shift_mK.reset();
+  l.nlte_index.reset();
+  l.listed_g_check = ListedCheck::kNone;
 }
 
 // Empties the line for the next one, its texts' room kept.  With `list`, a
@@ -40,6 +44,7 @@ void Reset(Line& out, bool list = false) {
   out.g_eff.reset();
   out.G.reset();
   out.g_eff_source = nullptr;
+  out.note.clear();
   if (!out.error.ok() || !out.error.file.empty() || !out.error.op.empty()) out.error = Error{};
 }
 
@@ -67,6 +72,8 @@ std::shared_ptr<const LevelDesignation> WrittenOnly(WrittenLevel written) {
 
 Parity UnmarkedParity(EvenLevel even, bool upper) {
   if (even == EvenLevel::kUnknown) return Parity::kUnknown;
+  if (even == EvenLevel::kBoth) return Parity::kEven;
+  if (even == EvenLevel::kNeither) return Parity::kOdd;
   return (even == EvenLevel::kUpper) == upper ? Parity::kEven : Parity::kOdd;
 }
 
@@ -108,6 +115,8 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
     if (read->g) {
       out.g = *read->g;
       out.g_source = CouplingName(read->coupling);
+      GParts parts;
+      if (LevelParts(read->momenta, parts).ok()) out.g_span = SpanOf(parts);
     } else {
       out.reason = read->reason;
     }
@@ -137,6 +146,9 @@ void FillListed(const ListLevel& level, const ListOptions& options, LineLevel& o
   out.energy = level.energy;
   out.energy_unit.assign(level.energy_unit);
   out.listed_g = level.listed_g;
+  out.hyperfine_shift_mK = level.hyperfine_shift_mK;
+  out.nlte_index = level.nlte_index;
+  out.listed_g_check = CheckListed(level.listed_g, d.g_span);
   Rat listed;
   if (options.listed_g && level.listed_g && ListedRat(*level.listed_g, listed)) {
     out.g = listed;
@@ -207,6 +219,11 @@ void ListLevels(const ListRecord& in, const ListOptions& options, LineMemo* memo
   out.upper.designation = up->designation;
   FillListed(in.lower, options, out.lower);
   FillListed(in.upper, options, out.upper);
+  const LevelDesignation &ld = *lo->designation, &ud = *up->designation;
+  out.list->listed_g_swapped = out.lower.listed_g_check == ListedCheck::kDiffers &&
+                               out.upper.listed_g_check == ListedCheck::kDiffers &&
+                               ListedSwapped(*in.lower.listed_g, *ld.g_span, *in.upper.listed_g,
+                                             *ud.g_span);
   if (lo->designation->read && up->designation->read) {
     out.list->kind = ClassifyLine(lo->read, up->read);
   }
@@ -223,8 +240,8 @@ void NoPattern(Line& out, std::string_view why) { out.error = ErrorAt(out.origin
 bool HasFactor(const LineLevel& l) { return DesignationOf(l).J && l.g; }
 
 // Components, g_eff and G of two levels that both have J and g, each on its
-// own: a value that leaves the 64-bit range (G with a long gs, whose square
-// of g_eff has twice the digits) is none, and the error says which.
+// own: the factors are exact at any size, so only components of a J beyond
+// the 64-bit range are none, and the error says so.
 void Compute(Line& out, Pattern& pattern) {
   const ExactLevel lo = ExactOf(out.lower), up = ExactOf(out.upper);
   if (const Error problem = TransitionProblem(lo, up); !problem.ok()) {
@@ -241,12 +258,12 @@ void Compute(Line& out, Pattern& pattern) {
   } else {
     add("the components");
   }
-  if (const Result<Rat> g_eff = EffectiveG(lo, up); g_eff.ok()) {
+  if (const Result<BigRat> g_eff = EffectiveG(lo, up); g_eff.ok()) {
     out.g_eff = *g_eff;
   } else {
     add("g_eff");
   }
-  if (const Result<Rat> G = SecondOrderG(lo, up); G.ok()) {
+  if (const Result<BigRat> G = SecondOrderG(lo, up); G.ok()) {
     out.G = *G;
   } else {
     add("G");
@@ -277,11 +294,14 @@ void ComputePattern(Line& out, bool runge) {
   if (!pattern->components.empty() || pattern->runge) out.pattern = std::move(pattern);
 }
 
-// The key of two levels that both have J and g.
+// Whether both levels' factors fit the memo's key.
+bool Keyable(const Line& line) { return line.lower.g->fits() && line.upper.g->fits(); }
+
+// The key of two levels that both have J and g, each within 64 bits.
 LineMemo::Key MemoKey(const Line& line, bool runge) {
   const LevelDesignation& lo = *line.lower.designation;
   const LevelDesignation& up = *line.upper.designation;
-  const Rat lg = *line.lower.g, ug = *line.upper.g;
+  const Rat lg = line.lower.g->small(), ug = line.upper.g->small();
   LineMemo::Key k{lo.J->num, lo.J->den, lg.num, lg.den, up.J->num, up.J->den, ug.num,
                   ug.den, runge ? 1 : 0};
   if (runge) {  // LS levels: L and S are set
@@ -319,7 +339,8 @@ void ListPattern(Line& out, const ListOptions& options, LineMemo* memo) {
   const bool lo_ok = HasFactor(out.lower), up_ok = HasFactor(out.upper);
   if (lo_ok && up_ok) {
     const bool runge = WantsRunge(out, options);
-    return memo != nullptr ? MemoPattern(out, runge, *memo) : ComputePattern(out, runge);
+    return memo != nullptr && Keyable(out) ? MemoPattern(out, runge, *memo)
+                                           : ComputePattern(out, runge);
   }
   if (!lo_ok && !up_ok) {
     return NoPattern(out, "neither level has a Lande factor: " + NoFactorReason(out.lower) + "; " +
@@ -341,7 +362,10 @@ ListData& FillListData(const ListRecord& in, const ListOptions& options,
   p.gfall = in.format == ListFormat::kGfall;
   p.listed_g_even = in.listed_g_even;
   p.listed_g_odd = in.listed_g_odd;
+  p.log_gf = in.log_gf;
+  p.listed = in.listed;
   p.kind = LineKind::kUnknown;
+  p.listed_g_swapped = false;
   p.delta_lambda_per_kG.reset();
   p.field_G = options.field_G;
   p.comment.assign(in.comment);
@@ -466,18 +490,23 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     out.error = ErrorAt(out.origin, in.error.reason);
     return;
   }
+  out.note.assign(in.note);
   switch (in.format) {
     case ListFormat::kValdShort: {
-      out.read = true;  // no levels: the format gives none
+      out.read = true;  // no designations: the format gives the lower energy alone
       ResetLevel(out.lower);
       ResetLevel(out.upper);
+      out.lower.energy = in.lower.energy;
+      out.lower.energy_unit.assign(in.lower.energy_unit);
       Rat g;
       if (in.listed_g_eff && ListedRat(*in.listed_g_eff, g)) {
         out.g_eff = g;
         out.g_eff_source = "listed";
       }
-      NoPattern(out, "the short format gives no level designations, so the line has no pattern;"
-                     " g_eff is the listed mean factor");
+      out.note.insert(0, in.note.empty() ? "" : "; ");
+      out.note.insert(0,
+                      "the short format gives no level designations, so the line has no pattern;"
+                      " g_eff is the listed mean factor");
       break;
     }
     case ListFormat::kTermPairs: {
@@ -506,7 +535,7 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
       break;
   }
   if (p.wavelength_A && out.g_eff) {
-    p.delta_lambda_per_kG = kLorentzMilliAPerKG * *p.wavelength_A * *p.wavelength_A *
+    p.delta_lambda_per_kG = 1e3 * MilliAPerGauss(*p.wavelength_A, InAir(p)) *
                             RatToDouble(*out.g_eff);
   }
 }

@@ -9,16 +9,22 @@
 //    holds the reason; nothing is computed;
 //  - a level whose designation cannot be read, or whose coupling gives no
 //    factor (hydrogenic, molecular and other schemes, a step that does not
-//    add up, a value beyond 64 bits), has no g and its reason; the line
+//    add up, coupling coefficients beyond 64 bits), has no g and its reason; the line
 //    then has no components, g_eff and G, and its error says which level
 //    has no factor and why;
 //  - with listed_g, a level's g is the list's own factor where it lists one
 //    (as an exact decimal), its g_source "listed"; elsewhere the factor of
 //    its coupling;
 //  - the short format lists no levels: g_eff is its listed mean factor
-//    (g_eff_source "listed"), G and the components are none;
-//  - delta_lambda_per_kG = kLorentzMilliAPerKG * lambda^2 * g_eff mÅ with
-//    lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 / sigma Å);
+//    (g_eff_source "listed"), G and the components are none, the lower
+//    level has its energy alone, and the line's note (not its error) says
+//    so;
+//  - what the list gives besides (log gf, damping, depth, references,
+//    gfall's isotope columns and the levels' hyperfine shifts) is copied as
+//    listed, and the record's note (such a column left out) is the line's;
+//  - delta_lambda_per_kG = n * kLorentzMilliAPerKG * lambda^2 * g_eff mÅ
+//    with lambda in Å (nm times 10, a wavenumber sigma in cm^-1 as 1e8 /
+//    sigma Å) and n the index of air for a wavelength in air, else 1;
 //  - the report's merged pattern is given for LS levels with the factors
 //    of gs = 2 only.
 // A line of the fixed columns and a --line text are LS levels at gs = 2
@@ -56,8 +62,9 @@ struct ListOptions {
 // its levels and its level pairs.  Levels are kept by their designation's
 // texts, the format, the parity an unmarked term takes and gs; patterns by
 // the levels' J and factors (and L and S where the report's pattern is
-// given).  At most kMaxEntries of each are kept: a table that is full is
-// emptied before the next line, so the memory does not grow with the file.
+// given; the pattern of a factor beyond 64 bits is computed, not kept).
+// At most kMaxEntries of each are kept: a table that is full is emptied
+// before the next line, so the memory does not grow with the file.
 // A memo is used by one thread at a time; the parts it gives are shared
 // (line/line.h) and outlive it.
 class LineMemo {
@@ -73,7 +80,7 @@ class LineMemo {
   using Key = std::array<std::int64_t, 17>;
   struct Entry {
     std::shared_ptr<const Pattern> pattern;
-    std::optional<Rat> g_eff, G;
+    std::optional<BigRat> g_eff, G;
     std::string error;  // why a part is missing; empty for none
   };
 

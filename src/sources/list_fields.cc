@@ -148,17 +148,13 @@ std::vector<std::string_view> ListWords(std::string_view s) {
   return words;
 }
 
-std::string_view ElementSymbol(int z) {
-  static constexpr const char* kSymbols[] = {
-      "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
-      "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
-      "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
-      "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
-      "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
-      "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
-      "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es"};
-  if (z < 1 || z > 99) return {};
-  return kSymbols[z - 1];
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note) {
+  if (!note.empty()) note += "; ";
+  note += "the ";
+  note += name;
+  note += " '";
+  note += text;
+  note += "' is not a number, so it is left out";
 }
 
 std::optional<double> ValdLande(std::optional<double> g) {

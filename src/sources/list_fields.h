@@ -34,14 +34,15 @@ std::optional<double> TrimmedListNumber(std::string_view s);
 // The blank-separated words of `s`.
 std::vector<std::string_view> ListWords(std::string_view s);
 
-// The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
-std::string_view ElementSymbol(int z);
-
 // True when `line`, trimmed, is the column headings of a VALD file: they
 // begin with the columns of the species and its ion, which the file heads
 // "Elm Ion" in some extractions and "Spec Ion" (its abbreviation of
 // "species") in others; the words are matched as the file writes them.
 bool IsValdColumnLine(std::string_view line);
+
+// Adds to a record's note that the column `name` holds `text`, which is not
+// a number, so it is left out ("; " between two such).
+void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);
 
 // "99.000" and its kin mean "no Landé factor" in VALD's columns.
 std::optional<double> ValdLande(std::optional<double> g);

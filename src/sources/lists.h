@@ -24,8 +24,9 @@
 //     files exist in air (above 200 nm) and in vacuum without saying so: a
 //     line's energies tell its medium, and a line whose energies cannot
 //     tell takes that of the last line that could (vacuum at first).
-//     Which level is the even one is known only where a label's term has
-//     the letter of the multiplet tables in front (a-k even, s-z odd).
+//     Which level is the even one is known where a label's term has the
+//     letter of the multiplet tables in front (a-k even, s-z odd), or its
+//     configuration shows the parity (core/designation.h: LabelParity).
 //   - kTermPairs: one transition per line written by hand, "3P2 3D3", with an
 //     optional wavelength in Å and an optional "# comment".
 //   - kFixed: the fixed columns of KAPTST.DAT (the export's own reader reads
@@ -59,8 +60,9 @@ namespace zeeman {
 ListFormat DetectFormat(std::string_view first_bytes);
 
 // Which of a record's two levels is the even-parity one, where the file
-// tells (gfall's labels); otherwise unknown.
-enum class EvenLevel { kUnknown, kLower, kUpper };
+// tells (gfall's labels); otherwise unknown.  kBoth and kNeither: both
+// labels give their parity, and it is the same (both even, both odd).
+enum class EvenLevel { kUnknown, kLower, kUpper, kBoth, kNeither };
 
 // One level of a transition, as the list gives it.
 struct ListLevel {
@@ -73,6 +75,8 @@ struct ListLevel {
   std::string term;                // as written: "v3D*", "(7/2,3/2)", "3+[1+]"
   std::string label;               // gfall: the label field, blanks trimmed
   std::optional<double> listed_g;  // the list's Landé factor; none for 99.000
+  std::optional<double> hyperfine_shift_mK;  // gfall: the level's hyperfine shift
+  std::optional<int> nlte_index;             // gfall: its non-LTE level index (0: none)
 };
 
 // One transition of a list, or the error of a record that cannot be read.
@@ -95,6 +99,11 @@ struct ListRecord {
   // listed_g is set from them only where even_level is known.
   std::optional<double> listed_g_even, listed_g_odd;
   EvenLevel even_level = EvenLevel::kUnknown;
+  ListedFields listed;  // damping, depth, references, gfall's isotope columns
+  // Such a column that does not read is left out, and said here ("the
+  // Stark damping '-5.2x' is not a number, so it is left out"); the record
+  // is read all the same, as nothing of its pattern depends on it.
+  std::string note;
   std::string text;     // term pairs: the pair as written; fixed: the line
   std::string comment;  // term pairs: the text after '#', trimmed
 };

@@ -163,6 +163,8 @@ void ClearLevel(ListLevel& level) {
   level.term.clear();
   level.label.clear();
   level.listed_g.reset();
+  level.hyperfine_shift_mK.reset();
+  level.nlte_index.reset();
 }
 
 // `r` as a record before anything was read into it (ListRecord()), its
@@ -187,8 +189,13 @@ void ClearRecord(ListRecord& r) {
   r.listed_g_even.reset();
   r.listed_g_odd.reset();
   r.even_level = EvenLevel::kUnknown;
+  std::string reference = std::move(r.listed.reference);  // its room kept
+  reference.clear();
+  r.listed = ListedFields{};
+  r.listed.reference = std::move(reference);
   r.text.clear();
   r.comment.clear();
+  r.note.clear();
 }
 
 bool SetNumber(std::string_view field, std::optional<double>& to) {
@@ -196,13 +203,40 @@ bool SetNumber(std::string_view field, std::optional<double>& to) {
   return to.has_value();
 }
 
+// The damping constants (Rad., Stark, Waals) from f[at] on and the depth
+// at f[depth] where the line has them (n fields); one that is there but is
+// not a number is left out, and the record's note says so.
+void ReadDampingAndDepth(const std::string_view* f, std::size_t n, std::size_t at,
+                         std::size_t depth, ListRecord& r) {
+  const struct {
+    std::size_t index;
+    const char* name;
+    std::optional<double>* to;
+  } kFields[] = {{at, "radiative damping", &r.listed.damping_rad},
+                 {at + 1, "Stark damping", &r.listed.damping_stark},
+                 {at + 2, "van der Waals damping", &r.listed.damping_waals},
+                 {depth, "central depth", &r.listed.depth}};
+  for (const auto& k : kFields) {
+    if (k.index < n && !SetNumber(f[k.index], *k.to)) NoteLeftOut(k.name, f[k.index], r.note);
+  }
+}
+
+// A reference line or field as written: trimmed, without its quotes.
+std::string_view Unquoted(std::string_view s) {
+  s = TrimBlanks(s);
+  if (!s.empty() && s.front() == '\'') s.remove_prefix(1);
+  if (!s.empty() && s.back() == '\'') s.remove_suffix(1);
+  return TrimBlanks(s);
+}
+
 // The record line of the long format: species, wavelength, log gf, lower
 // energy and J, upper energy and J, the Landé factors lower, upper and
-// mean, then damping and depth (not kept).
+// mean, then the damping constants and ("extract stellar") the central
+// depth.
 std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
   r.species.assign(start.species);
-  std::string_view f[9];
-  const std::size_t n = RecordFields(start, f, 9);
+  std::string_view f[13];
+  const std::size_t n = RecordFields(start, f, 13);
   if (n < 9) {
     return "the record line has " + std::to_string(n) +
            " numbers after the species; a long-format record line has 12 or more";
@@ -228,6 +262,7 @@ std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
   r.lower.listed_g = ValdLande(v[6]);
   r.upper.listed_g = ValdLande(v[7]);
   r.listed_g_eff = ValdLande(v[8]);
+  ReadDampingAndDepth(f, n, 9, 12, r);
   return {};
 }
 
@@ -236,11 +271,13 @@ std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
 // quoted references.
 std::string ReadShortRecordLine(RecordStart start, bool has_vmic, ListRecord& r) {
   r.species.assign(start.species);
-  start.rest = start.rest.substr(0, start.rest.find('\''));  // the numbers end at the references
-  std::string_view f[8];
+  const std::size_t quote = start.rest.find('\'');
+  if (quote != std::string_view::npos) r.listed.reference.assign(Unquoted(start.rest.substr(quote)));
+  start.rest = start.rest.substr(0, quote);  // the numbers end at the references
+  std::string_view f[9];
   const std::size_t lande = has_vmic ? 7 : 6;
   const std::size_t log_gf = has_vmic ? 3 : 2;
-  const std::size_t n = RecordFields(start, f, lande + 1);
+  const std::size_t n = RecordFields(start, f, lande + 2);
   if (n < lande + 1) {
     return "the line has " + std::to_string(n) +
            " numbers after the species; the header's columns ask for " + std::to_string(lande + 1) +
@@ -259,6 +296,7 @@ std::string ReadShortRecordLine(RecordStart start, bool has_vmic, ListRecord& r)
       return std::string("the ") + k.name + " '" + std::string(f[k.index]) + "' is not a number";
   }
   r.listed_g_eff = ValdLande(r.listed_g_eff);
+  ReadDampingAndDepth(f, n, log_gf + 1, lande + 1, r);
   return {};
 }
 
@@ -335,6 +373,7 @@ void ListParser::FeedValdLong(std::string_view line, long number, std::vector<Li
       return;
     }
     pending_lines_ = 0;  // the reference line completes it
+    pending_.listed.reference.assign(Unquoted(line));
     if (pending_.error.ok() && !have_units_) {
       pending_.error =
           ParseError("the record comes before the header's column line, which gives the units", {},

@@ -31,6 +31,9 @@ TEST(CommandLine, FormsThatRun) {
   const Good kCases[] = {
       {{"--json"}, RunMode::kJson, "KAPTST.DAT", {}},
       {{"--csv", "-"}, RunMode::kCsv, "-", {}},
+      {{"--csv-lines", "-"}, RunMode::kCsvLines, "-", {}},
+      {{"--csv-lines=lines.dat"}, RunMode::kCsvLines, "lines.dat", {}},
+      {{"--csv", "--csv-lines", "--line", "1S0 1P1"}, RunMode::kCsvLines, "KAPTST.DAT", {"1S0 1P1"}},
       {{"--json", "lines.dat"}, RunMode::kJson, "lines.dat", {}},
       {{"--json=lines.dat"}, RunMode::kJson, "lines.dat", {}},
       {{"lines.dat", "--csv"}, RunMode::kCsv, "lines.dat", {}},
@@ -77,6 +80,7 @@ TEST(CommandLine, UsageErrors) {
       {{"--json", "-xh"}, "unknown option '-x'"},  // inside a cluster
       {{"--line"}, "option '--line' needs an argument"},
       {{"--json", "--csv"}, "--json and --csv exclude each other"},
+      {{"--csv-lines", "--json"}, "--json and --csv-lines exclude each other"},
       {{"--json", "a", "b"}, "more than one FILE"},
       {{"--json=a", "b"}, "more than one FILE"},
       {{"--json", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},

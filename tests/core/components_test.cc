@@ -107,7 +107,7 @@ TEST(EffectiveFactors, CheckValues) {
   };
   for (const CheckValue& c : kCases) {
     const ExactLevel lo = Level(c.JL, c.LL, c.SL), up = Level(c.JU, c.LU, c.SU);
-    const Result<Rat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+    const Result<BigRat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
     ASSERT_TRUE(g_eff.ok()) << c.name;
     ASSERT_TRUE(G.ok()) << c.name;
     EXPECT_EQ(RatText(*g_eff), RatText(c.g_eff)) << c.name;
@@ -169,25 +169,24 @@ TEST(EffectiveFactors, SweepAgainstMomentsAndClosedFormulas) {
       Result<std::vector<ZeemanComponent>> made = ZeemanComponents(lo, up);
       ASSERT_TRUE(made.ok());
       const std::vector<ZeemanComponent> comps = std::move(*made);
-      const Result<Rat> g_eff_made = EffectiveG(lo, up), G_made = SecondOrderG(lo, up);
+      const Result<BigRat> g_eff_made = EffectiveG(lo, up), G_made = SecondOrderG(lo, up);
       ASSERT_TRUE(g_eff_made.ok());
       ASSERT_TRUE(G_made.ok());
-      const Rat g_eff = *g_eff_made, G = *G_made;
-      Rat first{0, 1}, second_sigma{0, 1}, second_pi{0, 1}, group[3] = {{0, 1}, {0, 1}, {0, 1}};
+      const BigRat g_eff = *g_eff_made, G = *G_made;
+      BigRat first, second_sigma, second_pi;
+      Rat group[3] = {{0, 1}, {0, 1}, {0, 1}};
       for (const ZeemanComponent& c : comps) {
         group[c.dM + 1] = Sum(group[c.dM + 1], c.strength);
-        const Rat s2 = Prod(c.strength, Prod(c.shift, c.shift));
+        const BigRat s2 = c.strength * c.shift * c.shift;
         if (c.dM == 1) {
-          first = Sum(first, Prod(c.strength, c.shift));
-          second_sigma = Sum(second_sigma, s2);
+          first = first + c.strength * c.shift;
+          second_sigma = second_sigma + s2;
         } else if (c.dM == 0) {
-          second_pi = Sum(second_pi, s2);
+          second_pi = second_pi + s2;
         }
       }
       for (const Rat& g : group) ASSERT_EQ(RatText(g), "1");
-      const Result<Rat> moment_made = RatSub(second_sigma, second_pi);
-      ASSERT_TRUE(moment_made.ok());
-      const Rat moment = *moment_made;
+      const BigRat moment = second_sigma - second_pi;
       ASSERT_EQ(RatText(g_eff), RatText(first)) << a.J << " " << b.J;
       ASSERT_EQ(RatText(G), RatText(moment)) << a.J << " " << b.J;
 
@@ -285,7 +284,7 @@ void MergeLikeReport(const std::vector<ZeemanComponent>& comps, std::vector<Entr
       if (!out.empty() && out.back().shift == c.shift) {
         out.back().inten = Sum(out.back().inten, part);
       } else {
-        out.push_back({c.shift, part});
+        out.push_back({c.shift.small(), part});  // within 64 bits at gs = 2
       }
     }
   };
@@ -364,7 +363,7 @@ TEST(ZeemanComponents, NoPatternWhereTheJForbidIt) {
     EXPECT_EQ(TransitionProblem(lo, up).reason, c.problem);
     // Each value says the same.
     const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
-    const Result<Rat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+    const Result<BigRat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
     ASSERT_FALSE(comps.ok());
     ASSERT_FALSE(g_eff.ok());
     ASSERT_FALSE(G.ok());
@@ -376,18 +375,25 @@ TEST(ZeemanComponents, NoPatternWhereTheJForbidIt) {
   EXPECT_TRUE(TransitionProblem(lo, up).ok());
 }
 
-// A value beyond 64 bits: an Error that says so, not a wrong value.  g =
-// 2^62 + 1 on both levels keeps the transition possible and makes the
-// shifts overflow.
-TEST(ZeemanComponents, OverflowIsAnError) {
+// Factors whose values leave 64 bits stay exact: g = 2^62 + 1 on the lower
+// and 2^62 + 3 on the upper level of 2S1/2-2P3/2 make shifts, g_eff and G
+// far beyond them (the texts are those of exact integer arithmetic).
+TEST(ZeemanComponents, ValuesBeyond64BitsStayExact) {
   ExactLevel lo = Level(0.5, 0, 0.5), up = Level(1.5, 1, 0.5);
-  lo.g = up.g = Rat{(std::int64_t{1} << 62) + 1, 1};
+  lo.g = Rat{(std::int64_t{1} << 62) + 1, 1};
+  up.g = Rat{(std::int64_t{1} << 62) + 3, 1};
   const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
-  ASSERT_FALSE(comps.ok());
-  EXPECT_EQ(comps.error().reason, "the value leaves the 64-bit range");
-  const Result<Rat> G = SecondOrderG(lo, up);
-  ASSERT_FALSE(G.ok());
-  EXPECT_EQ(G.error().reason, "the value leaves the 64-bit range");
+  ASSERT_TRUE(comps.ok());
+  // The last sigma+ component, Ml = 1/2 -> Mu = 3/2: 3/2 gu - 1/2 gl.
+  const ZeemanComponent& last = comps->back();
+  EXPECT_EQ(RatText(last.Mu), "3/2");
+  EXPECT_EQ(RatText(last.shift), "4611686018427387908");
+  EXPECT_EQ(RatText(comps->front().shift), "-4611686018427387908");
+  const Result<BigRat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
+  ASSERT_TRUE(g_eff.ok());
+  ASSERT_TRUE(G.ok());
+  EXPECT_EQ(RatText(*g_eff), "9223372036854775815/2");
+  EXPECT_EQ(RatText(*G), "21267647932558653998742715093477228556");
 }
 
 // The level check gives a reason exactly where CheckJLS refuses, and the

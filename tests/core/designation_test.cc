@@ -11,6 +11,7 @@ namespace zeeman {
 namespace {
 
 std::string Text(const std::optional<Rat>& r) { return r ? RatText(*r) : "-"; }
+std::string Text(const std::optional<BigRat>& r) { return r ? RatText(*r) : "-"; }
 
 DesignationOptions Marked() {
   DesignationOptions o;
@@ -86,6 +87,10 @@ const Accepted kAccepted[] = {
      "a hydrogenic level (n=4) has no Lande factor of its own"},
     {"LS", "", "n=12", "1/2", Coupling::kHydrogenic, "1/2", "-", "-", "-", Parity::kUnknown,
      "a hydrogenic level (n=12) has no Lande factor of its own"},
+    {"LS", "", "n= 4", "1/2", Coupling::kHydrogenic, "1/2", "-", "-", "-", Parity::kUnknown,
+     "a hydrogenic level (n= 4) has no Lande factor of its own"},
+    {"LS", "n=", "4", "1/2", Coupling::kHydrogenic, "1/2", "-", "-", "-", Parity::kUnknown,
+     "a hydrogenic level (n= 4) has no Lande factor of its own"},
     {"Hb", "", "X2Pi", "1.5", Coupling::kOther, "3/2", "-", "-", "-", Parity::kUnknown,
      "a molecular level has no atomic Lande factor"},
     {"XY", "3d8", "c3F", "4", Coupling::kOther, "4", "-", "-", "-", Parity::kUnknown,
@@ -211,6 +216,23 @@ const Label kLabels[] = {
      "the label '4f 4+[3+]' gives a JK term without the core's LS term"},
     {" 3F)5f 4[3", "3.0", Coupling::kJK, "3F)5f", "4[3", "-",
      "the label '3F)5f 4[3' is cut off inside its JK term"},
+    // A digit after the term's letter is the index of a repeated term.
+    {"d4 3F1    ", "3.0", Coupling::kLS, "d4", "3F1", "13/12", ""},
+    {"d4 3F1    ", "2.0", Coupling::kLS, "d4", "3F1", "2/3", ""},
+    {"d3 2D2    ", "1.5", Coupling::kLS, "d3", "2D2", "4/5", ""},
+    {"s7S)5s 6S1", "2.5", Coupling::kLS, "s7S)5s", "6S1", "2", ""},
+    {"6S1       ", "2.5", Coupling::kLS, "", "6S1", "2", ""},
+    // JK labels whose core term and K survive the label's width.
+    {"5D)4f 3[4]", "4.5", Coupling::kJK, "5D)4f", "3[4]", "4/3", ""},
+    {"(3P)6f 1[3", "3.5", Coupling::kJK, "(3P)6f", "1[3", "33/28", ""},
+    {"2p9g 1+[3+", "4.0", Coupling::kJK, "2p9g", "1+[3+", "121/108", ""},
+    {"(3P)6f 1[3", "1.5", Coupling::kJK, "(3P)6f", "1[3", "-",
+     "the label '(3P)6f 1[3' is cut off inside its JK term"},
+    {"(3P)6f 1[x]", "2.5", Coupling::kJK, "(3P)6f", "1[x]", "-",
+     "the label '(3P)6f 1[x]' has a JK term that is not read: in the term '1[x]': K 'x' is not a "
+     "number such as 2, 1.5 or 3/2"},
+    {"n= 4      ", "1.5", Coupling::kHydrogenic, "", "n= 4", "-",
+     "a hydrogenic level (n= 4) has no Lande factor of its own"},
     {" (3H)5p y4", "2.5", Coupling::kOther, "(3H)5p", "y4", "-",
      "the label '(3H)5p y4' is cut off before its term is complete"},
     {"6p        ", "1.5", Coupling::kOther, "", "6p", "-",
@@ -236,6 +258,40 @@ TEST(ParseGfallLabel, LsTermsAreEvaluatedTheRestSayWhy) {
   odd.unmarked = Parity::kOdd;  // the reader knows the level is the odd one
   ASSERT_TRUE(ParseGfallLabel("4p 2P", "1.5", odd, d).ok());
   EXPECT_EQ(d.parity, Parity::kOdd);
+}
+
+// The parity of a label: its letter, else the electrons its configuration
+// shows, where what it hides is safely even.
+TEST(LabelParity, LetterThenConfiguration) {
+  const struct {
+    const char *label, *j;
+    Parity parity;
+  } kCases[] = {
+      {"3d7 4s a5F", "4.0", Parity::kEven},
+      {"(1G)4p u2F", "2.5", Parity::kOdd},
+      {" (3H)5p y4", "2.5", Parity::kOdd},  // the letter survives the cut
+      {"6p 2P", "1.5", Parity::kOdd},
+      {"4s7f 1F", "3.0", Parity::kOdd},    // 7 is the n of f
+      {"s2p2 3P", "2.0", Parity::kEven},   // s2 p2
+      {"1s2.8d 2D", "1.5", Parity::kEven},
+      {"4p6.8g 2G", "4.5", Parity::kEven},
+      {"sp3P3d 4P", "2.5", Parity::kOdd},  // 3P couples the s and p shown
+      {"3Gsp1P 3G", "4.0", Parity::kOdd},  // a triplet core: even
+      {"a3F)4d 4D", "1.5", Parity::kEven},
+      {"s5g 3+[3+]", "4.0", Parity::kEven},
+      {"(3P)6f 1[3", "3.5", Parity::kOdd},
+      {"2Dsp3P o2F", "2.5", Parity::kUnknown},  // a doublet core: d3 or p3
+      {"(6S)5g 7G", "3.0", Parity::kUnknown},
+      {"s7S)5s 6S1", "2.5", Parity::kUnknown},  // the cut hides 3d5
+      {"9p 0+[1+]", "2.0", Parity::kUnknown},   // the core 2p5 is left out
+      {"5s5F5p 6F", "5.5", Parity::kUnknown},   // so is 4d3
+      {"6p 2P", "x", Parity::kUnknown},
+      {"3d7 4s a5F", "x", Parity::kEven},
+      {"", "1", Parity::kUnknown},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(LabelParity(c.label, c.j), c.parity) << c.label << " J " << c.j;
+  }
 }
 
 TEST(ClassifyLine, DipoleVerdicts) {

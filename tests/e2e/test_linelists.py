@@ -19,7 +19,28 @@ import pytest
 from conftest import TIMEOUT, program_env
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
-LORENTZ = 4.6686e-7  # mÅ per Å² and kG
+# e/(4π mₑ c) = 46.686447783 m⁻¹ T⁻¹ (CODATA 2018), as mÅ per Å² and gauss.
+LORENTZ_G = 46.686447783e-11
+
+
+def air_index(vacuum_angstrom):
+    """The index of standard air (Edlén's formula, as the IAU adopted it)."""
+    s2 = (1e4 / vacuum_angstrom) ** 2
+    return 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2)
+
+
+def per_gauss(lambda_a, unit="Å vacuum"):
+    """mÅ per gauss and unit of shift: K n λ² in air (n at λ_vac = n λ_air), K λ² else."""
+    if "air" not in unit:
+        return LORENTZ_G * lambda_a ** 2
+    n = 1.0
+    for _ in range(5):
+        n = air_index(n * lambda_a)
+    return LORENTZ_G * n * lambda_a ** 2
+
+
+def per_kg(lambda_a, unit="Å vacuum"):
+    return 1e3 * per_gauss(lambda_a, unit)
 
 
 @pytest.fixture
@@ -62,7 +83,7 @@ def test_vald_long_example_exact_factors_per_coupling(zeeman):
         assert Fraction(r["g_eff"]) == geff(lo["g"], up["g"], lo["J"], up["J"])
         assert r["wavelength_unit"] == "Å air" and lo["energy_unit"] == "cm⁻¹"
         assert r["delta_lambda_per_kG"] == pytest.approx(
-            LORENTZ * r["wavelength"] ** 2 * float(Fraction(r["g_eff"])), rel=1e-12)
+            per_kg(r["wavelength"], "air") * float(Fraction(r["g_eff"])), rel=1e-9)
         assert sum(Fraction(c["strength"]) for c in r["components"]) == 3
     fe, ne, eu, h = recs
     assert (fe["G"], fe["lower"]["parity"], fe["upper"]["parity"]) == ("25/4", "odd", "even")
@@ -108,10 +129,10 @@ def test_vald_long_variants(zeeman, text, unit, energy_unit, lambda_a):
     # 5S2 (g = 2) to 3D3 (g = 4/3): spin changes, so an intercombination line.
     assert (r["lower"]["g"], r["upper"]["g"], r["g_eff"]) == ("2", "4/3", "2/3")
     assert r["transition"] == "intercombination"
-    assert r["delta_lambda_per_kG"] == pytest.approx(LORENTZ * lambda_a ** 2 * 2 / 3, rel=1e-12)
+    assert r["delta_lambda_per_kG"] == pytest.approx(per_kg(lambda_a, unit) * 2 / 3, rel=1e-9)
     for c in r["components"]:
-        delta = -4.6686e-10 * lambda_a ** 2 * 3000 * c["shift_value"]
-        assert c["delta_lambda"] == pytest.approx(delta, rel=1e-12, abs=1e-12)
+        delta = -per_gauss(lambda_a, unit) * 3000 * c["shift_value"]
+        assert c["delta_lambda"] == pytest.approx(delta, rel=1e-9, abs=1e-12)
         if unit.startswith("cm"):
             assert c["wavelength"] == pytest.approx(1e8 / (lambda_a + delta / 1000), rel=1e-12)
         else:
@@ -135,9 +156,17 @@ def test_vald_short_says_once_and_uses_the_listed_mean_factor(zeeman, workdir):
     ti, fe = records(done)
     assert (ti["format"], ti["g_eff"], ti["g_eff_source"], ti["G"]) == ("vald-short", "39/50",
                                                                           "listed", None)
-    assert ti["delta_lambda_per_kG"] == pytest.approx(LORENTZ * 5000.1235 ** 2 * 0.78)
-    assert ti["components"] == [] and "no level designations" in ti["error"]
+    assert ti["delta_lambda_per_kG"] == pytest.approx(per_kg(5000.1235) * 0.78, rel=1e-9)
+    # Not a failure: the reason is a note, so select(.error == null) keeps the records.
+    assert ti["components"] == [] and "no level designations" in ti["note"]
+    assert "error" not in ti and "error" not in fe
     assert fe["g_eff"] is None and fe["delta_lambda_per_kG"] is None
+    assert ({k: ti[k] for k in ("log_gf", "damping_rad", "damping_stark", "damping_waals",
+                                "depth", "reference")} ==
+            {"log_gf": -0.76, "damping_rad": 7.97, "damping_stark": -5.26,
+             "damping_waals": -7.54, "depth": 0.018, "reference": "1 wl:K16 Ti"})
+    assert (ti["lower"]["energy"], ti["lower"]["energy_unit"]) == (3.1124, "eV")
+    assert "error" not in ti["lower"] and "error" not in ti["upper"]
 
 
 def gfall_line(nm, code, e1, j1, label1, e2, j2, label2, g_even, g_odd):
@@ -210,15 +239,79 @@ def test_format_forces_the_reading(zeeman, workdir):
     assert done.returncode == 2 and b"--format 'kurucz' is not one of" in done.stderr
 
 
-def test_gs_is_exact_and_g_leaving_64_bits_gives_a_reason(zeeman):
-    [r] = records(zeeman("--json", "--gs", "2.00231930436", "--line", "2S1/2 2P3/2"))
-    gs = Fraction("2.00231930436")
-    assert Fraction(r["lower"]["g"]) == gs
-    assert Fraction(r["upper"]["g"]) == Fraction(2, 3) + gs / 3
-    assert Fraction(r["g_eff"]) == geff(gs, Fraction(2, 3) + gs / 3, "1/2", "3/2")
-    assert r["G"] is None and "64-bit" in r["error"] and r["runge"] is None
+def second_order_g(gl, gu, jl, ju):
+    """G from the levels, restated."""
+    gl, gu, jl, ju = map(Fraction, (gl, gu, jl, ju))
+    s, d = ju * (ju + 1) + jl * (jl + 1), ju * (ju + 1) - jl * (jl + 1)
+    return geff(gl, gu, jl, ju) ** 2 - (gu - gl) ** 2 * (16 * s - 7 * d * d - 4) / 80
+
+
+def assert_exact_record(r):
+    """g_eff, G and every shift are the closed forms of the levels' g and J, their twins
+    the nearest doubles."""
+    lo, up = r["lower"], r["upper"]
+    want = {"g_eff": geff(lo["g"], up["g"], lo["J"], up["J"]),
+            "G": second_order_g(lo["g"], up["g"], lo["J"], up["J"])}
+    for key, value in want.items():
+        assert (Fraction(r[key]), r[key + "_value"]) == (value, float(value)), key
+    assert r["components"]
+    for c in r["components"]:
+        shift = Fraction(up["g"]) * Fraction(c["Mu"]) - Fraction(lo["g"]) * Fraction(c["Ml"])
+        assert (Fraction(c["shift"]), c["shift_value"]) == (shift, float(shift))
+
+
+@pytest.mark.parametrize("gs, pair", [
+    ("2.00231930436", "2S1/2 2P3/2"),
+    ("2.002319304361234", "2S1/2 2P3/2"),
+    ("2.002319304361234", "10K23/2 10L25/2"),   # the longest gs with large J: beyond 128 bits
+    ("1.000000000000001", "3P2 3D3"),
+])
+def test_gs_is_exact_at_any_length(zeeman, gs, pair):
+    [r] = records(zeeman("--json", "--gs", gs, "--line", pair))
+    assert "error" not in r and r["runge"] is None
+    if pair == "2S1/2 2P3/2":
+        assert Fraction(r["lower"]["g"]) == Fraction(gs)
+        assert Fraction(r["upper"]["g"]) == Fraction(2, 3) + Fraction(gs) / 3
+    assert_exact_record(r)
+
+
+def test_gs_is_exact_on_a_list_and_in_the_csv(zeeman):
+    gs = "2.002319304361234"
+    recs = [r for r in records(zeeman("--json", "--gs", gs, str(EXAMPLES / "lines.vald")))
+            if r["lower"]["g"] is not None and r["upper"]["g"] is not None]
+    assert [r["species"] for r in recs] == ["Fe 1", "Ne 1", "Eu 2"]
+    for r in recs:
+        assert_exact_record(r)
+    rows = list(csv.DictReader(io.StringIO(
+        zeeman("--csv", "--gs", gs, str(EXAMPLES / "lines.vald")).stdout.decode())))
+    for r in recs:
+        got = {(row["g_eff"], row["G"]) for row in rows if row["line"] == str(r["line"])}
+        assert got == {(r["g_eff"], r["G"])}
+
+
+def test_gs_is_exact_for_levels_of_large_J(zeeman):
+    """LS levels of J = 500 and 501 (multiplicity 999, L = 20): with the longest gs their
+    factors already leave 64 bits, G 128."""
+    head = ("Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower upper "
+            "mean\n")
+    text = FACTORS + head + TI_RECORD.replace("   2.0,", " 500.0,").replace("   3.0,", " 501.0,") \
+        + QUOTED.replace("z5S*", "z999Z*").replace(" 3D'", " 999Z'")
+    gs = "2.002319304361234"
+    done = zeeman("--json", "--gs", gs, "-", input=text.encode())
+    [r] = records(done)
+    assert done.returncode == 0 and "error" not in r
+    for level, J in ((r["lower"], 500), (r["upper"], 501)):
+        L, S, cj = 20, Fraction(499), Fraction(J * (J + 1))
+        assert Fraction(level["g"]) == 1 + (Fraction(gs) - 1) * (cj - L * (L + 1) + S * (S + 1)) / (2 * cj)
+    assert Fraction(r["upper"]["g"]).denominator > 2 ** 64
+    assert Fraction(r["G"]).denominator > 2 ** 127
+    assert_exact_record(r)
+
+
+def test_gs_is_exact_and_runge_only_at_2(zeeman):
     [plain] = records(zeeman("--json", "--gs", "2", "--line", "2S1/2 2P3/2"))
     assert (plain["G"], plain["error"] if "error" in plain else None) == ("4/3", None)
+    assert plain["runge"] is not None
     for bad in ["2.0023193043612345678", "x", "5"]:
         done = zeeman("--json", "--gs", bad, "--line", "2S1/2 2P3/2")
         assert done.returncode == 2 and done.stderr.startswith(b"zeeman: --gs '")
@@ -230,7 +323,7 @@ def test_field_units_and_errors(zeeman):
     assert all(s["components"] == same[0]["components"] for s in same)
     d2 = same[0]
     assert [c["delta_lambda"] for c in d2["components"]] == pytest.approx(
-        [-4.6686e-10 * 5889.951 ** 2 * 3000 * c["shift_value"] for c in d2["components"]])
+        [-per_gauss(5889.951) * 3000 * c["shift_value"] for c in d2["components"]], rel=1e-9)
     for bad in ["3", "3 kOe", "-3kG"]:
         done = zeeman("--json", "--field", bad, "--line", "2S1/2 2P3/2")
         assert done.returncode == 2 and done.stderr.startswith(b"zeeman: --field '")
@@ -305,6 +398,178 @@ def test_csv_of_a_list_has_the_lists_columns_in_utf8(zeeman):
     assert len(fe) == 3 and {r["wavelength_unit"] for r in fe} == {"Å air"}
     assert [r["lower_g_source"] for r in fe] == ["LS"] * 3 and fe[0]["upper_designation"] == "e5D"
     assert [float(r["delta_lambda"]) for r in fe] == pytest.approx(
-        [-4.6686e-10 * 6302.4932 ** 2 * 3000 * float(r["shift_value"]) for r in fe])
+        [-per_gauss(6302.4932, "air") * 3000 * float(r["shift_value"]) for r in fe], rel=1e-9)
     h = [r for r in rows if r["line"] == "16"]
     assert len(h) == 1 and h[0]["g_eff"] == "" and "hydrogenic" in h[0]["error"]
+
+
+def test_every_listed_field_is_in_the_record_with_its_unit(zeeman, workdir):
+    fe = records(zeeman("--json", str(EXAMPLES / "lines.vald")))[0]
+    assert {k: fe[k] for k in ("log_gf", "damping_rad", "damping_stark", "damping_waals",
+                               "depth", "reference")} == {
+        "log_gf": -1.131, "damping_rad": 8.27, "damping_stark": -5.32, "damping_waals": -7.58,
+        "depth": 0.75, "reference": "_          K14    1 wl:K14   1 gf:K14"}
+    assert (fe["lower"]["energy"], fe["lower"]["energy_unit"]) == (29732.734, "cm⁻¹")
+    assert (fe["upper"]["energy"], fe["upper"]["listed_g"], fe["listed_g_eff"]) == \
+        (45595.079, 0.0, 2.5)
+    # An extraction without the depth column: null, not left out; no gfall members.
+    [ti] = records(zeeman("--json", "-", input=(
+        FACTORS + "Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower "
+        "upper mean\n" + TI_RECORD + QUOTED).encode()))
+    assert ti["depth"] is None and ti["damping_waals"] == -7.54
+    assert ti["reference"] == "_          Kurucz TiI 2016    7 wl:K16" and "isotope" not in ti
+    # gfall: its isotope columns, and each level's hyperfine shift with its level (the
+    # file's first level is the upper one here).
+    co = gfall_line(723.2708, 27.00, 52094.950, 3.5, "(3F)4d f2F", 50712.401, 2.5, "(1G)4p u2F",
+                    1118, 905)
+    co = co[:98] + "K08  3 7 59-1.806 59 0.000 -215 -274" + co[134:154] + "    -3"
+    workdir.write_input((co + "\n").encode(), "co.gfall")
+    [g] = records(zeeman("--json", "co.gfall"))
+    assert {k: g[k] for k in ("log_gf", "damping_rad", "reference", "isotope",
+                              "log_hyperfine_fraction", "isotope2", "log_isotope_fraction",
+                              "isotope_shift")} == {
+        "log_gf": -1.0, "damping_rad": 8.19, "reference": "K08", "isotope": 59,
+        "log_hyperfine_fraction": -1.806, "isotope2": 59, "log_isotope_fraction": 0.0,
+        "isotope_shift": -3.0}
+    assert "depth" not in g
+    assert [(g[s]["energy"], g[s]["hyperfine_shift"], g[s]["nlte_index"]) for s in
+            ("lower", "upper")] == [(50712.401, -274.0, 7), (52094.95, -215.0, 3)]
+    # Term pairs list none of these.
+    [pair] = records(zeeman("--json", "--gs", "2", "--line", "2S1/2 2P3/2"))
+    assert not {"log_gf", "depth", "reference", "note"} & set(pair)
+
+
+def test_csv_twins_and_rows_per_line(zeeman):
+    lines = str(EXAMPLES / "lines.vald")
+    rows = list(csv.DictReader(io.StringIO(zeeman("--csv", lines).stdout.decode())))
+    for r in rows:
+        for exact in ("gl", "gu", "g_eff", "G"):
+            if r[exact]:
+                assert float(r[exact + "_value"]) == float(Fraction(r[exact]))
+            else:
+                assert r[exact + "_value"] == ""
+    assert {r["g_eff_value"] for r in rows if r["line"] == "12"} == {repr(53 / 30)}
+    done = zeeman("--csv-lines", lines)
+    assert done.returncode == 0
+    per_line = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+    assert [r["line"] for r in per_line] == ["4", "8", "12", "16"]
+    # The same columns as the rows per component, less those of a component.
+    component = {"dM", "Ml", "Mu", "shift", "shift_value", "strength", "strength_value",
+                 "delta_lambda", "component_wavelength"}
+    assert list(per_line[0]) == [c for c in rows[0] if c not in component]
+    for r in per_line:
+        first = next(c for c in rows if c["line"] == r["line"])
+        assert {k: first[k] for k in r} == r
+    # The fixed columns: the export's first columns, one row per line.
+    fixed = zeeman("--csv-lines", "--line", "5P1 5D0", "--line", "3P0 3P0").stdout.decode()
+    assert fixed == ("line,lower,upper,gl,gu,g_eff,G,error\n1,5P1,5D0,5/2,0,5/2,25/4,\n"
+                     "2,3P0,3P0,0,0,,,J = 0 to J = 0 has no line\n")
+
+
+def test_error_only_where_something_failed(zeeman, workdir):
+    workdir.write_input(
+        b"Spec Ion       WL_vac(A)  Excit(eV) Vmic log gf* Rad.   Stark   Waals   factor  depth  "
+        b"Reference\n"
+        b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n"
+        b"'Ti 1',        5000.1235,  3.1x24, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n"
+        b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.2?0,  -7.540,  0.780, 0.018, "
+        b"'   1 wl:K16 Ti '\n", "short.vald")
+    got = {ext: zeeman(ext, "short.vald") for ext in ("--json", "--csv")}
+    assert got["--json"].returncode == 1  # the record that cannot be read
+    good, bad, left_out = records(got["--json"])
+    assert "error" not in good and "note" in good and "error" in bad
+    # A column the pattern does not need is left out with a note, not an error.
+    assert "error" not in left_out and left_out["damping_stark"] is None
+    assert left_out["note"] == good["note"] + (
+        "; the Stark damping '-5.2?0' is not a number, so it is left out")
+    rows = list(csv.DictReader(io.StringIO(got["--csv"].stdout.decode())))
+    assert [(r["error"] == "", r["note"] == "") for r in rows] == [(True, False), (False, True),
+                                                                  (True, False)]
+
+
+# C II 6578.05 (3s 2S1/2 - 3p 2P3/2) as one public list gives it, its two
+# factors the other way round; then as it should be; then a hydrogenic level
+# aligned with a blank.
+C2_HEADER = (FACTORS + "Elm Ion  WL_air(A)  log gf* E_low(cm^-1)  J lo  E_up(cm^-1)  J up  lower "
+             "upper  mean\n")
+C2_LEVELS = ("'  LS                                                 2s2.3s 2S'\n"
+             "'  LS                                                 2s2.3p 2P*'\n"
+             "'_          NIST'\n")
+C2_SWAPPED = ("'C 2',       6578.0500,  -0.026,  116537.650,    0.5,  131735.520,    1.5,  1.330,"
+              "  2.000,  2.170\n") + C2_LEVELS
+C2_RIGHT = C2_SWAPPED.replace("1.330,  2.000,  2.170", "2.000,  1.330,  1.170")
+H_BLANK = ("'H 1',        4861.3230,  -0.020,   82259.158,    1.5,  102823.904,    2.5, 99.000,"
+           " 99.000, 99.000\n'  LS                                                 n= 2'\n"
+           "'  LS                                                 n= 4'\n'_          NIST'\n")
+
+
+@pytest.mark.parametrize("via", ["file", "stdin"])
+def test_listed_factors_checked_and_swapped_ones_said(zeeman, workdir, via):
+    text = (C2_HEADER + C2_SWAPPED + C2_RIGHT + C2_SWAPPED + H_BLANK).encode()
+    workdir.write_input(text, "c2.vald")
+    for args in (["--json"], ["--json", "--g", "listed"]):
+        done = zeeman(*args, "c2.vald") if via == "file" else zeeman(*args, "-", input=text)
+        assert done.returncode == 0
+        name = "c2.vald" if via == "file" else "-"
+        assert done.stderr.decode() == (
+            "zeeman: %s: note: 2 lines list their two Lande factors swapped, each the other "
+            "level's (listed_g_swapped)\n" % name)
+        swapped, right, again, h = records(done)
+        assert [r["listed_g_swapped"] for r in (swapped, right, again, h)] == [
+            True, False, True, False]
+        assert (swapped["lower"]["listed_g_check"], swapped["upper"]["listed_g_check"]) == (
+            "differs", "differs")
+        assert (right["lower"]["listed_g_check"], right["upper"]["listed_g_check"]) == (
+            "agrees", "agrees")
+        assert h["lower"]["coupling"] == "hydrogenic" and h["lower"]["listed_g_check"] is None
+        assert h["upper"]["error"] == "a hydrogenic level (n= 4) has no Lande factor of its own"
+    # With the factors the list gives, the swapped record is computed with them.
+    assert swapped["lower"]["g"] == "133/100" and swapped["lower"]["g_source"] == "listed"
+    rows = list(csv.DictReader(io.StringIO(zeeman("--csv", "c2.vald").stdout.decode())))
+    assert [(r["line"], r["lower_listed_g_check"], r["upper_listed_g_check"], r["listed_g_swapped"])
+            for r in rows if r["dM"] in ("", "0")][::2] == [
+        ("3", "differs", "differs", "true"), ("7", "agrees", "agrees", "false"),
+        ("11", "differs", "differs", "true"), ("15", "", "", "false")]
+
+
+def test_gfall_labels_parity_index_and_cut_jk_terms(zeeman, workdir):
+    lines = [
+        # Both letters even: no dipole line, and neither listed factor is assigned.
+        gfall_line(500.0, 26.00, 10000.0, 2.5, "(3F)4d c4D", 30000.0, 2.5, "(3F)4d c2F", 1371,
+                   857),
+        # No letters: 2p 7p is even, 2p 9g odd; the cut bracket's K = 7/2 stands.
+        gfall_line(723.3986, 6.00, 88135.810, 3.0, "2p7p 3D", 89518.286, 4.0, "2p9g 1+[3+", 1334,
+                   1125),
+        # The index after the letter, and a parent whose parenthesis is cut off.
+        gfall_line(600.0, 22.00, 8000.0, 3.0, "d4 3F1", 25000.0, 4.5, "5D)4f 3[4]", 1083, 1376),
+        # The core 2p5 left out: parity and factor unknown.
+        gfall_line(723.3463, 10.00, 173065.400, 2.0, "9p 0+[1+]", 171682.914, 1.0, "7d 1+[1+]",
+                   1167, 790),
+    ]
+    workdir.write_input(("\n".join(lines) + "\n").encode(), "labels.gfall")
+    done = zeeman("--json", "labels.gfall")
+    assert done.returncode == 0 and done.stderr == b""
+    alike, carbon, index, neon = records(done)
+    assert (alike["lower"]["parity"], alike["upper"]["parity"]) == ("even", "even")
+    assert alike["transition"] == "parity-forbidden"
+    assert alike["lower"]["listed_g"] is None and alike["upper"]["listed_g"] is None
+    # 2p (2P3/2) 9g [7/2]4: g_K = 4/3*(63/4+15/4-20)/(63/2) + (63/4-15/4+20)/(63/2) = 20/21,
+    # g = 20/21*(20+63/4-3/4)/40 + 2*(20-63/4+3/4)/40 = 121/108.
+    assert (carbon["lower"]["g"], carbon["upper"]["g"]) == ("4/3", "121/108")
+    assert (carbon["lower"]["parity"], carbon["upper"]["parity"]) == ("even", "odd")
+    assert (carbon["lower"]["listed_g"], carbon["upper"]["listed_g"]) == (1.334, 1.125)
+    assert (carbon["lower"]["listed_g_check"], carbon["upper"]["listed_g_check"]) == (
+        "agrees", "differs")
+    assert carbon["transition"] == "E1" and carbon["listed_g_swapped"] is False
+    assert (index["lower"]["term"], index["lower"]["g"], index["upper"]["g"]) == (
+        "3F3", "13/12", "4/3")
+    assert (neon["lower"]["parity"], neon["transition"]) == ("unknown", "unknown")
+    assert neon["lower"]["error"] == "the label '7d 1+[1+]' gives a JK term without the core's LS term"
+    done = zeeman("--json", "--g", "listed", "labels.gfall")
+    assert [(r["lower"]["g_source"], r["upper"]["g_source"]) for r in records(done)] == [
+        ("LS", "LS"), ("listed", "listed"), ("listed", "listed"), (None, None)]
+    assert done.stderr.decode() == (
+        "zeeman: labels.gfall: note: --g listed: 1 line has a level without a listed factor "
+        "given to it, computed with its coupling's factor (g_source)\n")

@@ -155,6 +155,29 @@ TEST(LayoutFigure, BarsSummedAtTheirShiftsAndScaledToTheStrongest) {
   EXPECT_EQ(Lines(f, FigStyle::kBarSigma).size(), 2u);
 }
 
+// The legend's polarisation holds for the pattern drawn: the dM = +1
+// components' mean shift, weighted by strength, is g_eff, so for g > 0 they
+// lie on the side of positive shift (drawn right of the centre).
+TEST(LayoutFigure, TheLegendsSigmaPlusIsOnThePositiveSideForPositiveG) {
+  for (const char* pair : {"1P1 1D2", "2S1/2 2P3/2", "3P2 3D3", "5P1 5D0", "2D5/2 2P3/2"}) {
+    SCOPED_TRACE(pair);
+    Line line;
+    LineFromPair(1, pair, line);
+    ASSERT_TRUE(line.g_eff && RatToDouble(*line.g_eff) > 0);
+    double mean = 0;
+    for (const ZeemanComponent& c : ComponentsOf(line)) {
+      if (c.dM == 1) mean += RatToDouble(c.shift) * RatToDouble(c.strength);
+    }
+    EXPECT_NEAR(mean, RatToDouble(*line.g_eff), 1e-12);
+    const Figure f = LayoutFigure(Input(pair));
+    EXPECT_GT(Shift(f, f.scale.centre_x + 1), 0);
+    std::string legend;
+    for (const FigText& t : Texts(f, FigRole::kLegend)) legend += PlainText(t) + "\n";
+    EXPECT_NE(legend.find("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0"), std::string::npos)
+        << legend;
+  }
+}
+
 TEST(LayoutFigure, LabelsAreExactFractionsWhereThereIsRoom) {
   Figure f = LayoutFigure(Input("2S1/2 2P3/2"));  // Na D2
   std::multiset<std::string> shifts, strengths;
@@ -253,7 +276,17 @@ TEST(LayoutFigure, WavelengthScaleAndTable) {
       EXPECT_TRUE(table.empty()) << k.unit;
       continue;
     }
-    double a = 4.6686447783e-10 * k.angstrom * k.angstrom * 3000;  // mA per Lorentz unit
+    // mA per Lorentz unit: K n lambda^2 B, n the index of standard air at
+    // the vacuum wavelength n lambda (Edlen's formula) for a wavelength in
+    // air, 1 otherwise.
+    double n = 1;
+    if (std::string(k.unit).find("air") != std::string::npos) {
+      for (int i = 0; i < 5; ++i) {
+        const double s2 = 1e8 / (n * k.angstrom * n * k.angstrom);
+        n = 1 + 8.34254e-5 + 2.406147e-2 / (130 - s2) + 1.5998e-4 / (38.9 - s2);
+      }
+    }
+    double a = 4.6686447783e-10 * n * k.angstrom * k.angstrom * 3000;
     // The upper scale's numbers in mA at their shifts (red to the left).
     int numbers = 0;
     for (const FigText& t : Texts(f, FigRole::kTickNumber)) {
@@ -290,9 +323,34 @@ TEST(LayoutFigure, WithoutAPatternTheReasonIsShown) {
     EXPECT_EQ(reason, in.problem) << pair;
     ExpectInsideAndApart(f, pair);
   }
+  // A record of a list without designations has nothing failed: its note says why.
+  ListRecord short_record;
+  short_record.format = ListFormat::kValdShort;
+  short_record.listed_g_eff = 1.5;
+  Line listed;
+  LineFromList(short_record, ListOptions{}, listed);
+  ASSERT_TRUE(listed.error.ok() && !listed.note.empty());
+  EXPECT_EQ(FigureInputOfLine(listed, FigureNames{}).problem, listed.note);
   std::string all = AllText(LayoutFigure(Input("2S3/2 2P1/2")));
   EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
   EXPECT_NE(all.find("g" "u = 2/3"), std::string::npos) << all;
+}
+
+// A line that gives no levels (the short format's: only the listed mean
+// factor) shows no factor for them, not 0.
+TEST(FigureInputOfLine, LevelsTheLineDoesNotGiveHaveNoFactor) {
+  Line line;
+  line.read = true;
+  line.list.emplace();
+  line.g_eff = Rat{39, 50};
+  line.g_eff_source = "listed";
+  line.error = ParseError("the short format gives no level designations");
+  const FigureInput in = FigureInputOfLine(line, FigureNames{});
+  EXPECT_FALSE(in.g_lower.has_value());
+  EXPECT_FALSE(in.g_upper.has_value());
+  const std::string all = AllText(LayoutFigure(in));
+  EXPECT_NE(all.find("g" "l: none"), std::string::npos) << all;
+  EXPECT_NE(all.find("g" "u: none"), std::string::npos) << all;
 }
 
 TEST(LayoutFigure, NothingOutsideTheBoxForAnyInput) {
@@ -397,7 +455,8 @@ TEST(LayoutFigure, SigmaPlusAndMinusToldApartWithTheirConvention) {
   }
   for (const FigLine& l : Lines(f, FigStyle::kBarPi)) EXPECT_FALSE(l.open);
   const std::string all = AllText(f);
-  EXPECT_NE(all.find("\u03c3\u207a (\u0394M = M\u1d64 \u2212 M\u2097 = +1) solid"), std::string::npos) << all;
+  EXPECT_NE(all.find("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0, solid (\u0394M = M\u1d64 \u2212 M\u2097);"),
+            std::string::npos) << all;
   EXPECT_NE(all.find("\u03c3\u207b (\u0394M = \u22121) open"), std::string::npos) << all;
   EXPECT_NE(all.find("strengths sum to 1 in each \u0394M group"), std::string::npos) << all;
   // With a field and a wavelength: the table names the kinds, the mA scale its direction.
@@ -475,21 +534,15 @@ TEST(LayoutFigure, TheFullTableHoldsEveryBar) {
     for (const FigText& t : Texts(f, FigRole::kTable)) cells.insert(PlainText(t));
     EXPECT_TRUE(Texts(f, FigRole::kTableNote).empty()) << "no row left out";
     // Every summed bar: its exact shift and strength.
-    std::map<std::pair<int, Rat>, Rat, bool (*)(const std::pair<int, Rat>&, const std::pair<int, Rat>&)>
-        bars([](const std::pair<int, Rat>& a, const std::pair<int, Rat>& b) {
-          return a.first != b.first ? a.first < b.first : RatLess(a.second, b.second);
-        });
+    std::map<std::pair<int, std::string>, Rat> bars;
     for (const ZeemanComponent& c : in.components) {
-      auto key = std::make_pair(c.dM, c.shift);
+      auto key = std::make_pair(c.dM, RatText(c.shift));
       bars[key] = bars.count(key) ? *RatAdd(bars[key], c.strength) : c.strength;
     }
-    auto text = [](Rat r) {
-      std::string s = RatText(r);
-      return s[0] == '-' ? "\u2212" + s.substr(1) : s;
-    };
+    auto text = [](std::string s) { return s[0] == '-' ? "\u2212" + s.substr(1) : s; };
     for (const auto& [key, strength] : bars) {
-      EXPECT_TRUE(cells.count(text(key.second))) << RatText(key.second);
-      EXPECT_TRUE(cells.count(text(strength))) << RatText(strength);
+      EXPECT_TRUE(cells.count(text(key.second))) << key.second;
+      EXPECT_TRUE(cells.count(text(RatText(strength)))) << RatText(strength);
     }
     EXPECT_EQ(cells.count("\u03c3\u207a") + cells.count("\u03c3\u207b") + cells.count("\u03c0"),
               bars.size());

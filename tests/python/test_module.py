@@ -344,6 +344,34 @@ def test_figure_with_field_and_wavelength_has_the_milliangstrom_scale():
     assert fe.svg(0.3 * u.T, 630.25 * u.nm) == fe.svg(3000, 6302.5)
 
 
+@pytest.mark.parametrize("gs", ["2.00231930436", "2.002319304361234"])
+def test_a_long_gs_gives_every_value_as_the_command_line(cli, gs):
+    t = zeeman.transition("2S1/2 2P3/2", gs=gs)
+    gl, gu = F(gs), F(2, 3) + F(gs) / 3
+    assert (t.lower.g, t.upper.g, t.error) == (gl, gu, None)
+    g_eff = (gl + gu) / 2 + (gl - gu) * (F(3, 4) - F(15, 4)) / 4
+    d = F(15, 4) - F(3, 4)
+    G = g_eff ** 2 - (gu - gl) ** 2 * (16 * (F(15, 4) + F(3, 4)) - 7 * d * d - 4) / 80
+    assert (t.g_eff, t.G) == (g_eff, G)
+    assert len(t.components) == 6
+    assert all(c.shift == gu * c.Mu - gl * c.Ml for c in t.components)
+    code, out, _ = cli("--json", "--gs", gs, "--line", "2S1/2 2P3/2")
+    mine, theirs = t.to_dict(), json.loads(out)
+    assert code == 0
+    for key in ("components", "g_eff", "g_eff_value", "G", "G_value"):
+        assert mine[key] == theirs[key], key
+    assert [mine[k]["g"] for k in ("lower", "upper")] == [theirs[k]["g"] for k in ("lower", "upper")]
+    table = zeeman.to_numpy([t])
+    assert (table["G"][0], table["g_lower"][0]) == (float(G), float(gl))
+
+
+def test_delta_lambda_in_air_takes_the_index_of_air():
+    na = zeeman.transition("2S1/2 2P3/2")
+    vacuum, air = na.delta_lambda(3000, 5889.95095), na.delta_lambda(3000, 5889.95095, air=True)
+    # Na D2 at 5889.95095 Å in air is 5891.58253 Å in vacuum: n is their ratio.
+    assert list(air / vacuum) == pytest.approx([5891.58253 / 5889.95095] * 6, rel=2e-7)
+
+
 def test_delta_lambda_in_milliangstrom_and_with_units():
     fe = zeeman.transition("5P1", "5D0")
     plain = fe.delta_lambda(3000, 6302.5)
@@ -506,7 +534,15 @@ def test_records_of_every_format_equal_the_json_export(name, fmt, list_dir, cli_
             assert (t.species, t.wavelength, t.wavelength_unit, t.kind) == (
                 d["species"], d["wavelength"], d["wavelength_unit"] if d["wavelength"] is not None
                 else None, d["transition"])
-            assert t.error == d.get("error")
+            assert (t.error, t.note) == (d.get("error"), d.get("note"))
+            for name in LISTED:
+                assert getattr(t, name) == d.get(name), name
+
+
+# A list record's own fields, as the JSON names them.
+LISTED = ["listed_g_eff", "listed_g_even", "listed_g_odd", "log_gf", "damping_rad",
+          "damping_stark", "damping_waals", "depth", "reference", "isotope",
+          "log_isotope_fraction", "log_hyperfine_fraction", "isotope2", "isotope_shift"]
 
 
 # (read's keywords, the command line's options)
@@ -534,8 +570,10 @@ def test_list_levels_carry_the_lists_attributes(list_dir):
             for lv, ld in ((t.lower, d["lower"]), (t.upper, d["upper"])):
                 assert (lv.coupling, lv.configuration, lv.designation, lv.parity) == (
                     ld["coupling"], ld["configuration"], ld["designation"], ld["parity"])
-                assert (lv.energy, lv.listed_g, lv.g_source) == (
-                    ld["energy"], ld["listed_g"], ld["g_source"])
+                assert (lv.energy, lv.listed_g, lv.listed_g_check, lv.g_source) == (
+                    ld["energy"], ld["listed_g"], ld["listed_g_check"], ld["g_source"])
+                assert (lv.hyperfine_shift, lv.nlte_index) == (
+                    ld.get("hyperfine_shift"), ld.get("nlte_index"))
                 assert lv.energy_unit == (ld["energy_unit"] if ld["energy"] is not None
                                           else None)
                 assert lv.J == (F(ld["J"]) if ld["J"] is not None else None)
@@ -544,6 +582,7 @@ def test_list_levels_carry_the_lists_attributes(list_dir):
                 assert lv.g == (F(ld["g"]) if ld["g"] is not None else None)
                 assert (lv.reason is None) == (ld["g"] is not None)
             assert all("delta_lambda" in c for c in d["components"])
+            assert t.listed_g_swapped == d["listed_g_swapped"]
     eu = list(zeeman.read(list_dir / "lines.vald"))[2]
     assert (eu.upper.coupling, eu.upper.g, eu.upper.L) == ("JJ", F(9, 5), None)
 
@@ -558,6 +597,11 @@ def test_list_errors_raise_or_are_skipped_and_numpy_has_their_columns(list_dir, 
     records = list(zeeman.read(list_dir / "short.vald"))
     table = zeeman.to_numpy(records)
     assert list(table["g_eff"][:1]) == [0.78] and math.isnan(table["g_eff"][1])
+    # The short format gives no levels: no g, as the JSON's null.
+    assert all(t.lower.g is None and t.upper.g is None for t in records)
+    assert records[0].lower.reason == "the line gives no designation of the level"
+    assert all(t.to_dict()["lower"]["g"] is None for t in records)
+    assert all(math.isnan(v) for v in list(table["g_lower"]) + list(table["g_upper"]))
     assert math.isnan(table["G"][0]) and math.isnan(table["J_lower"][0])
     jk = zeeman.to_numpy(zeeman.read(list_dir / "lines.vald"))[1]
     assert (jk["J_upper"], jk["g_upper"]) == (3, 4 / 3) and math.isnan(jk["L_upper"])

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,12 @@ TEST(LineFromList, AReusedLineKeepsNothingOfTheLast) {
   vald.species = "Fe 1";
   vald.wavelength = 5000.5;
   vald.wavelength_unit = "Å air";
-  vald.lower = {1000.5, "cm⁻¹", "2.0", 2.0, "LS", "3d6.4s2", "a5D", "", 1.5};
-  vald.upper = {21000.5, "cm⁻¹", "3.0", 3.0, "LS", "3d6.(5D).4s.4p.(3P*)", "z5F*", "", {}};
+  vald.lower = {1000.5, "cm⁻¹", "2.0", 2.0, "LS", "3d6.4s2", "a5D", "", 1.5, {}, {}};
+  vald.upper = {21000.5, "cm⁻¹", "3.0", 3.0, "LS", "3d6.(5D).4s.4p.(3P*)", "z5F*", "", {}, {}, {}};
+  vald.log_gf = -1.1;
+  vald.listed.depth = 0.75;
+  vald.listed.damping_waals = -7.5;
+  vald.listed.reference = "K14";
   records.push_back(vald);
   ListRecord bad = vald;
   bad.error = ParseError("the record does not read", {}, 3);
@@ -116,6 +121,10 @@ TEST(LineFromList, AReusedLineKeepsNothingOfTheLast) {
   gfall.lower.label = "3d7 4s a5F";
   gfall.upper.label = "?";
   gfall.listed_g_even = 1.5;
+  gfall.listed.isotope = 59;
+  gfall.listed.isotope_shift_mA = -3;
+  gfall.lower.hyperfine_shift_mK = -215;
+  gfall.upper.nlte_index = 7;
   records.push_back(gfall);
   ListOptions options;
   options.listed_g = true;
@@ -130,11 +139,43 @@ TEST(LineFromList, AReusedLineKeepsNothingOfTheLast) {
       std::string got, want;
       AppendJson(reused, got);
       AppendCsv(reused, got);
+      AppendCsvLine(reused, got);
       AppendJson(fresh, want);
       AppendCsv(fresh, want);
+      AppendCsvLine(fresh, want);
       ASSERT_EQ(got, want) << FormatName(first.format) << " then " << FormatName(second.format);
     }
   }
+}
+
+// What an output that sorts lines by element and excitation takes from a
+// line: the element and charge of the species, the energy in eV.
+TEST(LineFromList, ElementAndEnergyInEv) {
+  const struct {
+    const char* species;
+    std::optional<ElementCode> want;
+  } kSpecies[] = {{"Fe 1", ElementCode{26, 0}}, {"Ca 2", ElementCode{20, 1}},
+                  {"H 2", ElementCode{1, 1}},   {"U  3", ElementCode{92, 2}},
+                  {"H 3", std::nullopt},        {"TiO 1", std::nullopt},
+                  {"Fe", std::nullopt},         {"Fe 1x", std::nullopt}};
+  for (const auto& c : kSpecies) {
+    SCOPED_TRACE(c.species);
+    const std::optional<ElementCode> got = ElementOf(c.species);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+      EXPECT_EQ(got->z, c.want->z);
+      EXPECT_EQ(got->charge, c.want->charge);
+    }
+  }
+  EXPECT_DOUBLE_EQ((ElementCode{26, 1}.code()), 26.01);
+  LineLevel level;
+  level.energy = 8065.543937;  // 1 eV in cm^-1 (h c / e, CODATA 2018)
+  level.energy_unit = "cm⁻¹";
+  EXPECT_NEAR(*EnergyEV(level), 1.0, 1e-9);
+  level.energy_unit = "eV";
+  EXPECT_EQ(EnergyEV(level), 8065.543937);
+  level.energy_unit = "";
+  EXPECT_FALSE(EnergyEV(level));
 }
 
 }  // namespace

@@ -48,14 +48,89 @@ TEST(Gfall, FieldsSpeciesAndParity) {
   EXPECT_EQ(phos.upper.j, "2.5");
   EXPECT_EQ(phos.listed_g_even, 0.8);
   EXPECT_EQ(phos.listed_g_odd, 1.598);
-  // Neither label has a letter before its term: the caller decides.
-  EXPECT_EQ(phos.even_level, EvenLevel::kUnknown);
-  EXPECT_FALSE(phos.lower.listed_g);
-  EXPECT_FALSE(phos.upper.listed_g);
+  // Neither label has a letter before its term: the configurations tell
+  // (3s2 4d even, 3s 3p 3d odd).
+  EXPECT_EQ(phos.even_level, EvenLevel::kLower);
+  EXPECT_EQ(phos.lower.listed_g, 0.8);
+  EXPECT_EQ(phos.upper.listed_g, 1.598);
+}
+
+// Which level is the even one, from both labels: one that tells makes the
+// other the opposite; two alike are both even or both odd, and then the
+// listed factors belong to neither; two that do not tell leave it unknown.
+TEST(Gfall, EvenLevelFromBothLabels) {
+  const struct {
+    const char *lower, *upper;
+    EvenLevel even;
+    double j = 2.5;
+  } kCases[] = {
+      {"3d7 4s a5F", "(1G)4p 2F", EvenLevel::kLower},
+      {"(1G)4p 2F", "3d7 4s a5F", EvenLevel::kUpper},
+      {"6p 2P", "(3F)7d 4H", EvenLevel::kUpper},  // p odd: no letter needed
+      {"(3F)4d c4D", "(3F)4d c2F", EvenLevel::kBoth},
+      {"(3G)5p y2G", "6p 2P", EvenLevel::kNeither},
+      {"9p 0+[1+]", "7d 1+[1+]", EvenLevel::kUnknown, 2.0},  // the core is not shown
+  };
+  for (const auto& c : kCases) {
+    const std::string line =
+        GfallLine(500.0, -1.0, 26.00, 10000.0, c.j, c.lower, 30000.0, c.j, c.upper, 1100, 1200);
+    const Parsed p = ParseList(ListFormat::kGfall, line);
+    ASSERT_EQ(p.records.size(), 1u);
+    const ListRecord& r = p.records[0];
+    EXPECT_EQ(r.even_level, c.even) << c.lower << " - " << c.upper;
+    const bool assigned = c.even == EvenLevel::kLower || c.even == EvenLevel::kUpper;
+    EXPECT_EQ(r.lower.listed_g.has_value(), assigned) << c.lower;
+    if (assigned) {
+      EXPECT_EQ(*r.lower.listed_g, c.even == EvenLevel::kLower ? 1.1 : 1.2) << c.lower;
+    }
+  }
 }
 
 // The same line with a leading blank less or more, or its trailing blanks
 // gone, reads the same; a line cut inside a field has no such field.
+// The columns after the labels: damping, reference, non-LTE indices, the
+// isotopes and their fractions, each level's hyperfine shift (which goes
+// with its level when the second is the lower), the isotope shift.
+TEST(Gfall, DampingIsotopeAndHyperfineColumns) {
+  // Co I as a hyperfine file gives it: the first level is the upper one.
+  std::string co = GfallLine(723.2708, -2.971, 27.00, 52094.950, 3.5, "(3F)4d f2F", 50712.401, 2.5,
+                             "(1G)4p u2F", 1118, 905);
+  co.replace(80, 54, "  8.27 -4.58 -7.51K08  3 7 59-1.806 60-0.250 -215 -274");
+  co.replace(154, 6, "   -12");
+  ASSERT_EQ(co.size(), 160u);
+  const Parsed p = ParseList(ListFormat::kGfall, co + "\n" + co.substr(0, 120) + "\n");
+  ASSERT_EQ(RecordLines(p), (std::vector<long>{1, 2}));
+  const ListRecord& r = p.records[0];
+  EXPECT_EQ(r.listed.damping_rad, 8.27);
+  EXPECT_EQ(r.listed.damping_stark, -4.58);
+  EXPECT_EQ(r.listed.damping_waals, -7.51);
+  EXPECT_EQ(r.listed.reference, "K08");
+  EXPECT_EQ(r.listed.isotope, 59);
+  EXPECT_EQ(r.listed.log_hyperfine_fraction, -1.806);
+  EXPECT_EQ(r.listed.isotope2, 60);
+  EXPECT_EQ(r.listed.log_isotope_fraction, -0.25);
+  EXPECT_EQ(r.listed.isotope_shift_mA, -12);
+  EXPECT_EQ(r.lower.energy, 50712.401);
+  EXPECT_EQ(r.lower.hyperfine_shift_mK, -274);
+  EXPECT_EQ(r.upper.hyperfine_shift_mK, -215);
+  EXPECT_EQ(r.lower.nlte_index, 7);
+  EXPECT_EQ(r.upper.nlte_index, 3);
+  // A line cut in the isotope columns has those it holds.
+  const ListRecord& cut = p.records[1];
+  EXPECT_EQ(cut.listed.isotope2, 60);
+  EXPECT_FALSE(cut.listed.log_isotope_fraction);
+  EXPECT_FALSE(cut.lower.hyperfine_shift_mK);
+  EXPECT_FALSE(cut.listed.isotope_shift_mA);
+  // A column that does not read is left out with a note; the line is read.
+  std::string odd = co;
+  odd.replace(106, 3, " X9");
+  const Parsed q = ParseList(ListFormat::kGfall, odd + "\n");
+  ASSERT_EQ(RecordLines(q), (std::vector<long>{1}));
+  EXPECT_FALSE(q.records[0].listed.isotope);
+  EXPECT_EQ(q.records[0].listed.isotope2, 60);
+  EXPECT_EQ(q.records[0].note, "the isotope 'X9' is not a number, so it is left out");
+}
+
 TEST(Gfall, ShiftedAndCutLines) {
   const Parsed whole = ParseList(ListFormat::kGfall, kNb);
   ASSERT_EQ(RecordLines(whole), (std::vector<long>{1}));

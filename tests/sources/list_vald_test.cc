@@ -4,6 +4,7 @@
 // format, and records that cannot be read.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "sources/list_testing.h"
@@ -181,11 +182,75 @@ TEST(ValdShort, MeanFactorAndNoDesignations) {
 
 // A record that cannot be read is an error record at its first line; the
 // next one is read again.
+// Every column a record gives besides the levels, in each kind of
+// extraction: the damping constants, the central depth where the list has
+// that column, the references (the long format's fourth line, the short
+// format's last field) without their quotes.
+TEST(Vald, DampingDepthAndReferencesAsListed) {
+  const std::string long_head =
+      "Spec Ion WL_air(A) log gf* E_low(eV) J lo E_up(eV) J up lower upper mean Rad. Stark Waals "
+      "depth\n";
+  const std::string levels = "'  LS  3d7.(2G).4p v3G*'\n'  LS  3d7.(2H).5s 1H'\n";
+  const struct {
+    ListFormat format;
+    std::string text;
+    std::optional<double> rad, stark, waals, depth;
+    std::string reference;
+  } kCases[] = {
+      {ListFormat::kValdLong,
+       long_head + "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, "
+                   "8.210,-5.220, -7.540, 0.112,\n" +
+           levels + "'_   A   Kurucz Fe I 2014   1  wl:K14   no-hfs Fe'\n",
+       8.21, -5.22, -7.54, 0.112, "_   A   Kurucz Fe I 2014   1  wl:K14   no-hfs Fe"},
+      // "extract all": no depth column; an ABO Waals value as it is.
+      {ListFormat::kValdLong,
+       long_head + "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, "
+                   "8.210,-5.220, 284.227\n" +
+           levels + "  K14 \n",
+       8.21, -5.22, 284.227, std::nullopt, "K14"},
+      {ListFormat::kValdShort,
+       "Spec Ion WL_vac(A) Excit(eV) Vmic log gf* Rad. Stark Waals factor depth Reference\n"
+       "'Ti 1', 5000.1235, 3.1124, 1.0, -0.760, 7.970,-5.260, -7.540, 0.780, 0.018, "
+       "'   1 wl:K16   1 K16 Ti    '\n",
+       7.97, -5.26, -7.54, 0.018, "1 wl:K16   1 K16 Ti"},
+      {ListFormat::kValdShort,
+       "Elm Ion WL_air(A) Excit(cm^-1) log(gf) Rad. Stark Waals factor References\n"
+       "'Cu 2', 4403.7511, 114514.1, -2.009, 9.300,-5.840, -7.750, 1.460,'   1 K11 Cu+ '\n",
+       9.3, -5.84, -7.75, std::nullopt, "1 K11 Cu+"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const Parsed p = ParseList(c.format, c.text);
+    ASSERT_EQ(RecordLines(p), (std::vector<long>{2}));
+    const ListedFields& f = p.records[0].listed;
+    EXPECT_EQ(f.damping_rad, c.rad);
+    EXPECT_EQ(f.damping_stark, c.stark);
+    EXPECT_EQ(f.damping_waals, c.waals);
+    EXPECT_EQ(f.depth, c.depth);
+    EXPECT_EQ(f.reference, c.reference);
+  }
+  // A column the pattern does not need that does not read is left out, and
+  // the record's note says so; the record is read.
+  const Parsed bad = ParseList(
+      ListFormat::kValdLong,
+      long_head + "'Fe 1', 6000.2, -1.99, 6.15, 4.0, 8.21, 5.0, 0.91, 1.01, 1.20, 8.2, -5.2x, -7.5,"
+                  " d\n" +
+          levels + "'K14'\n");
+  ASSERT_EQ(RecordLines(bad), (std::vector<long>{2}));
+  const ListRecord& r = bad.records[0];
+  EXPECT_EQ(r.listed.damping_rad, 8.2);
+  EXPECT_FALSE(r.listed.damping_stark);
+  EXPECT_FALSE(r.listed.depth);
+  EXPECT_EQ(r.note,
+            "the Stark damping '-5.2x' is not a number, so it is left out; the central depth 'd' "
+            "is not a number, so it is left out");
+}
+
 TEST(ValdLong, BadRecordsGiveErrorRecords) {
   const std::string head =
       "Elm Ion  WL_air(A)  log gf* E_low(eV) J lo E_up(eV)  J up  lower upper mean\n";
   const std::string rec =
-      "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5\n";
+      "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5, 0.5\n";
   const std::string levels = "  LS         3d7.(2G).4p v3G*\n  LS         3d7.(2H).5s 1H\n'K14'\n";
   const std::string text = head +          // 1
                            rec +           // 2: cut off by the next
@@ -234,7 +299,10 @@ std::string Fields(const ListRecord& r) {
          number(r.wavelength) + "|" + r.wavelength_unit + "|" + number(r.log_gf) + "|" +
          number(r.listed_g_eff) + "|" + level(r.lower) + "|" + level(r.upper) + "|" +
          number(r.listed_g_even) + "|" + number(r.listed_g_odd) + "|" +
-         std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment;
+         std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment + "|" +
+         number(r.listed.damping_rad) + "|" + number(r.listed.damping_stark) + "|" +
+         number(r.listed.damping_waals) + "|" + number(r.listed.depth) + "|" + r.listed.reference +
+         "|" + r.note;
 }
 
 // A record read after others holds nothing of theirs: each is the same as
@@ -244,7 +312,7 @@ TEST(ValdLong, RecordsAfterOthersAsAlone) {
       "Elm Ion  WL_air(A)  log gf* E_low(eV) J lo E_up(eV)  J up  lower upper mean\n";
   const std::string records[] = {
       // Every field: coupling, configuration, listed factors.
-      "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5\n"
+      "'Fe 1', 6000.2054, -1.992, 6.1531, 4.0, 8.2194, 5.0, 0.910, 1.010, 1.200, 8.2,-5.2, -7.5, 0.5\n"
       "  LS         3d7.(2G).4p v3G*\n'  JJ     4f7.(8S<7/2>).6p<3/2>     (7/2,3/2)'\n'K14'\n",
       // A number that does not read: the species and the levels, no numbers.
       "'Ti 2', 6001.5, -3.9x, 3.63, 6.0, 5.70, 7.0, 1.01, 1.15, 1.55\n"
