@@ -113,11 +113,12 @@ struct Placer {
     return std::clamp(col, 0, std::max(layout.cols - n, 0));
   }
   int RowOf(int y) const { return layout.origin_row + CellOf(y, layout.cell_h); }
-  // Free, with a blank on either side so that two texts do not run together.
-  bool Fits(int row, int col, int n) const {
+  // Free, with `margin` blanks on either side so that two texts do not run
+  // together.
+  bool Fits(int row, int col, int n, int margin = 1) const {
     if (row < 0 || row >= layout.rows || n > layout.cols) return false;
     std::size_t at = static_cast<std::size_t>(row) * layout.cols;
-    for (int k = col - 1; k <= col + n; ++k) {
+    for (int k = col - margin; k < col + n + margin; ++k) {
       if (k >= 0 && k < layout.cols && taken[at + k]) return false;
     }
     return true;
@@ -150,10 +151,13 @@ bool PlaceText(Placer& p, const NoteText& t, const NoteText* next) {
   int col2 = next ? p.StartCol(next->x, next->anchor, n2) : 0;
   if (next && n2 > p.layout.cols) return false;
   int row0 = p.RowOf(t.y);
+  // A label's two numbers keep two blanks from any other text, so that
+  // neither reads as a neighbour's.
+  const int margin = next ? 2 : 1;
   for (int row = row0; row <= row0 + std::max(t.slack, 0); ++row) {
     if (row < 0 || row >= p.layout.rows) break;
-    if (!p.Fits(row, col, n)) continue;
-    if (next && n2 > 0 && !p.Fits(row + 1, col2, n2)) continue;
+    if (!p.Fits(row, col, n, margin)) continue;
+    if (next && n2 > 0 && !p.Fits(row + 1, col2, n2, margin)) continue;
     p.Take(row, col, t.text);
     if (next && n2 > 0) p.Take(row + 1, col2, next->text);
     return true;

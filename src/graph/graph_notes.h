@@ -43,8 +43,9 @@ struct NoteTick {
 // other.  A text with
 // `with_next` and the text after it are one label (a bar's shift and its
 // strength): the second stands in the row right under the first, each at
-// its own column, and both are written or neither, so that no number is
-// ever shown beside another's partner.
+// its own column, both keep two blanks from any other text, and both are
+// written or neither, so that no number is ever shown beside another's
+// partner.
 enum class NoteAnchor { kStart, kMiddle, kEnd };
 struct NoteText {
   int x = 0, y = 0;
