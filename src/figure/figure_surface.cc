@@ -205,7 +205,9 @@ GraphNotes FigureNotes(const Figure& f, const FigureScreen& screen, const Surfac
     const FigText& t = f.texts[i];
     if (PlainText(t).empty()) continue;
     bool first = t.role == FigRole::kCaption || t.role == FigRole::kMessage;
-    notes.texts.push_back(note(t, first ? 2 : 0));
+    // The legend's and key's lines may go a row down where a coarse screen
+    // puts two of them in one row.
+    notes.texts.push_back(note(t, first ? 2 : t.role == FigRole::kLegend ? 1 : 0));
     if (t.role != FigRole::kLabelShift) continue;
     notes.texts.back().counted = true;
     if (i + 1 < f.texts.size() && f.texts[i + 1].role == FigRole::kLabelStrength) {
