@@ -77,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(cmd.mode != zeeman::RunMode::kLineText || !cmd.lines.empty());
     FUZZ_CHECK(cmd.lines.empty() || cmd.file == "KAPTST.DAT");
+    FUZZ_CHECK(cmd.files.empty() ? cmd.file == "KAPTST.DAT" : cmd.file == cmd.files[0]);
+    FUZZ_CHECK(cmd.files.size() <= 1 || cmd.mode == zeeman::RunMode::kJson ||
+               cmd.mode == zeeman::RunMode::kCsv || cmd.mode == zeeman::RunMode::kCsvLines ||
+               cmd.mode == zeeman::RunMode::kHelp ||
+               cmd.mode == zeeman::RunMode::kVersion);
     FUZZ_CHECK(cmd.mode != zeeman::RunMode::kSvg || !cmd.svg.empty());
     // The line lists' options: in range, and only where they apply.
     FUZZ_CHECK(!cmd.format || cmd.lines.empty());

@@ -43,24 +43,33 @@ long ModelCtrlZLine(std::string_view bytes) {
   if (z == std::string_view::npos) return 0;
   const std::string_view after = bytes.substr(z + 1);
   if (after.find_first_not_of(std::string_view(" \t\r\n\0\x1a", 6)) == after.npos) return 0;
+  // Line ends before it: LF, CR LF and a CR alone.
   const std::string_view before = bytes.substr(0, z);
-  return 1 + static_cast<long>(std::count(before.begin(), before.end(), '\n'));
+  long ends = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n')))
+      ++ends;
+  }
+  return 1 + ends;
 }
 
-std::vector<std::string> ModelLines(std::string_view bytes) {
+std::vector<std::string> ModelLines(std::string_view bytes, std::size_t keep = kMaxLine,
+                                    std::vector<bool>* cut = nullptr) {
   bytes = WithoutByteOrderMark(bytes);
   const std::size_t z = bytes.find('\x1a');
   if (z != std::string_view::npos) bytes = bytes.substr(0, z);
   std::vector<std::string> lines;
+  // A line ends at LF, at CR LF or at a CR alone.
   while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    std::string line(bytes.substr(0, lf));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = line.substr(0, kMaxLine);
+    const std::size_t end = bytes.find_first_of("\r\n");
+    std::string line(bytes.substr(0, end));
+    if (cut != nullptr) cut->push_back(line.size() > keep);
+    line = line.substr(0, keep);
     if (line.find_first_not_of(" \t") == std::string::npos) line.clear();
     lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+    if (end == std::string_view::npos) break;
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bytes.remove_prefix(end + (crlf ? 2 : 1));
   }
   return lines;
 }
@@ -201,6 +210,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!in.ReadLfLine(line) && !in.failed());
   FUZZ_CHECK(in.TextAfterCtrlZLine() == ModelCtrlZLine(bytes));
+  // A reader that keeps longer lines, as a line list's: whole up to its
+  // limit, and a longer line said to be cut.
+  std::vector<bool> cut;
+  const std::vector<std::string> longer = ModelLines(bytes, 300, &cut);
+  Reader lists;
+  lists.OpenMemory(bytes);
+  lists.set_long_lines(300);
+  for (std::size_t i = 0; i < longer.size(); ++i) {
+    FUZZ_CHECK(lists.ReadLfLine(line));
+    FUZZ_CHECK(line.view() == longer[i]);
+    FUZZ_CHECK(line.cut == cut[i]);
+  }
+  FUZZ_CHECK(!lists.ReadLfLine(line) && !lists.failed());
 
   std::vector<long> numbers;
   for (std::size_t i = 0; i < model.size(); ++i) {

@@ -4,9 +4,11 @@
 // the file, fed line by line from a buffer that is overwritten after every
 // line.  Every line fed must end up in exactly one record or in the frame
 // (for gfall, term pairs and fixed columns the frame is only their blank and
-// comment lines), records come in file order with their errors at their
-// own first line, and a parser copied halfway gives the same records as one
-// that read everything.
+// comment lines), also where one line is fed as a line the reader cut,
+// records come in file order with their errors at their own first line, and
+// a parser copied halfway gives the same records as one that read
+// everything.  The detection fed line by line decides once, at one line,
+// as DetectFormat of the whole text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,15 +53,43 @@ std::string RecordText(const ListRecord& r) {
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-// Feeds lines [from, to) through a buffer that is scribbled over after each.
+// Feeds lines [from, to) through a buffer that is scribbled over after each;
+// the line `overlong` (if any) as one the reader cut.
 void FeedRange(ListParser& p, const std::vector<std::string>& lines, std::size_t from,
-               std::size_t to, std::vector<ListRecord>& out) {
+               std::size_t to, std::vector<ListRecord>& out, std::size_t overlong) {
   std::string buf;
   for (std::size_t i = from; i < to; ++i) {
+    if (i == overlong) {
+      p.FeedOverlong(static_cast<long>(i + 1), out);
+      continue;
+    }
     buf = lines[i];
     p.Feed(buf, static_cast<long>(i + 1), out);
     buf.assign(buf.size(), '\x7f');
   }
+}
+
+// The detection line by line: it decides at one line and no later line
+// changes it; it is DetectFormat's; a refused input is no format's.
+void CheckDetector(std::string_view text, ListFormat detected) {
+  const std::size_t last_lf = text.rfind('\n');
+  if (last_lf != std::string_view::npos) text = text.substr(0, last_lf);
+  std::vector<std::string_view> lines;  // as DetectFormat cuts them
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf));
+    text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+  }
+  FormatDetector d;
+  std::size_t i = 0;
+  while (i < lines.size() && !d.Feed(lines[i])) ++i;
+  FUZZ_CHECK(d.format() == detected);
+  FUZZ_CHECK(d.refusal().empty() || d.format() == ListFormat::kTermPairs);
+  if (!d.decided()) return;
+  const ListFormat format = d.format();
+  const std::string refusal = d.refusal();
+  for (++i; i < lines.size(); ++i) FUZZ_CHECK(d.Feed(lines[i]));
+  FUZZ_CHECK(d.format() == format && d.refusal() == refusal);
 }
 
 }  // namespace
@@ -73,10 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ListFormat format = data[0] % 6 == 5 ? detected : static_cast<ListFormat>(data[0] % 6);
   FUZZ_CHECK(ParseFormatName(FormatName(format)) == format);
   const std::vector<std::string> lines = Lines(text);
+  CheckDetector(text, detected);
+  const std::size_t overlong = data[0] / 6 == 0 ? lines.size() : data[0] / 6 - 1u;
 
   ListParser whole(format);
   std::vector<ListRecord> records;
-  FeedRange(whole, lines, 0, lines.size(), records);
+  FeedRange(whole, lines, 0, lines.size(), records, overlong);
   whole.Finish(records);
 
   long accounted = whole.frame_lines();
@@ -93,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (format == ListFormat::kGfall || format == ListFormat::kTermPairs ||
       format == ListFormat::kFixed) {
     long frame = 0;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i == overlong) continue;  // a record of its own
+      const std::string& line = lines[i];
       const bool comment = format != ListFormat::kGfall && Blank(line.substr(0, line.find('#')));
       const bool fixed_comment = format == ListFormat::kFixed && !line.empty() && line[0] == '#';
       frame += Blank(line) || (format == ListFormat::kTermPairs && comment) || fixed_comment;
@@ -105,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t half = lines.empty() ? 0 : data[1] % (lines.size() + 1);
   std::vector<ListRecord> split;
   ListParser first(format);
-  FeedRange(first, lines, 0, half, split);
+  FeedRange(first, lines, 0, half, split, overlong);
   ListParser second = first;
   first = ListParser(ListFormat::kTermPairs);
-  FeedRange(second, lines, half, lines.size(), split);
+  FeedRange(second, lines, half, lines.size(), split, overlong);
   second.Finish(split);
   FUZZ_CHECK(split.size() == records.size());
   for (std::size_t i = 0; i < split.size(); ++i)

@@ -147,7 +147,20 @@ GFALL = b"\n".join([
     gfall_line(600.0, 25.00, 8000.0, 2.5, "s7S)5s 6S1", 25000.0, 4.5, "5D)4f 3[4]", 2000, 1376),
 ]) + b"\n"
 TERM_PAIRS = b"# by hand\n\n3P2 3D3\n2S1/2   2P3/2   5889.951  # Na D2\n5D 4  5F 5\n3P2-3D3 6302.5\n3P2\n"
-LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS]
+# The real forms around them: a request's echo, a trailer indented by a
+# blank, the short format's headings in other units, wavelengths that are no
+# number, a record cut off, CR line ends, inputs of no format.
+VALD_FORMS = (
+    b"# extract all\n#   5000,5001\n"
+    b"Elm Ion      WL_vac(nm)   Ex(cm^-1)  log gf*  Rad.  Stark  Waals  factor  References\n"
+    b"'Cu 2',       440.37511,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.460,'   1 K11 Cu+ '\n"
+    b"'Cu 2',       nan,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.460,'   1 K11 Cu+ '\n"
+    b"'Cu 2',       -1e400,  114514.1, -2.009, 9.300,-5.840,  -7.750, 1.4\n"
+    b" 'castelli_ap00k2_T06000G40.krz',\n"
+    b" 'H :  0.92','He: -1.11',\n"
+)
+LISTS = [VALD_LONG, VALD_SHORT, GFALL, TERM_PAIRS, VALD_FORMS, VALD_LONG.replace(b"\n", b"\r"),
+         b"<!DOCTYPE html>\n<html>\n", b"notes\n3P2 3D3\n", b"\x1f\x8b\x08\x00\n"]
 
 # Level designations of line lists: coupling, configuration, term, J, gs.
 LIST_LEVELS = [

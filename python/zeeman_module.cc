@@ -467,7 +467,7 @@ struct RecordReader {
   FileSource source;
   int open_error = 0;
   int read_error = 0;
-  std::string format, notice;
+  std::string format, notice, refusal;
 
   // Opening and reading may block (a FIFO, a slow disk): other Python
   // threads run meanwhile.  `format_name` empty: told from the file.
@@ -487,6 +487,7 @@ struct RecordReader {
     if (open_error == 0) {
       format = FormatName(source.format());
       notice = source.notice();
+      refusal = source.refusal();
     }
   }
   RecordReader(const RecordReader&) = delete;
@@ -719,6 +720,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("open_error", &RecordReader::open_error)
       .def_readonly("format", &RecordReader::format)
       .def_readonly("notice", &RecordReader::notice)
+      .def_readonly("refusal", &RecordReader::refusal)
       .def_readonly("read_error", &RecordReader::read_error)
       .def("next", &RecordReader::Next)
       .def("close", &RecordReader::Close);

@@ -639,7 +639,9 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     with ``parse_error`` set, as ``--json`` writes it) or ``"skip"``.
 
     Raises OSError (FileNotFoundError, …) when the file cannot be opened,
-    at once, and when a read fails, at that point of the iteration.
+    at once, and when a read fails, at that point of the iteration; a file
+    that is none of the formats (binary bytes, a web page) raises
+    :class:`ParseError` at once, its ``reason`` saying what it looks like.
     """
     if format not in _FORMATS:
         raise ValueError(f"unknown format {format!r}; known: "
@@ -654,6 +656,9 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss)
     if reader.open_error:
         raise OSError(reader.open_error, os.strerror(reader.open_error), name)
+    if reader.refusal:
+        reader.close()
+        raise ParseError(reader.refusal, name)
     return _records(reader, name, errors)
 
 

@@ -16,9 +16,9 @@ const char kUsageLine[] =
 
 const char kHelpText[] =
     "usage: zeeman                      report KAP.DAT from KAPTST.DAT, then show the patterns\n"
-    "       zeeman --json [OPTIONS] [FILE|-]   every transition as one JSON object per line\n"
-    "       zeeman --csv  [OPTIONS] [FILE|-]   one CSV row per Zeeman component, with a header\n"
-    "       zeeman --csv-lines [OPTIONS] [FILE|-]  one CSV row per line, without the components\n"
+    "       zeeman --json [OPTIONS] [FILE|-]...  every transition as one JSON object per line\n"
+    "       zeeman --csv  [OPTIONS] [FILE|-]...  one CSV row per Zeeman component, with a header\n"
+    "       zeeman --csv-lines [OPTIONS] [FILE|-]...  one CSV row per line, without the components\n"
     "       zeeman [--json|--csv] [OPTIONS] --line 'LOWER UPPER' ...\n"
     "                                   transitions as term symbols (repeatable; not with FILE)\n"
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
@@ -42,7 +42,9 @@ const char kHelpText[] =
     "  --force         replace files that are in DIR already (else they are an error)\n"
     "\n"
     "FILE is a line list (VALD long or short, gfall, term pairs) or has the fixed\n"
-    "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input).  A term\n"
+    "columns of KAPTST.DAT (default: KAPTST.DAT; '-': standard input, as in\n"
+    "cat LIST | zeeman --json -).  --json and --csv take several FILEs: each record\n"
+    "then names its file (JSON \"file\", CSV column file).  A term\n"
     "symbol is multiplicity, letter and J: '2S1/2 2P3/2', '3P2-3D3'.  With --line\n"
     "alone each transition is shown as its report block and a text picture of its\n"
     "pattern.  Exit codes: 0 done, 1 a record could not be read or FILE cannot be\n"
@@ -112,7 +114,8 @@ std::string Shown(const char* arg) {
 }
 
 void TakeFile(const char* name, CommandLine& out, Seen& seen) {
-  out.file = name;
+  if (out.files.empty()) out.file = name;
+  out.files.emplace_back(name);
   ++seen.files;
 }
 
@@ -272,7 +275,8 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
     return ParseError("--json, --csv, --view and --svg exclude each other");
   }
   if (seen.svg && out.svg.empty()) return ParseError("--svg needs a FILE or DIR");
-  if (seen.files > 1) return ParseError("more than one FILE");
+  if (seen.files > 1 && (seen.view || seen.svg))
+    return ParseError("more than one FILE (--view and --svg read one)");
   if (seen.files > 0 && !out.lines.empty()) return ParseError("FILE and --line exclude each other");
   if (seen.files > 0 && !seen.json && !seen.csv && !seen.view && !seen.svg) {
     return ParseError("FILE needs --json, --csv, --view or --svg");

@@ -34,7 +34,8 @@ enum class RunMode {
 
 struct CommandLine {
   RunMode mode = RunMode::kHelp;
-  std::string file = kInputName;  // "-" is standard input
+  std::string file = kInputName;  // "-" is standard input; the first FILE
+  std::vector<std::string> files;   // every FILE given, in order (--json, --csv: several)
   std::vector<std::string> lines;   // the --line texts, in order
   std::string svg;                  // --svg: the file or directory
   std::optional<ListFormat> format;  // --format NAME: no detection
@@ -72,7 +73,8 @@ extern const char kVersionText[];
 // arguments are permuted like getopt_long does).  Returns a usage error as
 // an Error whose reason says what is wrong in a few words ("unknown option
 // '--frob'"): an unknown option, a missing argument, two of --json, --csv,
-// --view and --svg, a FILE with --line or without a mode, more than one FILE,
+// --view and --svg, a FILE with --line or without a mode, more than one FILE
+// (but with --json and --csv),
 // nothing to do, a --format name, --gs value, --g choice or --field that
 // does not read, --format with --line, --format, --gs, --g or --field
 // without --json, --csv, --view or --svg, a --style that is not paper or

@@ -15,6 +15,7 @@
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
 #include "sinks/csv_sink.h"
+#include "sinks/file_column.h"
 #include "sinks/json_sink.h"
 #include "sources/list_head.h"
 
@@ -24,6 +25,11 @@ namespace {
 
 constexpr int kExitBadLine = 1;
 constexpr int kExitOpen = 1;
+
+// What follows the missing KAPTST.DAT of a run without FILE.
+constexpr char kNoFileHint[] =
+    " (no FILE was given, so KAPTST.DAT in the current directory is read; '-' reads standard "
+    "input: cat LIST | zeeman --json -)";
 
 void Say(const std::string& text) { WriteStderr("zeeman: " + text + "\n"); }
 
@@ -128,6 +134,64 @@ ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::
   };
 }
 
+// The code of a run over several FILEs after one of them: a failed read's
+// errno over a record that could not be read or a FILE that could not be
+// opened (1), and the first of each kind.
+int Worse(int code, int next) {
+  if (code == 0 || (code == kExitBadLine && next != 0)) return next;
+  return code;
+}
+
+// The export of several FILEs, one after the other, into one output: each
+// record named by its file (sinks/file_column.h), one CSV header with the
+// line lists' columns.  A FILE that cannot be opened or is none of the
+// formats is said and passed; the run goes on with the next.
+int ExportFiles(const CommandLine& cmd, Writer& out) {
+  const ListOptions options = ListOptionsOf(cmd);
+  std::string text;
+  auto memos = std::make_unique<HelperMemos>();
+  ExportSink base(cmd.mode, true, text, memos.get());
+  const bool csv = cmd.mode == RunMode::kCsv || cmd.mode == RunMode::kCsvLines;
+  const bool per_line = cmd.mode == RunMode::kCsvLines;
+  FileColumnSink sink(base.sink(), text, csv,
+                      FileColumnSink::Padding(per_line ? kCsvListLinesHeader : kCsvListHeader,
+                                              per_line ? kCsvLinesHeader : kCsvHeader));
+  (void)sink.Begin();
+  Write(out, text);
+  text.clear();
+  int code = 0;
+  for (const std::string& name : cmd.files) {
+    FileSource in;
+    if (const Error e = in.Open(name.c_str(), cmd.format, options); !e.ok()) {
+      code = Worse(code, InputFailed(e, name, kExitOpen));
+      continue;
+    }
+    if (!in.refusal().empty()) {
+      WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
+      code = Worse(code, kExitBadLine);
+      continue;
+    }
+    if (!in.notice().empty()) WriteStderr(ErrorLine(ParseError("note: " + in.notice(), name)));
+    JoinOptions o;
+    o.text = &text;
+    o.out = &out;
+    o.flush_each = name == "-" || IsTerminalFd(STDOUT_FILENO) || !IsRegularFile(in.fd());
+    o.whole = false;
+    const JoinResult joined = JoinLines(in, sink, o);
+    if (!joined.error.ok()) return FailedWriteCode(out);
+    WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
+    if (!in.read_error().ok()) {
+      code = Worse(code, InputFailed(in.read_error(), in.name(), in.read_error().errnum));
+    } else if (joined.unread) {
+      code = Worse(code, kExitBadLine);
+    }
+  }
+  (void)sink.End();
+  Write(out, text);
+  if (!FlushText(out).ok()) return FailedWriteCode(out);
+  return code;
+}
+
 // The --line texts exported: each as the fixed columns' line of its terms,
 // or with list options as a term pair of a list.
 int ExportPairs(const CommandLine& cmd, Writer& out) {
@@ -152,6 +216,13 @@ int ShowPairs(const CommandLine& cmd, Writer& out) {
 }
 
 }  // namespace
+
+std::string InputOpenLine(const CommandLine& cmd, const Error& e) {
+  std::string line = ErrorLine(SystemError(e.errnum, {}, cmd.file));
+  // No FILE given and no KAPTST.DAT here: a list piped in needs '-'.
+  if (cmd.files.empty() && e.errnum == ENOENT) line.insert(line.size() - 1, kNoFileHint);
+  return line;
+}
 
 int ExportLines(FileSource& in, RunMode mode, Writer& out, bool flush_each) {
   CommandLine cmd;
@@ -208,9 +279,15 @@ int RunCommand(const CommandLine& cmd) {
     }
     return cmd.mode == RunMode::kLineText ? ShowPairs(cmd, out) : ExportPairs(cmd, out);
   }
+  if (cmd.files.size() > 1) return ExportFiles(cmd, out);
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    return InputFailed(e, cmd.file, kExitOpen);
+    WriteStderr(InputOpenLine(cmd, e));
+    return kExitOpen;
+  }
+  if (!in.refusal().empty()) {
+    WriteStderr(ErrorLine(ParseError(in.refusal(), in.name())));
+    return kExitBadLine;
   }
   // A FIFO, a pipe, a terminal or a socket: every line as it is read.
   const bool interactive =

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "cli/export_pass.h"
 #include "cli/line_loop.h"
 #include "files/fileio.h"
 #include "sinks/svg_files.h"
@@ -54,8 +55,12 @@ int SvgPairs(const CommandLine& cmd) {
 int SvgFile(const CommandLine& cmd) {
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {
-    WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
+    WriteStderr(InputOpenLine(cmd, e));
     return kExitOpen;
+  }
+  if (!in.refusal().empty()) {
+    WriteStderr(ErrorLine(ParseError(in.refusal(), cmd.file)));
+    return kExitBadLine;
   }
   in.set_finish_after_failed_read(false);
   SvgFiles sink = SvgFiles::Directory(cmd.svg, true, FilesOf(cmd));

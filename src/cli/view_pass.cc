@@ -7,6 +7,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "cli/export_pass.h"
 #include "core/level.h"
 #include "figure/figure_out.h"
 #include "files/fileio.h"
@@ -183,7 +184,11 @@ int RunView(const CommandLine& cmd) {
     if (from_pipe) {
       in.OpenMemory(piped, cmd.file, cmd.format, options);
     } else if (const Error e = in.Open(cmd.file.c_str(), cmd.format, options); !e.ok()) {
-      WriteStderr(ErrorLine(SystemError(e.errnum, {}, cmd.file)));
+      WriteStderr(InputOpenLine(cmd, e));
+      return 1;
+    }
+    if (!in.refusal().empty()) {
+      WriteStderr(ErrorLine(ParseError(in.refusal(), cmd.file)));
       return 1;
     }
     in.set_finish_after_failed_read(false);

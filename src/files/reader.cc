@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeeman {
 
@@ -30,13 +35,35 @@ bool IsTextByte(char c) {
 }
 
 bool OnlyBlanks(const TextLine& line) {
-  for (std::size_t i = 0; i < line.len; ++i) {
-    if (line.text[i] != ' ' && line.text[i] != '\t') return false;
+  for (const char c : line.view()) {
+    if (c != ' ' && c != '\t') return false;
   }
   return true;
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The first byte above 0x7F in [p, end), or end: 64 bytes at a time (their
+// top bits OR-ed, then gathered by SSE2's movemask where there is one),
+// then eight, then one.
+const char* FindHighByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 64; p += 64) {
+    const auto load = [p](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    };
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if ((w & 0x8080808080808080u) != 0) break;
+  }
+  while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
 
 // Appends what of [p, p + n) still fits the line.
 void Keep(TextLine& line, const char* p, std::size_t n) {
@@ -44,6 +71,20 @@ void Keep(TextLine& line, const char* p, std::size_t n) {
   const std::size_t keep = n < room ? n : room;
   std::memcpy(line.text + line.len, p, keep);
   line.len += keep;
+}
+
+// Appends what of [p, p + n) still fits a line of at most `max` characters;
+// past kMaxLine the line is held in `longer`.  Notes a cut.
+void KeepLong(TextLine& line, const char* p, std::size_t n, std::size_t max) {
+  if (line.len + n <= kMaxLine || max <= kMaxLine) {
+    if (line.len + n > kMaxLine) line.cut = true;
+    return Keep(line, p, n);
+  }
+  if (line.len <= kMaxLine) line.longer.assign(line.text, line.len);
+  const std::size_t room = max - line.len;
+  if (n > room) line.cut = true;
+  line.longer.append(p, n < room ? n : room);
+  line.len = line.longer.size();
 }
 
 }  // namespace
@@ -96,10 +137,12 @@ Error Reader::Close() {
   fd_ = -1;
   buf_ = nullptr;
   pos_ = len_ = 0;
+  next_cr_ = next_z_ = next_high_ = nullptr;
   ended_ = false;
   regular_ = false;
   failed_ = 0;
   first_lf_line_ = true;
+  skip_lf_ = false;
   lf_lines_ = 0;
   text_after_z_line_ = 0;
   return e;
@@ -120,6 +163,7 @@ bool Reader::Fill() {
   }
   pos_ = 0;
   len_ = static_cast<std::size_t>(n);
+  next_cr_ = next_z_ = next_high_ = nullptr;
   return true;
 }
 
@@ -194,10 +238,24 @@ void Reader::EndAtCtrlZ() {
   pos_ = len_;
 }
 
+const char* Reader::NextOf(const char*& cache, char c, const char* start, const char* end) {
+  if (cache == nullptr || cache < start) {
+    cache = static_cast<const char*>(std::memchr(start, c, static_cast<std::size_t>(end - start)));
+    if (cache == nullptr) cache = end;
+  }
+  return cache;
+}
+
 bool Reader::ReadLfText(TextLine& line) {
   line.len = 0;
   line.ended_by_cr = false;
+  line.cut = false;
+  line.high = false;
   if (first_lf_line_) SkipByteOrderMark();
+  if (skip_lf_) {
+    skip_lf_ = false;
+    if (HaveByte() && buf_[pos_] == kLF) ++pos_;
+  }
   if (!HaveByte()) {
     ended_ = true;
     pos_ = len_;
@@ -207,30 +265,36 @@ bool Reader::ReadLfText(TextLine& line) {
     EndAtCtrlZ();
     return false;
   }
-  bool cr_held = false;  // a CR at the end of the text so far, kept back
   for (;;) {
-    if (!HaveByte()) return failed_ == 0;  // the last line, without LF
+    if (!HaveByte()) return failed_ == 0;  // the last line, without a line end
     const char* start = buf_ + pos_;
-    const std::size_t avail = len_ - pos_;
-    const char* lf = static_cast<const char*>(std::memchr(start, kLF, avail));
-    const char* stop = lf != nullptr ? lf : start + avail;
-    const char* z = static_cast<const char*>(
-        std::memchr(start, kCtrlZ, static_cast<std::size_t>(stop - start)));
+    const char* const end = buf_ + len_;
+    const char* lf = static_cast<const char*>(std::memchr(start, kLF, len_ - pos_));
+    const char* stop = lf != nullptr ? lf : end;
+    // A block's next CR, Ctrl-Z and byte above 0x7F are looked for once, not
+    // once a line: a list holds few or none of them.
+    const char* cr = NextOf(next_cr_, kCR, start, end);
+    cr = cr < stop ? cr : nullptr;
+    if (cr != nullptr) stop = cr;
+    const char* z = NextOf(next_z_, kCtrlZ, start, end);
+    z = z < stop ? z : nullptr;
     if (z != nullptr) stop = z;
+    if (next_high_ == nullptr || next_high_ < start) next_high_ = FindHighByte(start, end);
+    if (next_high_ < stop) line.high = true;
     const std::size_t n = static_cast<std::size_t>(stop - start);
-    // A CR held back from the last block is a character after all when more
-    // text follows it.
-    if (cr_held && n > 0) Keep(line, &kCR, 1);
-    cr_held = false;
-    std::size_t take = n;
-    if (take > 0 && start[take - 1] == kCR) {
-      --take;
-      cr_held = true;
-    }
-    Keep(line, start, take);
+    KeepLong(line, start, n, max_lf_line_);
     pos_ += n;
     if (z != nullptr) {  // the text ends here; the line is its last
       EndAtCtrlZ();
+      return true;
+    }
+    if (cr != nullptr) {  // CR, or the CR of CR LF
+      ++pos_;
+      if (pos_ < len_) {
+        if (buf_[pos_] == kLF) ++pos_;
+      } else {
+        skip_lf_ = true;
+      }
       return true;
     }
     if (lf != nullptr) {

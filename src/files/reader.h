@@ -6,13 +6,14 @@
 // the line skip passes the CR and one LF directly after it; an LF not
 // preceded by CR is an ordinary character; Ctrl-Z ends the readable text.
 //
-// The export's rules (ReadLfLine): a line ends at LF; a CR directly before
-// the LF (or before the end of the text) is dropped, so LF and CR LF files
-// read alike, and the last line counts whether an LF ends it or not.  Any
-// other byte, a lone CR included, is part of the line; Ctrl-Z ends the
-// readable text.  A line of blanks and tabs only reads as an empty line, and
-// a UTF-8 byte-order mark (EF BB BF) at the start of the first block read is
-// passed, not part of line 1.
+// The export's rules (ReadLfLine): a line ends at LF, at CR LF or at a CR
+// alone, so LF, CR LF and CR files (an old Mac editor's) read alike, and the
+// last line counts whether a line end ends it or not.  Any other byte is
+// part of the line; Ctrl-Z ends the readable text.  A line of blanks and
+// tabs only reads as an empty line, and a UTF-8 byte-order mark (EF BB BF)
+// at the start of the first block read is passed, not part of line 1.  The
+// LF of a CR LF that a block's end parts is passed at the next read, so that
+// a line ended by CR is given without waiting for the byte after it.
 //
 // What follows a Ctrl-Z is never part of the text.  For the warnings that
 // name it, the reader can look past it (PassCtrlZ, TextAfterCtrlZ), but only
@@ -20,8 +21,11 @@
 // wait for ever for bytes the rules never use.
 //
 // Under both, of a line longer than 255 characters the first 255 are kept
-// and the rest is skipped.  A line is copied into the caller's TextLine: it
-// stays valid as long as the caller keeps it, whatever the reader does next.
+// and the rest is skipped; under the export's rules a reader set to keep
+// longer lines (set_long_lines) keeps up to that many characters, and says
+// of a line longer still that it was cut (TextLine::cut).  A line is copied
+// into the caller's TextLine: it stays valid as long as the caller keeps it,
+// whatever the reader does next.
 //
 // The reader owns its buffer (one of kTextBufSize bytes per open file,
 // whatever the file's size; none for memory) and its descriptor (not that of
@@ -43,12 +47,18 @@
 
 namespace zeeman {
 
-// One line of text as read: at most 255 single-byte characters.
+// One line of text as read: at most 255 single-byte characters, or up to
+// the reader's longer limit (set_long_lines), then held in `longer`.
 struct TextLine {
   std::size_t len = 0;
   bool ended_by_cr = false;  // ReadCrLine: a CR ended it (not a Ctrl-Z or the end)
+  bool cut = false;          // ReadLfLine: the line went on past the most that is kept
+  bool high = false;         // ReadLfLine: the line holds a byte above 0x7F
   char text[kMaxLine];
-  std::string_view view() const { return {text, len}; }
+  std::string longer;        // the line, where it is longer than kMaxLine
+  std::string_view view() const {
+    return len <= kMaxLine ? std::string_view(text, len) : std::string_view(longer);
+  }
 };
 
 class Reader {
@@ -101,6 +111,10 @@ class Reader {
   // (the line is then empty) and when a read failed.
   bool ReadLfLine(TextLine& line);
 
+  // The export's rules keep lines of up to `max` characters (at least
+  // kMaxLine, the start).
+  void set_long_lines(std::size_t max) { max_lf_line_ = max < kMaxLine ? kMaxLine : max; }
+
   // The export's rules, once ReadLfLine has met a Ctrl-Z: the number of the
   // line it stood in (1 = the first line of the input, empty and skipped
   // lines counted) when a character other than blank, tab, CR, LF, NUL or
@@ -121,6 +135,9 @@ class Reader {
   bool RestHoldsText();
   void SkipByteOrderMark();
   bool ReadLfText(TextLine& line);
+  // The first `c` in [start, end) (the buffer's end), or end, kept in `cache`
+  // until the reader passes it.
+  static const char* NextOf(const char*& cache, char c, const char* start, const char* end);
   void EndAtCtrlZ();
 
   bool open_ = false;
@@ -129,9 +146,16 @@ class Reader {
   char* own_buf_ = nullptr;  // the buffer of a descriptor
   const char* buf_ = nullptr;
   std::size_t pos_ = 0, len_ = 0;
+  // The buffer's next CR, Ctrl-Z and byte above 0x7F from where the export's
+  // rules last looked (its end for none); null where not looked for.
+  const char* next_cr_ = nullptr;
+  const char* next_z_ = nullptr;
+  const char* next_high_ = nullptr;
   bool ended_ = false;  // no more bytes will come
   bool regular_ = false;  // the descriptor is a regular file
   bool first_lf_line_ = true;  // ReadLfLine has not read yet
+  bool skip_lf_ = false;  // a CR ended the last line: an LF right after it is its line end
+  std::size_t max_lf_line_ = kMaxLine;
   long lf_lines_ = 0;  // lines ReadLfLine has given
   long text_after_z_line_ = 0;
   int failed_ = 0;      // errno of a failed read not yet returned

@@ -25,8 +25,9 @@
 //    merged pattern beside it where the report has one), g_eff and G its
 //    effective factors, or, of a list that gives no levels, g_eff the
 //    list's mean factor (g_eff_source "listed");
-//  - texts are as read (code page 866 for a file's bytes, UTF-8 for a
-//    list's units), reasons in plain ASCII words.
+//  - texts are as read (code page 866 for a fixed line's bytes; a list's
+//    texts and units UTF-8, its sources having read Latin-1 where a field
+//    is not valid UTF-8), reasons in plain ASCII words.
 #pragma once
 
 #include <cstdint>

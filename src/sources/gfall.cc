@@ -131,6 +131,10 @@ void ListParser::FeedGfall(std::string_view line, long number, std::vector<ListR
     return fail("the line ends at column " + std::to_string(line.size()) +
                 ", before the second level's J (columns 65-69)");
   }
+  if (const std::string problem = WavelengthProblem(TrimBlanks(Column(line, kWavelength, s)));
+      !problem.empty()) {
+    return fail(problem);
+  }
   const struct {
     Field field;
     const char* name;

@@ -71,6 +71,11 @@ class FileSource : public LineSource {
   const ListOptions& options() const { return options_; }
   const std::string& name() const { return name_; }
   int fd() const { return in_.fd(); }
+  // Why the input is not read at all: it is none of the formats (binary
+  // bytes, a web page), in words that say what it looks like and which
+  // formats are read; empty for an input that reads as a format (or whose
+  // format was given).  Next then gives no line.
+  const std::string& refusal() const { return refusal_; }
   // The list parser's remark about the whole file (ListParser::notice).
   const std::string& notice() const { return notice_; }
   // The line of text after a Ctrl-Z line (Reader::TextAfterCtrlZLine).
@@ -79,9 +84,14 @@ class FileSource : public LineSource {
 
  private:
   void Start(std::optional<ListFormat> format, const ListOptions& options);
-  // The next input line and its number; false at the end (read_error_ set
-  // when reading failed).
-  bool NextText(std::string_view& text, long& number);
+  // The next input line and its number, and whether the reader cut it;
+  // false at the end (read_error_ set when reading failed).
+  bool NextText(std::string_view& text, long& number, bool& cut);
+  // A line into the list's parser, and its end; the records made are
+  // UTF-8 (RecordAsUtf8).
+  void FeedLine(std::string_view text, long number, bool cut, std::vector<ListRecord>& out);
+  void FinishList(std::vector<ListRecord>& out);
+  void Utf8Records(std::vector<ListRecord>& out, std::size_t from);
   // Feeds the list's parser until it gives records or the input ends (then
   // its last ones, and finished_).
   void FeedList();
@@ -92,6 +102,8 @@ class FileSource : public LineSource {
   ListOptions options_;
   std::optional<ListParser> parser_;
   std::string notice_;
+  std::string refusal_;
+  long high_line_ = 0;  // the last line fed with a byte above 0x7F
   HeadLines head_;
   std::size_t head_at_ = 0;
   long next_ = 1;

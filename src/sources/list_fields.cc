@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#include "text/json_csv.h"
 
 namespace zeeman {
 
@@ -136,6 +139,44 @@ std::optional<double> TrimmedListNumber(std::string_view s) {
 
 std::optional<double> ListNumber(std::string_view s) { return TrimmedListNumber(TrimBlanks(s)); }
 
+namespace {
+
+// The first three bytes of `s`, ASCII letters in lower case.
+std::string LowerStart(std::string_view s) {
+  std::string w(s.substr(0, 3));
+  for (char& c : w) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return w;
+}
+
+}  // namespace
+
+bool MeantAsNumber(std::string_view field) {
+  if (field.empty()) return false;
+  const char c = field[0];
+  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return true;
+  const std::string w = LowerStart(field);
+  return w == "nan" || w == "inf";
+}
+
+std::string WavelengthProblem(std::string_view field) {
+  const std::optional<double> v = TrimmedListNumber(field);
+  if (v && *v > 0) return {};
+  const std::string quoted = "the wavelength '" + std::string(field) + "' ";
+  if (v) return quoted + "is not positive";
+  std::string_view bare = field;
+  if (bare.starts_with('+') || bare.starts_with('-')) bare.remove_prefix(1);
+  const std::string w = LowerStart(bare);
+  if (w == "nan" || w == "inf") return quoted + "is not a finite number";
+  double parsed = 0;
+  const char* const begin = field.data() + (field.starts_with('+') ? 1 : 0);
+  const auto [end, ec] = std::from_chars(begin, field.data() + field.size(), parsed);
+  if (ec == std::errc::result_out_of_range && end == field.data() + field.size())
+    return quoted + "is beyond the range of numbers";
+  return quoted + "is not a number";
+}
+
 std::vector<std::string_view> ListWords(std::string_view s) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -160,6 +201,30 @@ void NoteLeftOut(std::string_view name, std::string_view text, std::string& note
 std::optional<double> ValdLande(std::optional<double> g) {
   if (g && *g >= 98.9995) return std::nullopt;
   return g;
+}
+
+bool HasHighByte(std::string_view s) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) high |= Load8(s.data() + i);
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080u) != 0;
+}
+
+void ListTextAsUtf8(std::string& s) {
+  if (!HasHighByte(s) || IsUtf8(s)) return;
+  std::string out;
+  out.reserve(s.size() + s.size() / 2);
+  for (const char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  s = std::move(out);
 }
 
 bool IsValdColumnLine(std::string_view line) {

@@ -31,6 +31,16 @@ std::optional<double> ListNumber(std::string_view s);
 // ListNumber of a text that is trimmed already (no blank at either end).
 std::optional<double> TrimmedListNumber(std::string_view s);
 
+// A field written as a number, whether it reads as one or not ("-5000.1",
+// "1e400", "nan", "inf"): a sign, a digit or a point first, or the words of
+// the numbers that are none; not a quoted text.
+bool MeantAsNumber(std::string_view field);
+
+// Why a trimmed field cannot be a record's wavelength: not a number, not
+// finite, beyond the range of numbers, not positive, in words that name it
+// ("the wavelength 'nan' is not a finite number"); empty for one that can.
+std::string WavelengthProblem(std::string_view field);
+
 // The blank-separated words of `s`.
 std::vector<std::string_view> ListWords(std::string_view s);
 
@@ -39,6 +49,14 @@ std::vector<std::string_view> ListWords(std::string_view s);
 // "Elm Ion" in some extractions and "Spec Ion" (its abbreviation of
 // "species") in others; the words are matched as the file writes them.
 bool IsValdColumnLine(std::string_view line);
+
+// A list's text as UTF-8: `s` as it is where it is valid UTF-8, else each
+// byte above 0x7F read as Latin-1 (ISO 8859-1), the 8-bit set such lists
+// were written in.
+void ListTextAsUtf8(std::string& s);
+
+// Whether `s` holds a byte above 0x7F (eight bytes at a time).
+bool HasHighByte(std::string_view s);
 
 // Adds to a record's note that the column `name` holds `text`, which is not
 // a number, so it is left out ("; " between two such).

@@ -9,29 +9,22 @@ namespace {
 constexpr std::size_t kDetectLines = 64;
 constexpr std::size_t kDetectBytes = 8192;
 
-bool IsText(std::string_view line) {
-  for (char c : line) {
-    if (c != ' ' && c != '\t') return c != '#';
-  }
-  return false;
-}
-
 }  // namespace
 
-ListFormat ReadHead(Reader& in, bool regular, HeadLines& head) {
-  std::string sample;
-  int with_text = 0;
+ListFormat ReadHead(Reader& in, HeadLines& head) {
+  FormatDetector detector;
+  std::size_t bytes = 0;
   TextLine line;
-  while ((regular ? head.lines.size() < kDetectLines && sample.size() < kDetectBytes
-                  : with_text == 0) &&
+  while (!detector.decided() && head.lines.size() < kDetectLines && bytes < kDetectBytes &&
          in.ReadLfLine(line)) {
     head.lines.emplace_back(line.view());
     head.numbers.push_back(head.next++);
-    sample.append(line.view());
-    sample += '\n';
-    if (IsText(line.view())) ++with_text;
+    head.cut.push_back(line.cut ? 1 : 0);
+    bytes += line.view().size() + 1;
+    detector.Feed(line.view());
   }
-  return DetectFormat(sample);
+  head.refusal = detector.refusal();
+  return detector.format();
 }
 
 bool IsRegularFile(int fd) {
@@ -41,7 +34,7 @@ bool IsRegularFile(int fd) {
 
 ListFormat InputFormat(Reader& in, const std::optional<ListFormat>& given, HeadLines& head) {
   if (given) return *given;
-  return ReadHead(in, in.fd() < 0 || IsRegularFile(in.fd()), head);
+  return ReadHead(in, head);
 }
 
 }  // namespace zeeman

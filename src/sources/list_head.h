@@ -15,20 +15,26 @@ namespace zeeman {
 struct HeadLines {
   std::vector<std::string> lines;
   std::vector<long> numbers;
+  std::vector<char> cut;  // the reader cut the line (TextLine::cut)
   long next = 1;  // the number of the next line to read
+  // What the input looks like where it is none of the formats (the
+  // detection's refusal); empty for one that reads as a format, or whose
+  // format was given.
+  std::string refusal;
 };
 
-// Reads the head of `in` into `head` and returns the format DetectFormat
-// tells from it.  A regular file: up to 64 lines or 8 KB; any other input
-// (a pipe, a terminal): up to its first line with text (not blank, not a
-// '#' comment), so that nothing waits for lines still to come.
-ListFormat ReadHead(Reader& in, bool regular, HeadLines& head);
+// Reads the head of `in` into `head` and returns the format FormatDetector
+// tells from it: lines until one decides, at most 64 lines or 8 KB.  The
+// same for every input (a regular file, a pipe, a FIFO, a terminal): no
+// line is read after the one that decides, so nothing waits for lines
+// still to come once the format is known.
+ListFormat ReadHead(Reader& in, HeadLines& head);
 
 // True for a descriptor of a regular file.
 bool IsRegularFile(int fd);
 
-// The input's format: `given` where set, else told from its head (a reader
-// of memory counts as a regular file).
+// The input's format: `given` where set (nothing read, no refusal), else
+// told from its head (ReadHead).
 ListFormat InputFormat(Reader& in, const std::optional<ListFormat>& given, HeadLines& head);
 
 }  // namespace zeeman

@@ -2,6 +2,7 @@
 // two simplest formats: term pairs written by hand and KAPTST.DAT's columns.
 #include "sources/lists.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -33,42 +34,162 @@ bool IsGfallLine(std::string_view line) {
   return out.size() == 1 && out[0].error.ok();
 }
 
+// The VALD format of a column line: the long format's columns name both
+// levels (J lo, E_up), the short format's the lower level's energy alone.
+ListFormat ValdColumnsFormat(std::string_view columns) {
+  for (const std::string_view w : ListWords(columns)) {
+    if (w == "J" || w.starts_with("J_") || w.starts_with("E_up") || w.starts_with("E_hi"))
+      return ListFormat::kValdLong;
+  }
+  return ListFormat::kValdShort;
+}
+
+// A line of term pairs: two designations, each with a digit (a J or a
+// multiplicity), so that a line of words is none.
+bool IsTermPairLine(std::string_view line) {
+  ListParser p(ListFormat::kTermPairs);
+  std::vector<ListRecord> out;
+  p.Feed(line, 1, out);
+  const auto digit = [](const std::string& s) {
+    return s.find_first_of("0123456789") != std::string::npos;
+  };
+  return out.size() == 1 && out[0].error.ok() && digit(out[0].lower.term) &&
+         digit(out[0].upper.term);
+}
+
+// A word made of a number's characters ("-5000.0", "1e400", "60x" is not),
+// or the words of the numbers that are none ("nan", "-inf", "Infinity").
+bool WrittenAsNumber(std::string_view w) {
+  if (w.empty()) return false;
+  if (w.find_first_not_of("0123456789.+-eE") == std::string_view::npos) return true;
+  if (w[0] == '+' || w[0] == '-') w.remove_prefix(1);
+  std::string lower(w);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "nan" || lower == "inf" || lower == "infinity";
+}
+
+bool StartsNoCase(std::string_view s, std::string_view head) {
+  if (s.size() < head.size()) return false;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
+  }
+  return true;
+}
+
+// What the first line with text of a file that is no text looks like
+// (its magic bytes, control bytes, markup), or null for a line of text.
+const char* NotText(std::string_view line) {
+  static const struct {
+    std::string_view magic;
+    const char* what;
+  } kMagic[] = {{"%PDF-", "a PDF document"},
+                {"\x89PNG", "a PNG image"},
+                {"GIF8", "a GIF image"},
+                {"\xFF\xD8\xFF", "a JPEG image"},
+                {"PK\x03\x04", "a zip archive"},
+                {"\x1F\x8B", "gzip-compressed data"},
+                {"BZh", "bzip2-compressed data"},
+                {"\xFD" "7zXZ", "xz-compressed data"},
+                {"\x7F" "ELF", "a program (ELF)"}};
+  for (const auto& m : kMagic) {
+    if (line.starts_with(m.magic) && (m.magic != "BZh" || (line.size() > 3 && line[3] >= '1' &&
+                                                           line[3] <= '9')))
+      return m.what;
+  }
+  for (const char c : line) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\f' && c != '\v' && c != '\r') || u == 0x7F)
+      return "binary data (control bytes such as NUL)";
+  }
+  const std::string_view t = TrimBlanks(line);
+  if (StartsNoCase(t, "<!doctype html") || StartsNoCase(t, "<html")) return "an HTML page";
+  if (StartsNoCase(t, "<?xml")) return "an XML document";
+  if (t.starts_with("<")) return "markup such as HTML or XML";
+  if (t.starts_with("{")) return "JSON (such as the output of --json)";
+  return nullptr;
+}
+
+// The start of a line, for a message: at most 40 bytes, whole UTF-8
+// characters.
+std::string Excerpt(std::string_view t) {
+  std::size_t n = std::min<std::size_t>(t.size(), 40);
+  while (n < t.size() && n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+  std::string out(t.substr(0, n));
+  ListTextAsUtf8(out);
+  if (n < t.size()) out += "...";
+  return out;
+}
+
 }  // namespace
+
+const char kFormatsRead[] =
+    "the formats read are VALD3 extractions in the long and the short format, Kurucz gfall "
+    "lists, term pairs such as '2S1/2 2P3/2' and the columns of KAPTST.DAT (--format NAME "
+    "forces one)";
+
+bool FormatDetector::Decide(ListFormat format) {
+  format_ = format;
+  decided_ = true;
+  refusal_.clear();
+  return true;
+}
+
+bool FormatDetector::Refuse(std::string what) {
+  format_ = ListFormat::kTermPairs;
+  decided_ = true;
+  refusal_ = std::move(what);
+  return true;
+}
+
+bool FormatDetector::Feed(std::string_view line) {
+  if (decided_) return true;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view t = TrimBlanks(line);
+  if (t.empty() || t[0] == '#') return false;
+  if (!seen_text_) {
+    seen_text_ = true;
+    // What the first line with text shows of a file that is no text.
+    if (const char* kind = NotText(line); kind != nullptr) return Refuse(kind);
+  }
+  if (IsValdColumnLine(t)) return Decide(ValdColumnsFormat(t));
+  if (t[0] == '\'' && t.find("',") != std::string_view::npos) {
+    // A record line: the short format's ends with its quoted references.
+    const std::size_t close = t.find('\'', 1);
+    return Decide(t.find('\'', close + 1) != std::string_view::npos ? ListFormat::kValdShort
+                                                                   : ListFormat::kValdLong);
+  }
+  if (t.find("WARNING") == 0 || t.find("Wavelength region") != std::string_view::npos ||
+      t.find("Lande factor") != std::string_view::npos ||
+      t.find("Damping parameters") != std::string_view::npos) {
+    vald_header_ = true;
+    format_ = ListFormat::kValdLong;
+    refusal_.clear();
+    return false;
+  }
+  if (vald_header_) return Decide(ListFormat::kValdLong);
+  if (IsGfallLine(line)) return Decide(ListFormat::kGfall);
+  if (IsFixedLine(line)) return Decide(ListFormat::kFixed);
+  if (IsTermPairLine(line)) return Decide(ListFormat::kTermPairs);
+  // Text in none of the formats: a later line of the head may still be a
+  // term pair.
+  if (refusal_.empty()) {
+    refusal_ = "text in none of the formats (its first line with text begins '" +
+               Excerpt(t) + "')";
+  }
+  return false;
+}
 
 ListFormat DetectFormat(std::string_view bytes) {
   // Whole lines only: the last one may be cut where the sample ends.
   const std::size_t last_lf = bytes.rfind('\n');
   if (last_lf != std::string_view::npos) bytes = bytes.substr(0, last_lf);
-  bool vald_header = false;
-  while (!bytes.empty()) {
+  FormatDetector detector;
+  while (!bytes.empty() && !detector.decided()) {
     const std::size_t lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
+    detector.Feed(bytes.substr(0, lf));
     bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view t = TrimBlanks(line);
-    if (t.empty() || t[0] == '#') continue;
-    if (IsValdColumnLine(t)) {
-      return t.find("Excit") != std::string_view::npos ? ListFormat::kValdShort
-                                                       : ListFormat::kValdLong;
-    }
-    if (line[0] == '\'' && line.find("',") != std::string_view::npos) {
-      // A record line: the short format's ends with its quoted references.
-      const std::size_t close = line.find('\'', 1);
-      return line.find('\'', close + 1) != std::string_view::npos ? ListFormat::kValdShort
-                                                                  : ListFormat::kValdLong;
-    }
-    if (t.find("WARNING") == 0 || t.find("Wavelength region") != std::string_view::npos ||
-        t.find("Lande factor") != std::string_view::npos ||
-        t.find("Damping parameters") != std::string_view::npos) {
-      vald_header = true;
-      continue;
-    }
-    if (vald_header) return ListFormat::kValdLong;
-    if (IsGfallLine(line)) return ListFormat::kGfall;
-    if (IsFixedLine(line)) return ListFormat::kFixed;
-    return ListFormat::kTermPairs;
   }
-  return vald_header ? ListFormat::kValdLong : ListFormat::kTermPairs;
+  return detector.format();
 }
 
 ListParser::ListParser(ListFormat format) : format_(format) {
@@ -111,6 +232,20 @@ void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord
   }
 }
 
+void ListParser::FeedOverlong(long number, std::vector<ListRecord>& out) {
+  const std::string reason = "the line is longer than " + std::to_string(kMaxListLine) +
+                             " characters, the most a line of a list may hold";
+  if (pending_lines_ > 0) {
+    FailPending("the record is cut off by line " + std::to_string(number) +
+                    ", which is longer than " + std::to_string(kMaxListLine) + " characters",
+                out);
+  }
+  ListRecord& r = out.emplace_back();
+  StartRecord(r, number);
+  r.lines = 1;
+  r.error = ParseError(reason, {}, number);
+}
+
 void ListParser::Finish(std::vector<ListRecord>& out) {
   if (pending_lines_ > 0) {
     FailPending("the file ends inside the record, after " + std::to_string(pending_lines_) +
@@ -147,6 +282,14 @@ void ListParser::FeedTermPair(std::string_view line, long number, std::vector<Li
       words.pop_back();
       pair = TrimBlanks(body.substr(0, last.data() - body.data()));
     }
+  }
+  // A last word written as a wavelength that is none: said by its name.
+  const std::string_view last = words.empty() ? std::string_view() : words.back();
+  if (!r.wavelength && words.size() >= 3 && WrittenAsNumber(last) &&
+      (last.find_first_of(".eE") != std::string_view::npos || last.size() >= 3 ||
+       !ListNumber(last))) {
+    if (std::string problem = WavelengthProblem(words.back()); !problem.empty())
+      r.error = ParseError(problem, {}, number);
   }
   r.text = std::string(pair);
   const std::size_t dash = words.size() == 1 ? pair.find('-', 1) : std::string_view::npos;

@@ -53,10 +53,44 @@ namespace zeeman {
 // The formats (ListFormat), their names (FormatName) and the --format names
 // (ParseFormatName) are those of line/line.h: a line says its format.
 
+// Tells the format of an input from its first lines, fed one at a time
+// until it is decided: the first line that is not blank, not a '#' comment
+// and not a line of a VALD header before its column line decides.  VALD by
+// its column line or its record lines (a header alone: the long format),
+// gfall by a line that reads in its columns, KAPTST.DAT by its letters in
+// columns 5 and 17; anything else is taken as term pairs once a line reads
+// as two designations.  An input that is none of the formats (binary bytes,
+// a web page, text of which no line is a term pair) is refused: refusal()
+// then says what it looks like.  The same lines give the same answer
+// whatever the input is (a file, a pipe, a terminal), and no line after the
+// deciding one is ever needed.
+class FormatDetector {
+ public:
+  // Takes the next line (without its line end); true once decided.
+  bool Feed(std::string_view line);
+  bool decided() const { return decided_; }
+  // The format the lines fed so far tell (term pairs for none).
+  ListFormat format() const { return format_; }
+  // What the input looks like where it is none of the formats (decided or
+  // not: a head that ends undecided after text no format reads); empty for
+  // an input that reads as one.
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  bool Decide(ListFormat format);
+  bool Refuse(std::string what);
+  bool seen_text_ = false;  // a line with text was fed
+  bool vald_header_ = false;
+  bool decided_ = false;
+  ListFormat format_ = ListFormat::kTermPairs;
+  std::string refusal_;
+};
+
+// The words that say which formats are read, for a refused input.
+extern const char kFormatsRead[];
+
 // The format of a file from its first bytes (a few KB; a last line without
-// its line end is left out unless it is the only one).  VALD by its header
-// or record lines, gfall by lines that read in its columns, KAPTST.DAT by
-// its letters in columns 5 and 17; anything else is taken as term pairs.
+// its line end is left out unless it is the only one), by FormatDetector.
 ListFormat DetectFormat(std::string_view first_bytes);
 
 // Which of a record's two levels is the even-parity one, where the file
@@ -108,6 +142,10 @@ struct ListRecord {
   std::string comment;  // term pairs: the text after '#', trimmed
 };
 
+// The longest line of a list that is read (VALD's level and reference
+// lines can pass 255 characters); a longer one is an error record.
+inline constexpr std::size_t kMaxListLine = 65536;
+
 // A parser of one format: Feed it every line of the file in order, then
 // Finish.  Records are appended to `out` as soon as they are complete (a
 // VALD long record after its reference line); Finish gives what is left,
@@ -117,6 +155,9 @@ class ListParser {
   explicit ListParser(ListFormat format);
 
   void Feed(std::string_view line, long number, std::vector<ListRecord>& out);
+  // In place of Feed for a line longer than kMaxListLine, which the reader
+  // cut: an error record of its own (ending a record being read).
+  void FeedOverlong(long number, std::vector<ListRecord>& out);
   void Finish(std::vector<ListRecord>& out);
 
   ListFormat format() const { return format_; }

@@ -27,11 +27,11 @@ std::string Lower(std::string_view s) {
 }
 
 // The start of a record line: a quoted species (its closing quote within
-// the first 17 characters), a comma, then a number.
+// the first 17 characters), a comma, then a number (or a field meant as one).
 struct RecordStart {
   std::string_view species;  // trimmed
   std::string_view first;    // the first field after the species, trimmed
-  double first_value = 0;    // its number
+  double first_value = 0;    // its number (0 where it reads as none)
   bool more = false;         // a comma follows it
   std::string_view rest;     // the text after that comma
 };
@@ -47,8 +47,8 @@ bool ReadRecordStart(std::string_view line, RecordStart& r) {
   const std::size_t comma = after.find(',');
   r.first = TrimBlanks(after.substr(0, comma));
   const std::optional<double> first = TrimmedListNumber(r.first);
-  if (!first) return false;
-  r.first_value = *first;
+  if (!first && !MeantAsNumber(r.first)) return false;
+  r.first_value = first.value_or(0);  // one that does not read: WavelengthProblem says why
   r.more = comma != std::string_view::npos;
   r.rest = r.more ? after.substr(comma + 1) : std::string_view();
   r.species = TrimBlanks(line.substr(1, close - 1));
@@ -84,18 +84,19 @@ bool IsHeaderLine(std::string_view line) {
 }
 
 // The first line of the trailer: the model's name, the abundances, the
-// note on scaled oscillator strengths, the references; of a line that is
-// not a record line.
+// note on scaled oscillator strengths, the references (each with blanks
+// before it or not); of a line that is not a record line.
 bool IsTrailerStart(std::string_view line) {
   const std::string_view t = TrimLeadingBlanks(line);  // as trimmed, for its start
   if (StartsWith(t, "*") || StartsWith(t, "References")) return true;
-  if (line.size() >= 4 && line[0] == '\'' && line[3] == ':') return true;  // 'Fe: -4.54'
-  if (line.size() >= 3 && line[0] == '\'') {
-    if (line[1] == ' ') return false;  // a quoted level line: the name has a blank
-    const std::size_t close = line.find('\'', 1);
+  // The model's name and the abundances, also written a blank in.
+  if (t.size() >= 4 && t[0] == '\'' && t[3] == ':') return true;  // 'Fe: -4.54'
+  if (t.size() >= 3 && t[0] == '\'') {
+    if (t[1] == ' ') return false;  // a quoted level line: the name has a blank
+    const std::size_t close = t.find('\'', 1);
     if (close == std::string_view::npos) return false;
-    const std::string_view name = line.substr(1, close - 1);
-    const std::string_view after = TrimBlanks(line.substr(close + 1));
+    const std::string_view name = t.substr(1, close - 1);
+    const std::string_view after = TrimBlanks(t.substr(close + 1));
     return !name.empty() && name.find(' ') == std::string_view::npos &&
            (after.empty() || after == ",");
   }
@@ -107,19 +108,38 @@ bool IsTrailerStart(std::string_view line) {
 std::string WavelengthUnit(std::string_view word) {
   const std::string w = Lower(word);
   if (!StartsWith(w, "wl") && !StartsWith(w, "wn")) return {};
-  if (Contains(w, "cm^-1") || Contains(w, "cm-1") || Contains(w, "(cm")) return "cm⁻¹";
+  if (Contains(w, "cm^-1") || Contains(w, "cm-1") || Contains(w, "(cm") || Contains(w, "1/cm"))
+    return "cm⁻¹";
   const char* medium = Contains(w, "air") ? " air" : Contains(w, "vac") ? " vacuum" : nullptr;
   if (medium == nullptr) return {};
-  if (Contains(w, "(a)")) return std::string("Å") + medium;
+  if (Contains(w, "(a)") || Contains(w, "(\xc3\xa5)")) return std::string("Å") + medium;
   if (Contains(w, "(nm)")) return std::string("nm") + medium;
   return {};
+}
+
+// Whether a column heading is that of the lower level's energy, as the
+// extractions head it: "E_low(eV)", "Excit(eV)", "Ex(cm^-1)".
+bool IsEnergyColumn(std::string_view word) {
+  return StartsWith(word, "E_low") || StartsWith(word, "Excit") || StartsWith(word, "Ex(") ||
+         StartsWith(word, "Ex_") || StartsWith(word, "E(");
 }
 
 std::string EnergyUnit(std::string_view word) {
   const std::string w = Lower(word);
   if (Contains(w, "(ev)")) return "eV";
-  if (Contains(w, "cm^-1") || Contains(w, "cm-1")) return "cm⁻¹";
+  if (Contains(w, "cm^-1") || Contains(w, "cm-1") || Contains(w, "1/cm")) return "cm⁻¹";
   return {};
+}
+
+// Why a short-format record line cannot be taken whole: its numbers end
+// at its quoted references, so a line without them (cut off, or missing
+// its last fields) is not complete; empty for one that has them.
+std::string ShortLineProblem(const RecordStart& start) {
+  const std::size_t open = start.rest.find('\'');
+  if (open != std::string_view::npos && start.rest.find('\'', open + 1) != std::string_view::npos)
+    return {};
+  return "the record line ends before its quoted references, so its last fields may be cut "
+         "off; a short-format record line ends with them";
 }
 
 // A level line: the coupling, then the configuration and the term, which
@@ -323,24 +343,32 @@ void ListParser::ValdFrame(std::string_view line, long number, std::vector<ListR
     r.lines = 1;
     r.error = ParseError(reason, {}, number);
   };
-  if (stage_ == Stage::kTrailer) {
+  if (stage_ == Stage::kTrailer || TrimLeadingBlanks(line).starts_with('#')) {
+    // The trailer, and '#' comments outside the records, such as the echo of
+    // the request that an extraction may begin with.
     ++frame_lines_;
   } else if (IsValdColumnLine(line)) {
+    // The units as the headings write them, wherever the columns stand.
     const std::vector<std::string_view> words = ListWords(line);
-    wavelength_unit_ = words.size() > 2 ? WavelengthUnit(words[2]) : std::string();
+    wavelength_unit_.clear();
     energy_unit_.clear();
     short_has_vmic_ = false;
     for (std::string_view w : words) {
-      if (StartsWith(w, "E_low") || StartsWith(w, "Excit")) energy_unit_ = EnergyUnit(w);
+      if (wavelength_unit_.empty()) wavelength_unit_ = WavelengthUnit(w);
+      if (energy_unit_.empty() && IsEnergyColumn(w)) energy_unit_ = EnergyUnit(w);
       if (w == "Vmic") short_has_vmic_ = true;
     }
     have_units_ = !wavelength_unit_.empty() && !energy_unit_.empty();
     if (have_units_) {
       ++frame_lines_;
+    } else if (wavelength_unit_.empty()) {
+      fail(
+          "the column line of the header names no wavelength unit (such as WL_air(A), "
+          "WL_vac(nm) or WN(cm^-1))");
     } else {
       fail(
-          "the column line of the header names no wavelength unit (such as WL_air(A)) "
-          "or no energy unit (such as E_low(eV))");
+          "the column line of the header names no energy unit (such as E_low(eV), "
+          "Excit(eV) or Ex(cm^-1))");
     }
   } else if (IsHeaderLine(line)) {
     ++frame_lines_;
@@ -388,7 +416,8 @@ void ListParser::FeedValdLong(std::string_view line, long number, std::vector<Li
   StartRecord(pending_, number);
   pending_.lines = 1;
   pending_lines_ = 1;
-  const std::string reason = ReadLongRecordLine(start, pending_);
+  std::string reason = start.first_value > 0 ? std::string() : WavelengthProblem(start.first);
+  if (reason.empty()) reason = ReadLongRecordLine(start, pending_);
   if (!reason.empty()) pending_.error = ParseError(reason, {}, number);
 }
 
@@ -399,7 +428,9 @@ void ListParser::FeedValdShort(std::string_view line, long number, std::vector<L
   ListRecord& r = out.emplace_back();
   StartRecord(r, number);
   r.lines = 1;
-  std::string reason = ReadShortRecordLine(start, short_has_vmic_, r);
+  std::string reason = start.first_value > 0 ? std::string() : WavelengthProblem(start.first);
+  if (reason.empty()) reason = ReadShortRecordLine(start, short_has_vmic_, r);
+  if (reason.empty()) reason = ShortLineProblem(start);
   if (reason.empty() && !have_units_)
     reason = "the record comes before the header's column line, which gives the units";
   if (!reason.empty()) r.error = ParseError(reason, {}, number);

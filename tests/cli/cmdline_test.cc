@@ -81,8 +81,6 @@ TEST(CommandLine, UsageErrors) {
       {{"--line"}, "option '--line' needs an argument"},
       {{"--json", "--csv"}, "--json and --csv exclude each other"},
       {{"--csv-lines", "--json"}, "--json and --csv-lines exclude each other"},
-      {{"--json", "a", "b"}, "more than one FILE"},
-      {{"--json=a", "b"}, "more than one FILE"},
       {{"--json", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
       {{"lines.dat"}, "FILE needs --json, --csv, --view or --svg"},
       {{"--"}, "nothing to do"},
@@ -90,7 +88,8 @@ TEST(CommandLine, UsageErrors) {
       {{"--svg", "out", "--view"}, "--json, --csv, --view and --svg exclude each other"},
       {{"--svg"}, "option '--svg' needs an argument"},
       {{"--svg="}, "--svg needs a FILE or DIR"},
-      {{"--view", "a", "b"}, "more than one FILE"},
+      {{"--view", "a", "b"}, "more than one FILE (--view and --svg read one)"},
+      {{"--svg", "out", "a", "b"}, "more than one FILE (--view and --svg read one)"},
       {{"--view", "a", "--line", "1S0 1P1"}, "FILE and --line exclude each other"},
       {{"--field", "3kG", "--line", "1S0 1P1"},
        "--format, --gs, --g and --field need --json, --csv, --view or --svg"},
@@ -102,6 +101,27 @@ TEST(CommandLine, UsageErrors) {
     std::string error;
     EXPECT_FALSE(Parse(c.args, cmd, error)) << c.args[0];
     EXPECT_EQ(error, c.error) << c.args[0];
+  }
+}
+
+// --json and --csv take several FILEs, in order; the first is `file`.
+TEST(CommandLine, SeveralFiles) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  } kCases[] = {
+      {{"--json"}, {}},
+      {{"--json", "a"}, {"a"}},
+      {{"--json", "a", "b", "-"}, {"a", "b", "-"}},
+      {{"--json=a", "b"}, {"a", "b"}},
+      {{"a", "--csv", "--gs", "2.5", "b"}, {"a", "b"}},
+  };
+  for (const auto& c : kCases) {
+    CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, cmd, error)) << error;
+    EXPECT_EQ(cmd.files, c.files);
+    EXPECT_EQ(cmd.file, c.files.empty() ? "KAPTST.DAT" : c.files[0]);
   }
 }
 

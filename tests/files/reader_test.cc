@@ -398,8 +398,11 @@ TEST(ReaderLfRules, LineRules) {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"last line without LF", "a\nb", {"a", "b"}},
       {"empty lines stay lines", "\n\r\n\n", {"", "", ""}},
-      {"lone CR is a character", "a\rb\n", {"a\rb"}},
-      {"CR before the end is dropped", "a\r", {"a"}},
+      {"a lone CR ends a line", "a\rb\n", {"a", "b"}},
+      {"CR line ends (an old Mac editor)", "a\rb\r\rc", {"a", "b", "", "c"}},
+      {"CR LF is one line end, LF CR two", "a\r\nb\n\rc\r", {"a", "b", "", "c"}},
+      {"CR before the end", "a\r", {"a"}},
+      {"CR before a Ctrl-Z", "a\r\x1a" "b\r", {"a"}},
       {"Ctrl-Z ends the text", "a\nb\x1a" "c\nd\n", {"a", "b"}},
       {"Ctrl-Z at a line start", "a\n\x1a\n", {"a"}},
       {"long line keeps 255", long_line + "\nz\n", {long_line.substr(0, 255), "z"}},
@@ -418,6 +421,31 @@ TEST(ReaderLfRules, LineRules) {
     EXPECT_FALSE(in.ReadLfLine(line)) << c.name;  // the end stays
     EXPECT_FALSE(in.failed()) << c.name;
   }
+}
+
+// A reader set to keep long lines keeps them whole up to its limit, and
+// says of a longer one that it was cut; the report's rules keep 255.
+TEST(ReaderLfRules, LongLinesUpToTheLimit) {
+  const std::string a(300, 'a'), b(1000, 'b');
+  const std::string bytes = a + "\n" + b + "\r\nz\n";
+  Reader in;
+  in.OpenMemory(bytes);
+  in.set_long_lines(600);
+  TextLine line;
+  ASSERT_TRUE(in.ReadLfLine(line));
+  EXPECT_EQ(line.view(), a);
+  EXPECT_FALSE(line.cut);
+  ASSERT_TRUE(in.ReadLfLine(line));
+  EXPECT_EQ(line.view(), b.substr(0, 600));
+  EXPECT_TRUE(line.cut);
+  ASSERT_TRUE(in.ReadLfLine(line));
+  EXPECT_EQ(line.view(), "z");
+  EXPECT_FALSE(line.cut);
+  Reader cr;
+  cr.OpenMemory(bytes);
+  cr.set_long_lines(600);
+  ASSERT_TRUE(cr.ReadCrLine(line));
+  EXPECT_EQ(line.view(), (a + "\n" + b).substr(0, 255));
 }
 
 // Standard input from the read end of a pipe whose writer stays open, for

@@ -265,7 +265,12 @@ def test_random_files_read_as_the_export_and_never_crash(tmp_path, cli_json):
         path = tmp_path / f"random{k}.dat"
         path.write_bytes(rng.choice([b"\n", b"\r\n"]).join(lines))
         assert [t.to_dict() for t in zeeman.read(path, format="fixed", errors="keep")] == cli_json("--format", "fixed", str(path))
-        assert [t.to_dict() for t in zeeman.read(path, errors="keep")] == cli_json(str(path))
+        try:
+            got = [t.to_dict() for t in zeeman.read(path, errors="keep")]
+        except zeeman.ParseError as e:  # binary bytes first: refused as the command line does
+            assert e.reason.startswith("the input is not a line list") and e.line is None
+            got = []
+        assert got == cli_json(str(path))
     alphabet = "0123456789SPDFGHIKLspdx/- \t*"
     for _ in range(3000):
         text = "".join(rng.choice(alphabet) for _ in range(rng.randrange(0, 14)))
@@ -437,6 +442,32 @@ def test_read_streams_a_file_as_it_is_written(tmp_path):
     first_read.set()
     assert [t.g_eff for t in it] == [F(5, 2)]
     thread.join()
+
+
+def test_read_tells_a_fifo_s_format_as_a_file_s(tmp_path, cli_json):
+    """A VALD short list through a FIFO: its head decides as the file's does."""
+    text = (b"                                     Damping parameters    Lande  Central\n"
+            b"Spec Ion       WL_vac(A)  Excit(eV) Vmic log gf* Rad.   Stark   Waals   factor  "
+            b"depth  Reference\n"
+            b"'Ti 1',        5000.1235,  3.1124, 1.0, -0.760, 7.970,-5.260,  -7.540,  0.780, "
+            b"0.018, '   1 wl:K16 Ti '\n")
+    path = tmp_path / "short.vald"
+    path.write_bytes(text)
+    fifo = tmp_path / "short.fifo"
+    os.mkfifo(fifo)
+
+    def writer():
+        with open(fifo, "wb") as f:
+            f.write(text)
+
+    thread = threading.Thread(target=writer)
+    thread.start()
+    got = [t.to_dict() for t in zeeman.read(fifo)]
+    thread.join()
+    assert got == cli_json(str(path)) and got[0]["format"] == "vald-short"
+    (tmp_path / "page.html").write_bytes(b"<html>\n<body>\n")
+    with pytest.raises(zeeman.ParseError, match="looks like an HTML page"):
+        zeeman.read(tmp_path / "page.html")
 
 
 def test_every_public_name_is_documented():
