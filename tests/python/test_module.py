@@ -657,3 +657,18 @@ def test_reading_a_line_list_is_faster_than_parsing_its_json_export(tmp_path, cl
     via_module = time.perf_counter() - start
     assert len(records) == len(exported) > 1000
     assert via_module < via_json, (via_module, via_json)
+
+
+def test_a_list_records_figure_names_its_spectrum(tmp_path):
+    path = tmp_path / "fe.vald"
+    path.write_text(
+        " 6300.00000, 6310.00000, 1, 1, 1.0, Wavelength region, lines selected, lines processed, Vmicro\n"
+        "                                                                                    Lande factors      Damping parameters Central\n"
+        "Spec Ion      WL_air(A)   log gf*  E_low(cm^-1)   J lo    E_up(cm^-1)   J up   lower   upper    mean   Rad.  Stark  Waals  depth\n"
+        "'Fe 1',       6302.4932,  -1.131,    29732.7340,   1.0,    45595.0790,   0.0,  2.490,  0.000,  2.500, 8.270,-5.320,  -7.580, 0.750,\n"
+        "'  LS                                                 3d6.(5D).4s.4p.(3P*) z5P*'\n"
+        "'  LS                                                    3d6.(5D).4s.(6D).5s e5D'\n"
+        "'_          K14'\n")
+    fe = next(iter(zeeman.read(path)))
+    _, _, texts = figure_of(fe.svg(3000, 6302.4932))
+    assert texts["caption"][0].startswith("Fe I ")
