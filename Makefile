@@ -95,12 +95,15 @@ clean:
 # BENCH_NO_REPEATS_N transitions in which no level pair repeats (0 leaves it
 # out); then a line list's JSON export against cp of its output.  Each on all
 # processors, on two (taskset -c with the first two) and on one, each
-# beside cp under the same processors.  BENCH_MICRO=1 also runs the
+# beside cp under the same processors; then BENCH_REGIME_LINES records of
+# whole multiplets with --regime paschen-back against the export without it
+# (bench/run_regime_bench.py).  BENCH_MICRO=1 also runs the
 # micro-benchmarks of bench/micro.
 BENCH_N            ?= 200000
 BENCH_NO_REPEATS_N ?= 150000
 BENCH_RUNS    ?= 7
 BENCH_MICRO   ?= 0
+BENCH_REGIME_LINES ?= 100000
 
 .PHONY: bench
 bench:
@@ -108,6 +111,7 @@ bench:
 	@cmake -S . -B $(BUILD_RELEASE) $(RELEASE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_RELEASE) -j $(JOBS) --target zeeman
 	@/usr/bin/python3 bench/run_bench.py $(BUILD_RELEASE)/zeeman $(BUILD_RELEASE)/bench --n $(BENCH_N) --no-repeats-n $(BENCH_NO_REPEATS_N) --runs $(BENCH_RUNS)
+	@/usr/bin/python3 bench/run_regime_bench.py $(BUILD_RELEASE)/zeeman $(BUILD_RELEASE)/bench --lines $(BENCH_REGIME_LINES) --runs $(BENCH_RUNS)
 	@if [ "$(BENCH_MICRO)" = 1 ]; then \
 	  scripts/setup.sh libbenchmark-dev && \
 	  cmake -S bench/micro -B $(BUILD_RELEASE)/micro -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && \

@@ -90,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cmd.format || cmd.list_options()) {
       FUZZ_CHECK(cmd.mode != zeeman::RunMode::kLineText);
     }
+    // The regime needs the field, the levels and energies the regime.
+    FUZZ_CHECK(!cmd.regime || cmd.field_G);
+    FUZZ_CHECK((cmd.levels.empty() && cmd.energies.empty()) || cmd.regime);
+    FUZZ_CHECK(!cmd.regime_options);
   }
   for (const std::string& a : args) {
     double gauss = -1;

@@ -82,6 +82,10 @@ CMDLINES = [
     [b"--json", b"--format", b"vald-long", b"lines.vald"], [b"--csv", b"--gs", b"2.00231930436"],
     [b"--json", b"--g", b"listed", b"--field", b"3kG", b"-"], [b"--field", b"0.3 T", b"--line", b"3P2 3D3"],
     [b"--json", b"--format=gfall", b"--line", b"3P2 3D3"], [b"--json", b"--field", b"250mT"],
+    [b"--json", b"--field", b"30kG", b"--regime", b"auto", b"--energies", b"5P=0,2,5", b"--line",
+     b"5S2 5P3"],
+    [b"--csv", b"--regime=paschen-back", b"--levels", b"O 1=levels.tsv", b"lines.vald"],
+    [b"--json", b"--levels", b"x.tsv", b"--field", b"1T", b"-"],
 ]
 
 # Keys of the viewer as a terminal sends them.
@@ -275,6 +279,28 @@ def figure_seeds():
     ]
 
 
+# Levels tables as the atomic databases export them (tab-separated with
+# quoted cells, CSV with ="..." cells), --energies texts, and terms.
+LEVELS_TABLES = [
+    b'Configuration\tTerm\tJ\tPrefix\tLevel (cm-1)\tSuffix\tLande\t\n'
+    b'"2s2.2p3.(4S*).3p"\t"5P"\t"1"\t""\t"86625.757"\t""\t"2.50"\t\n'
+    b'"2s2.2p3.(4S*).3p"\t"5P"\t"2"\t""\t"[86627.778]"\t""\t""\t\n'
+    b'"O II (2p3 4S*<3/2>)"\t"Limit"\t"---"\t""\t"109837.02"\t""\t""\t\n',
+    b'Configuration,Term,J,Prefix,Level (cm-1),Suffix,Lande\n'
+    b'="3d6.4s2",="a 5D",="4",="",="0.0000",="",="1.50020"\n'
+    b'="3d7",="a 3F",="3/2",="",="1000+x",="",=""\r\n',
+]
+ENERGIES = [b"5P=86625.757,86627.778,86631.454", b"2P=0,0.335", b"z5F*=1,2,3,4,5", b"3D=1"]
+
+
+def levels_seeds():
+    seeds = [b"\x00" + t for t in LEVELS_TABLES] + [b"\x01" + e for e in ENERGIES]
+    for L, S in ((1, 1), (1, 4), (2, 4), (3, 2)):
+        energies = struct.pack("<d", 3e4) + b"".join(struct.pack("<d", 1.5 * k * k) for k in range(6))
+        seeds.append(b"\x02" + bytes([L, S]) + energies)
+    return seeds
+
+
 def write(outdir, target, items):
     d = outdir / target
     d.mkdir(parents=True, exist_ok=True)
@@ -308,6 +334,7 @@ def main():
     write(outdir, "reply", [bytes([cut]) + r for r in REPLIES for cut in (0, 5, 13)])
     write(outdir, "figure", figure_seeds())
     write(outdir, "keys", KEYS)
+    write(outdir, "levels", levels_seeds())
 
 
 if __name__ == "__main__":

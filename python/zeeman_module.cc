@@ -31,8 +31,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/regime_setup.h"
 #include "core/bigrat.h"
 #include "core/components.h"
+#include "field/paschen_back.h"
 #include "core/constants.h"
 #include "core/coupling.h"
 #include "core/designation.h"
@@ -474,13 +476,30 @@ struct RecordReader {
   // threads run meanwhile.  `format_name` empty: told from the file.
   RecordReader(const std::string& path, const std::string& format_name,
                std::pair<std::int64_t, std::int64_t> gs, bool listed_g,
-               std::optional<double> field_gauss) {
+               std::optional<double> field_gauss, const std::string& regime = {},
+               const std::string& levels = {}, const std::vector<std::string>& energies = {}) {
     ListOptions options;
     options.gs = RatOf(gs);
     options.listed_g = listed_g;
     options.field_G = field_gauss;
     std::optional<ListFormat> given;
     if (!format_name.empty()) given = ParseFormatName(format_name);
+    if (!regime.empty()) {
+      // The command line's own setup: the levels file, --energies and the
+      // list's own levels from a first pass.
+      CommandLine cmd;
+      cmd.file = path;
+      cmd.format = given;
+      cmd.gs = options.gs;
+      cmd.listed_g = listed_g;
+      cmd.field_G = field_gauss;
+      cmd.regime = ParseRegimeName(regime);
+      cmd.levels = levels;
+      cmd.energies = energies;
+      const Error e = PrepareRegime(cmd);
+      if (!e.ok()) throw py::value_error(ErrorText(e));
+      options.regime = cmd.regime_options;
+    }
     {
       py::gil_scoped_release unlocked;
       open_error = source.Open(path.c_str(), given, options).errnum;
@@ -510,6 +529,49 @@ struct RecordReader {
     return got ? py::cast(std::move(record)) : py::object(py::none());
   }
 };
+
+// A line of a term pair ("5S2 5P3") at each field: the components' Ml, Mu
+// (floats), dM, and arrays fields x components of shift and strength, the
+// verdicts and their ratios.  A ValueError for a pair that does not parse
+// or terms whose energies do not fit them.
+py::dict SweepOf(const std::string& pair, const std::vector<double>& lower_energies,
+                 const std::vector<double>& upper_energies, const std::vector<double>& fields,
+                 double gs) {
+  TermLevel lo, up;
+  if (const Error e = ParseTermPair(pair, lo, up); !e.ok()) throw py::value_error(e.reason);
+  auto twice = [](Real v) { return static_cast<int>(std::lround(2 * v)); };
+  const LsTerm lower{twice(lo.L), twice(lo.S), lower_energies.empty() ? std::vector<double>{0} : lower_energies};
+  const LsTerm upper{twice(up.L), twice(up.S), upper_energies.empty() ? std::vector<double>{0} : upper_energies};
+  Result<FieldSweep> sweep = [&] {
+    py::gil_scoped_release unlocked;
+    return SweepLine(lower, upper, RatHalves(twice(lo.J)), RatHalves(twice(up.J)), fields, gs);
+  }();
+  if (!sweep.ok()) throw py::value_error(sweep.error().reason);
+  const std::size_t n = fields.size(), k = sweep->size();
+  py::array_t<double> shift({n, k}), strength({n, k}), ml(k), mu(k), ratio(n);
+  py::array_t<int> dm(k);
+  std::memcpy(shift.mutable_data(), sweep->shift.data(), n * k * sizeof(double));
+  std::memcpy(strength.mutable_data(), sweep->strength.data(), n * k * sizeof(double));
+  py::list verdict;
+  for (std::size_t i = 0; i < k; ++i) {
+    ml.mutable_at(i) = RatToDouble(sweep->Ml[i]);
+    mu.mutable_at(i) = RatToDouble(sweep->Mu[i]);
+    dm.mutable_at(i) = sweep->dM[i];
+  }
+  for (std::size_t f = 0; f < n; ++f) {
+    ratio.mutable_at(f) = sweep->verdict[f].ratio;
+    verdict.append(FieldRegimeName(sweep->verdict[f].regime));
+  }
+  py::dict out;
+  out["Ml"] = ml;
+  out["Mu"] = mu;
+  out["dM"] = dm;
+  out["shift"] = shift;
+  out["strength"] = strength;
+  out["ratio"] = ratio;
+  out["verdict"] = verdict;
+  return out;
+}
 
 // The float columns of records, one row per record.  NaN stands for a value
 // that does not exist (a level without a factor, a line that did not parse).
@@ -717,7 +779,11 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<RecordReader>(m, "Reader")
       .def(py::init<const std::string&, const std::string&, std::pair<std::int64_t, std::int64_t>,
-                    bool, std::optional<double>>())
+                    bool, std::optional<double>, const std::string&, const std::string&,
+                    const std::vector<std::string>&>(),
+           py::arg("path"), py::arg("format"), py::arg("gs"), py::arg("listed_g"),
+           py::arg("field_gauss"), py::arg("regime") = "", py::arg("levels") = "",
+           py::arg("energies") = std::vector<std::string>{})
       .def_readonly("open_error", &RecordReader::open_error)
       .def_readonly("format", &RecordReader::format)
       .def_readonly("notice", &RecordReader::notice)
@@ -726,6 +792,9 @@ PYBIND11_MODULE(_core, m) {
       .def("next", &RecordReader::Next)
       .def("close", &RecordReader::Close);
 
+  m.def("milli_a_per_gauss", &MilliAPerGauss, py::arg("wavelength_aa"), py::arg("air"));
+  m.def("sweep", &SweepOf, py::arg("pair"), py::arg("lower_energies"), py::arg("upper_energies"),
+        py::arg("fields_gauss"), py::arg("gs"));
   m.def("parse_gs", &ParseGsText);
   m.def("parse_level", &ParseLevelText);
   m.def("parse_designation", &ParseDesignationText);

@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build make pkg-config libncurses-dev libgtest-dev
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-astropy
           meson python3-mesonpy python3-pip python3-venv
           xvfb xterm kitty libgl1-mesa-dri imagemagick xdotool fonts-dejavu-core
-          libxml2-utils jq groff-base bsdextrautils tmux
+          libxml2-utils jq groff-base bsdextrautils tmux libeigen3-dev
           librsvg2-dev libcairo2-dev
           "$@")
 missing=()

@@ -11,6 +11,7 @@
 
 #include "core/irunge.h"
 #include "core/lande.h"
+#include "field/paschen_back.h"
 #include "core/level.h"
 #include "core/runge.h"
 #include "text/numfmt.h"
@@ -174,6 +175,26 @@ void BM_SetIRUNGE(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SetIRUNGE);
+
+}  // namespace
+}  // namespace zeeman
+
+// A field sweep of one line, Fe I a5D4 - z5F*5, over 1,000 fields from 0 to
+// 100 kG: both terms solved and the line's components at every field.
+namespace zeeman {
+namespace {
+
+void BM_SweepLine(benchmark::State& state) {
+  const LsTerm lower{4, 4, {978.074, 888.132, 704.007, 415.933, 0}};
+  const LsTerm upper{6, 4, {27666.346, 27559.581, 27394.688, 27166.817, 26874.548}};
+  std::vector<double> fields;
+  for (int i = 0; i < 1000; ++i) fields.push_back(100.0 * i);
+  for (auto _ : state) {
+    Result<FieldSweep> sweep = SweepLine(lower, upper, Rat{4, 1}, Rat{5, 1}, fields, 2);
+    benchmark::DoNotOptimize(sweep);
+  }
+}
+BENCHMARK(BM_SweepLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeeman

@@ -600,7 +600,8 @@ def _field_gauss(field):
     return float(field)
 
 
-def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
+def read(path, format=None, gs=2, g=None, field=None, errors="raise", regime=None,
+         levels=None, energies=()):
     """The transitions of a file, one :class:`Transition` per record, as an
     iterator: the file is read line by line as the iterator advances, so a
     file of any length never sits in memory whole.
@@ -634,6 +635,12 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     the list gives none) and ``note`` (what it lacks where nothing failed,
     such as the short format's designations; ``error`` is then None).
 
+    ``regime`` (``"weak"``, ``"paschen-back"`` or ``"auto"``, with a
+    ``field``: ``--regime``) gives every record its ``regime`` part, the
+    terms' energies taken from ``levels`` (a levels table's path, or
+    ``"SPECIES=PATH"``: ``--levels``), the list itself and ``energies``
+    (texts as ``--energies`` takes them, ``"5P=0,2.021,5.697"``).
+
     ``errors``: ``"raise"`` (a record that cannot be read raises
     :class:`ParseError` with the file and line), ``"keep"`` (it is yielded
     with ``parse_error`` set, as ``--json`` writes it) or ``"skip"``.
@@ -653,7 +660,15 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise"):
     gs_pair = _gs(gs)
     gauss = _field_gauss(field)
     name = os.fspath(path)
-    reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss)
+    if regime not in (None, "weak", "paschen-back", "auto"):
+        raise ValueError("regime is None, 'weak', 'paschen-back' or 'auto'")
+    if regime is not None and gauss is None:
+        raise ValueError("regime needs a field")
+    if regime is None and (levels is not None or energies):
+        raise ValueError("levels and energies need a regime")
+    reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss,
+                          regime or "", os.fsdecode(levels) if levels is not None else "",
+                          list(energies))
     if reader.open_error:
         raise OSError(reader.open_error, os.strerror(reader.open_error), name)
     if reader.refusal:
@@ -677,3 +692,74 @@ def to_numpy(records, components=False):
     ``zeeman.read(path)``; it is consumed one record at a time.
     """
     return _core.to_numpy((t._r for t in records), components)
+
+
+class FieldSweep(NamedTuple):
+    """A line of a multiplet at many fields (:func:`paschen_back`).
+
+    ``field`` the fields (gauss, or the Quantity given); ``Ml``, ``Mu`` and
+    ``dM`` one entry per component, every Ml -> Mu of the line with |dM| <=
+    1 in one order; ``shift`` (Lorentz units, muB B) and ``strength`` (a
+    group of the line sums to 1 at B = 0) arrays of fields x components,
+    ``shift`` NaN and ``strength`` 0 where a component is weaker than 1e-12;
+    ``ratio`` and ``verdict`` the regime at each field (the Zeeman splitting
+    over the nearest fine-structure spacing of the two terms; ``"weak
+    field"`` below 0.01, ``"complete Paschen-Back"`` above 10, else
+    ``"incomplete Paschen-Back"``).
+    """
+    field: object
+    Ml: object
+    Mu: object
+    dM: object
+    shift: object
+    strength: object
+    ratio: object
+    verdict: list
+
+    def delta_lambda(self, wavelength, air=False):
+        """The components' shifts in mÅ (fields x components) for a line at
+        ``wavelength`` ångström (or an Astropy quantity, then a Quantity),
+        in vacuum or with ``air=True`` in air, as
+        :meth:`Transition.delta_lambda` takes them."""
+        import numpy as np
+        b = np.asarray([_field_gauss(f) for f in np.atleast_1d(self.field)], dtype=float)
+        lam = wavelength
+        if _is_quantity(wavelength):
+            import astropy.units as u
+            lam = wavelength.to_value(u.AA, equivalencies=u.spectral())
+        out = -_core.milli_a_per_gauss(float(lam), bool(air)) * b[:, None] * self.shift + 0.0
+        if _is_quantity(wavelength):
+            import astropy.units as u
+            return out * u.mAA
+        return out
+
+
+def _energies_cm(energies):
+    if energies is None:
+        return []
+    if _is_quantity(energies):
+        import astropy.units as u
+        return [float(v) for v in energies.to_value(u.cm ** -1, equivalencies=u.spectral())]
+    return [float(v) for v in energies]
+
+
+def paschen_back(pair, field, lower_energies=None, upper_energies=None, gs=2):
+    """The line of a term pair (``"5S2 5P3"``, as ``--line`` takes it) at
+    each field of ``field`` (a number or array in gauss, or an Astropy
+    Quantity, e.g. ``np.linspace(0, 30, 1000) * u.kG``): a
+    :class:`FieldSweep`.  The terms' energies are in cm^-1 (or Quantities of
+    energy, wavenumber or frequency), one per J from |L - S| upwards; a term
+    of one level needs none.  ``gs`` as a float.  Raises ValueError for a
+    pair that does not parse, energies that do not fit their term, or a line
+    LS coupling does not have.
+    """
+    import numpy as np
+    if _is_quantity(field):
+        import astropy.units as u
+        fields = np.atleast_1d(field.to_value(u.G)).astype(float)
+    else:
+        fields = np.atleast_1d(np.asarray(field, dtype=float))
+    got = _core.sweep(pair, _energies_cm(lower_energies), _energies_cm(upper_energies),
+                      [float(b) for b in fields], float(Fraction(gs)) if isinstance(gs, str) else float(gs))
+    return FieldSweep(field, got["Ml"], got["Mu"], got["dM"], got["shift"], got["strength"],
+                      got["ratio"], got["verdict"])

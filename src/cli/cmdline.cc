@@ -34,6 +34,11 @@ const char kHelpText[] =
     "  --g listed      each level's factor from the list where it gives one\n"
     "  --field B       the components' shifts in mA at B (G, kG, mT or T: 3kG); the\n"
     "                  figures of a line with a wavelength get an mA scale and table\n"
+    "  --regime NAME   with --field: weak, paschen-back or auto (by each line's verdict);\n"
+    "                  every record gets the regime's verdict and the pattern used\n"
+    "  --levels [SPECIES=]FILE  the terms' energies and observed g from a levels table\n"
+    "                  (tab-separated or CSV, as atomic databases export it)\n"
+    "  --energies TERM=E1,E2,...  a term's energies in cm-1, J from |L-S| up ('5P=0,2,5')\n"
     "OPTIONS of --svg:\n"
     "  --style paper   a narrower figure whose texts keep 6 pt printed 8.5 cm wide\n"
     "                  (--style screen: the default)\n"
@@ -71,7 +76,10 @@ enum OptionId {
   kOptTable,
   kOptForce,
   kOptPng,
-  kOptPdf
+  kOptPdf,
+  kOptRegime,
+  kOptLevels,
+  kOptEnergies
 };
 
 const option kOptions[] = {
@@ -92,6 +100,9 @@ const option kOptions[] = {
     {"force", no_argument, nullptr, kOptForce},
     {"png", no_argument, nullptr, kOptPng},
     {"pdf", no_argument, nullptr, kOptPdf},
+    {"regime", required_argument, nullptr, kOptRegime},
+    {"levels", required_argument, nullptr, kOptLevels},
+    {"energies", required_argument, nullptr, kOptEnergies},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -161,6 +172,7 @@ ListOptions ListOptionsOf(const CommandLine& cmd) {
   o.gs = cmd.gs;
   o.listed_g = cmd.listed_g;
   o.field_G = cmd.field_G;
+  o.regime = cmd.regime_options;
   return o;
 }
 
@@ -241,6 +253,21 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
         (c == kOptTable ? out.full_table : c == kOptForce ? out.force : c == kOptPng ? out.png : out.pdf) = true;
         seen.figure_option = true;
         break;
+      case kOptRegime:
+        seen.list_option = true;
+        out.regime = ParseRegimeName(optarg);
+        if (!out.regime) {
+          return ParseError("--regime '" + Shown(optarg) + "' is not one of weak paschen-back auto");
+        }
+        break;
+      case kOptLevels:
+        seen.list_option = true;
+        out.levels = optarg;
+        break;
+      case kOptEnergies:
+        seen.list_option = true;
+        out.energies.emplace_back(optarg);
+        break;
       case kOptFormat:
       case kOptGs:
       case kOptG:
@@ -288,6 +315,10 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   if (seen.figure_option && !seen.svg && !seen.help && !seen.version) {
     return ParseError("--style, --table, --force, --png and --pdf need --svg");
+  }
+  if (out.regime && !out.field_G) return ParseError("--regime needs --field");
+  if ((!out.levels.empty() || !out.energies.empty()) && !out.regime) {
+    return ParseError("--levels and --energies need --regime");
   }
   if (seen.help) {
     out.mode = RunMode::kHelp;

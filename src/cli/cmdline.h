@@ -3,6 +3,7 @@
 // always has (report, then display); this module is for every other start.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ struct CommandLine {
   bool gs_given = false;
   bool listed_g = false;             // --g listed
   std::optional<double> field_G;     // --field B, in gauss
+  std::optional<RegimeMode> regime;  // --regime NAME (needs --field)
+  std::string levels;                // --levels [SPECIES=]FILE (needs --regime)
+  std::vector<std::string> energies; // --energies TERM=E1,E2,... (needs --regime)
+  // The regime's options once PrepareRegime made them (cli/regime_setup.h).
+  std::shared_ptr<const RegimeOptions> regime_options;
   // --svg's own: --style paper, --table, --force, --png, --pdf.
   bool paper = false;
   bool full_table = false;

@@ -11,6 +11,7 @@
 #include "batch/warnings.h"
 #include "cli/line_loop.h"
 #include "cli/list_pipeline.h"
+#include "cli/regime_setup.h"
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
@@ -52,10 +53,11 @@ int InputFailed(const Error& e, const std::string& name, int code) {
 // thread where given.
 class ExportSink {
  public:
-  ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos)
+  ExportSink(RunMode mode, bool list_columns, std::string& text, HelperMemos* memos,
+             bool regime = false)
       : json_(text, memos != nullptr ? &memos->json : nullptr),
         csv_(text, list_columns, memos != nullptr ? &memos->csv : nullptr,
-             mode == RunMode::kCsvLines),
+             mode == RunMode::kCsvLines, regime),
         csv_mode_(mode == RunMode::kCsv || mode == RunMode::kCsvLines) {}
   LineSink& sink() { return csv_mode_ ? static_cast<LineSink&>(csv_) : json_; }
 
@@ -103,7 +105,7 @@ int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& cou
 // cli/list_pipeline.h).
 int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& out) {
   std::string header;
-  ExportSink(mode, true, header, nullptr).sink().Begin();
+  ExportSink(mode, true, header, nullptr, in.options().regime != nullptr).sink().Begin();
   Write(out, header);
   if (WriteFailed(out)) return FailedWriteCode(out);  // before any helper writes
   ListBatch* b = &pipe.Fill();
@@ -123,7 +125,7 @@ int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& ou
 ListPipeline::Format BatchFormat(RunMode mode, const ListOptions& options, std::string name) {
   return [mode, options, name = std::move(name)](ListBatch& b, HelperMemos& memos) {
     RecordsSource source(b.records, options, name, &memos.lines);
-    ExportSink sink(mode, true, b.text, &memos);
+    ExportSink sink(mode, true, b.text, &memos, options.regime != nullptr);
     JoinOptions o;
     o.notes = &b.notes;
     o.whole = false;
@@ -198,7 +200,7 @@ int ExportPairs(const CommandLine& cmd, Writer& out) {
   const ListOptions options = ListOptionsOf(cmd);
   PairSource source(cmd.lines, cmd.list_options() ? &options : nullptr);
   std::string text;
-  ExportSink sink(cmd.mode, cmd.list_options(), text, nullptr);
+  ExportSink sink(cmd.mode, cmd.list_options(), text, nullptr, options.regime != nullptr);
   JoinOptions o;
   o.text = &text;
   o.out = &out;
@@ -245,7 +247,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   }
   std::string text;
   auto memos = list ? std::make_unique<HelperMemos>() : nullptr;
-  ExportSink sink(cmd.mode, list, text, memos.get());
+  ExportSink sink(cmd.mode, list, text, memos.get(), in.options().regime != nullptr);
   JoinOptions o;
   o.text = &text;
   o.out = &out;
@@ -255,7 +257,12 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   return EndExport(in, out, joined.unread, joined);
 }
 
-int RunCommand(const CommandLine& cmd) {
+int RunCommand(const CommandLine& given) {
+  CommandLine cmd = given;
+  if (const Error e = PrepareRegime(cmd); !e.ok()) {
+    WriteStderr(ErrorLine(e));
+    return kExitOpen;
+  }
   Writer out;
   OpenWriterFd(out, STDOUT_FILENO);
   switch (cmd.mode) {

@@ -194,6 +194,17 @@ int RunView(const CommandLine& cmd) {
     in.set_finish_after_failed_read(false);
     input = FileViewInput(in);
   }
+  if (options.regime && options.field_G) {
+    const std::shared_ptr<const RegimeOptions> regime = options.regime;
+    const Rat gs = options.gs;
+    input.at_field = [regime, gs](const Line& line, double factor) {
+      Line out = line;
+      if (!out.list || !out.list->field_G) return out;
+      out.list->field_G = *out.list->field_G * factor;
+      ApplyRegime(*regime, *out.list->field_G, gs, out);
+      return out;
+    };
+  }
   // Lives until the process ends: the break key and the termination hooks
   // may end the program from anywhere while it is in use.
   static TerminalConsole console;

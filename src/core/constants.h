@@ -54,4 +54,9 @@ inline constexpr double kPlanck = 6.62607015e-34;  // J s
 inline constexpr double kElectronVoltPerWavenumber =
     kPlanck * kSpeedOfLight * 100 / kElementaryCharge;
 
+// The fine-structure constant and the Rydberg constant R_inf in cm^-1
+// (CODATA 2018), for the Dirac energies of hydrogenic terms.
+inline constexpr double kFineStructure = 7.2973525693e-3;
+inline constexpr double kRydbergCm = 109737.31568160;
+
 }  // namespace zeeman

@@ -506,6 +506,7 @@ struct Bar {
   // The label: exact or decimal, its row, whether it is shown.
   bool exact = true, shown = true;
   int row = 0;
+  bool rounded = false;  // a value at the field: decimals only
 };
 
 std::vector<Bar> SummedBars(const std::vector<ZeemanComponent>& comps) {
@@ -559,7 +560,7 @@ bool Clash(const Bar& a, const Bar& b, double lo, double hi) {
 int PlaceLabels(std::vector<Bar*>& half, double lo, double hi) {
   for (int rows = 1; rows <= kMaxLabelRows; ++rows) {
     bool fits = true;
-    for (Bar* b : half) b->exact = true;
+    for (Bar* b : half) b->exact = !b->rounded;
     for (std::size_t i = 0; i < half.size(); ++i) half[i]->row = static_cast<int>(i) % rows;
     for (std::size_t i = 0; fits && i + rows < half.size();) {
       Bar& a = *half[i];
@@ -643,7 +644,7 @@ Table MakeTable(const std::vector<Bar>& bars, double angstrom, double mA_per_uni
                    [](const Bar* a, const Bar* b) { return RatLess(a->shift, b->shift); });
   for (const Bar* b : order) {
     double dlambda = -RatToDouble(b->shift) * mA_per_unit;
-    std::string shift = Exact(b->shift);
+    std::string shift = b->rounded ? Short(RatToDouble(b->shift), 3) : Exact(b->shift);
     if (TextWidth(Plain(shift), kTableSize) > 60) shift = Short(RatToDouble(b->shift), 3);
     t.rows.push_back({b->pi ? "\u03c0" : b->dM > 0 ? "\u03c3\u207a" : "\u03c3\u207b", shift, Fixed(dlambda, dm),
                       Fixed(angstrom + dlambda / 1000, dl)});
@@ -833,6 +834,7 @@ Figure LayoutFigure(const FigureInput& in, const FigureStyle& style) {
   }
 
   std::vector<Bar> bars = SummedBars(in.components);
+  for (Bar& b : bars) b.rounded = in.rounded;
   double largest_shift = 1;
   Rat strongest = bars[0].strength;
   for (const Bar& b : bars) {

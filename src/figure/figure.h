@@ -81,6 +81,9 @@ struct FigureInput {
   std::optional<double> wavelength;
   std::string wavelength_unit;
   std::optional<double> field_gauss;
+  // The components are those at the field (Paschen-Back), their values
+  // rounded to rationals: shown as decimals.
+  bool rounded = false;
 };
 
 enum class FigStyle {

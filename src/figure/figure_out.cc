@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/constants.h"
+
 #include "core/level.h"
 #include "files/fileio.h"
 #include "text/cp866.h"
@@ -45,6 +47,32 @@ FigureNames FigureNamesOf(const Line& line) {
   return names;
 }
 
+namespace {
+
+// A double as a rational of at most `digits` decimals.
+Rat Rounded(double v, double scale) {
+  const Result<Rat> r = MakeRat(static_cast<__int128>(std::llround(v * scale)),
+                                static_cast<__int128>(scale));
+  return r.value_or(Rat{});
+}
+
+// The components at the field instead of the weak field's: their places
+// (a blend's from its mean) in Lorentz units, rounded, the Runge notation
+// (a weak field's) dropped, the source saying so.
+void FieldComponents(const FieldPattern& f, double field_G, FigureInput& in) {
+  const double u = kLorentzWavenumber * field_G;
+  in.components.clear();
+  for (const FieldComponent& c : f.line.components) {
+    const double place = c.shift + (u > 0 ? c.offset / u : 0);
+    in.components.push_back({c.Ml, c.Mu, c.dM, Rounded(place, 1e4), Rounded(c.strength, 1e6)});
+  }
+  in.runge.clear();
+  in.rounded = true;
+  in.source += in.source.empty() ? "Paschen\u2013Back" : ", Paschen\u2013Back";
+}
+
+}  // namespace
+
 FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
   FigureInput in;
   in.lower = names.lower.empty() ? DesignationOf(line.lower).term : names.lower;
@@ -72,6 +100,9 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
     in.runge = RungeNotation(runge);
   }
   in.components = ComponentsOf(line);
+  if (line.field && line.field->regime == Regime::kPaschenBack && line.list && line.list->field_G) {
+    FieldComponents(*line.field, *line.list->field_G, in);
+  }
   if (in.components.empty()) {
     // Why: what failed, else what the line lacks (the short format's note).
     in.problem = !line.error.ok()    ? line.error.reason

@@ -182,6 +182,14 @@ double DeltaLambdaMilliA(const ListData& list, double shift) {
   return ShiftMilliA(*list.wavelength_A, InAir(list), *list.field_G, shift);
 }
 
+double FieldDeltaMilliA(const ListData& list, const FieldComponent& c) {
+  // The offset (cm^-1) by the same mÅ per cm^-1 as the shift's.
+  const double per_cm = MilliAPerGauss(*list.wavelength_A, InAir(list)) / kLorentzWavenumber;
+  return DeltaLambdaMilliA(list, c.shift) - per_cm * c.offset + 0.0;
+}
+
+const char* RegimeName(Regime r) { return r == Regime::kPaschenBack ? "paschen-back" : "weak"; }
+
 double ComponentWavelength(const ListData& list, double delta_mA) {
   const std::string_view unit = list.wavelength_unit;
   if (unit.rfind("nm", 0) == 0) return *list.wavelength + delta_mA * 1e-4;

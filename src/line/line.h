@@ -43,6 +43,7 @@
 #include "core/coupling.h"
 #include "core/designation.h"
 #include "core/listed_g.h"
+#include "field/paschen_back.h"
 #include "core/pattern.h"
 #include "core/rational.h"
 #include "core/transition.h"
@@ -213,12 +214,33 @@ void RungeOf(const MergedPattern& p, TIRunge& out);
 
 // The regime a pattern is computed in.  The weak field: every component's
 // shift is linear in B (the anomalous Zeeman effect), its values exact.
-enum class Regime { kWeakField };
+// Paschen-Back: the levels of the terms mixed by the field
+// (field/paschen_back.h), the components' values doubles.
+enum class Regime { kWeakField, kPaschenBack };
 
 struct Pattern {
   Regime regime = Regime::kWeakField;
   std::vector<ZeemanComponent> components;  // ordered as ZeemanComponents orders them
   std::optional<MergedPattern> runge;       // the report's, where it has one
+};
+
+// A line's pattern at the field beyond the weak field (with --regime): the
+// regime its components are given in, the verdict, and where the terms'
+// energies came from.  With the weak field, the components are the
+// pattern's (`components` empty) and `reason` says why it was used where it
+// was not chosen by the verdict or asked for.
+struct FieldPattern {
+  Regime regime = Regime::kWeakField;
+  std::optional<RegimeVerdict> verdict;  // none where the energies are not known
+  const char* energies = nullptr;        // "levels", "list", "command line", "Dirac", "one level"
+  std::string reason;                    // why the weak field is given; empty otherwise
+  FieldLine line;                        // kPaschenBack: its components, sums and g_eff
+  bool sums_differ = false;              // a group of the line does not sum to 1
+  bool hydrogenic = false;               // a blend of the (n, l) terms of two shells
+  std::optional<double> blend_g_eff;     // hydrogenic: the weak-field g_eff of the blend
+  std::optional<double> lower_observed_g, upper_observed_g;  // a levels file's Lande g
+  std::optional<LsTerm> lower_term, upper_term;  // a multiplet's terms where known
+  Rat gs{2, 1};                                  // the spin factor they were taken with
 };
 
 struct Line {
@@ -234,6 +256,7 @@ struct Line {
   // has no designations, so no pattern; a listed column that does not read
   // and was left out): a remark, never an error.
   std::string note;
+  std::shared_ptr<const FieldPattern> field;  // with --regime only
 };
 
 // The line's components: its pattern's, or none.
@@ -269,6 +292,13 @@ bool InAir(const ListData& list);
 // B * shift, n the index of air for a wavelength in air, else 1
 // (core/splitting.h; never -0).
 double DeltaLambdaMilliA(const ListData& list, double shift);
+
+// The same of a component at the field (field/paschen_back.h): its shift
+// and, in a hydrogenic blend, its line's offset from the blend's mean.
+double FieldDeltaMilliA(const ListData& list, const FieldComponent& c);
+
+// "weak", "paschen-back": the regime as --regime names it.
+const char* RegimeName(Regime r);
 
 // The wavelength of a component shifted by delta_mA, in the list's unit: Å
 // and nm shifted, a wavenumber as 1e8 / (lambda + delta).

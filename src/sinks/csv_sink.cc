@@ -1,6 +1,8 @@
 #include "sinks/csv_sink.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "sinks/exact_chars.h"
@@ -407,7 +409,142 @@ CsvSource SourceOf(const Line& line) {
   return s;
 }
 
+// ---- the field part's columns (--regime) -----------------------------------
+
+// The columns after the list's, in the header of a list with --regime.
+constexpr const char* kRegimeColumns[] = {
+    "regime", "verdict", "regime_ratio", "energies", "regime_reason", "Jl", "Ju", "ll", "lu",
+    "offset", "group_sums_differ", "field_g_eff", "blend_g_eff", "lower_observed_g",
+    "upper_observed_g"};
+
+void CsvMaybeFinite(const std::optional<double>& v, CsvRow& row) {
+  if (v && std::isfinite(*v)) {
+    row.Number(*v);
+  } else {
+    row.Empty();
+  }
+}
+
+// A component column of the CSV from a component at the field.
+void FieldColumn(std::string_view name, const Line& line, const FieldComponent& c, CsvRow& row) {
+  const ListData& p = *line.list;
+  const bool delta = p.wavelength_A && p.field_G;
+  if (name == "dM") return row.Int(c.dM);
+  if (name == "Ml") return CsvExact(c.Ml, row);
+  if (name == "Mu") return CsvExact(c.Mu, row);
+  if (name == "shift_value") return row.Number(c.shift);
+  if (name == "strength_value") return row.Number(c.strength);
+  if (name == "delta_lambda" && delta) {
+    return row.Number(FieldDeltaMilliA(p, c));
+  }
+  if (name == "component_wavelength" && delta) {
+    return row.Number(ComponentWavelength(p, FieldDeltaMilliA(p, c)));
+  }
+  row.Empty();  // the exact shift and strength: not rational here
+}
+
+// The field part's columns of a row (all empty for a line without one).
+void RegimeFields(const Line& line, const FieldComponent* c, CsvRow& row) {
+  if (!line.field) {
+    for (std::size_t i = 0; i < std::size(kRegimeColumns); ++i) row.Empty();
+    return;
+  }
+  const FieldPattern& f = *line.field;
+  row.Field(RegimeName(f.regime));
+  if (f.verdict) {
+    row.Field(FieldRegimeName(f.verdict->regime));
+    CsvMaybeFinite(f.verdict->ratio, row);
+  } else {
+    row.Empty();
+    row.Empty();
+  }
+  if (f.energies != nullptr) {
+    row.Field(f.energies);
+  } else {
+    row.Empty();
+  }
+  if (f.reason.empty()) {
+    row.Empty();
+  } else {
+    row.Text(f.reason);
+  }
+  if (c != nullptr) {
+    CsvExact(c->Jl, row);
+    CsvExact(c->Ju, row);
+    if (f.hydrogenic) {
+      row.Int(c->ll);
+      row.Int(c->lu);
+      row.Number(c->offset);
+    } else {
+      row.Empty();
+      row.Empty();
+      row.Empty();
+    }
+  } else {
+    for (int i = 0; i < 5; ++i) row.Empty();
+  }
+  const bool given = !f.line.components.empty();
+  if (given) {
+    row.Field(f.sums_differ ? "true" : "false");
+    row.Number(f.line.g_eff);
+  } else {
+    row.Empty();
+    row.Empty();
+  }
+  CsvMaybeFinite(f.blend_g_eff, row);
+  CsvMaybeFinite(f.lower_observed_g, row);
+  CsvMaybeFinite(f.upper_observed_g, row);
+}
+
+// The rows of a list's line with the field part's columns: one per
+// component of the pattern used (those at the field where it has them).
+void AppendRegimeCsv(const Line& line, std::string& out) {
+  const LevelDesignation& lower = DesignationOf(line.lower);
+  const LevelDesignation& upper = DesignationOf(line.upper);
+  CsvSource s{line, line.read ? std::string_view(lower.term) : std::string_view(),
+              line.read ? std::string_view(upper.term) : std::string_view()};
+  const std::vector<FieldComponent>* field =
+      line.field && !line.field->line.components.empty() ? &line.field->line.components : nullptr;
+  const std::vector<ZeemanComponent>& weak = ComponentsOf(line);
+  const std::size_t rows = field ? field->size() : std::max<std::size_t>(weak.size(), 1);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const FieldComponent* fc = field ? &(*field)[i] : nullptr;
+    s.c = !field && i < weak.size() ? &weak[i] : nullptr;
+    CsvRow row(out);
+    for (const CsvColumn& col : kCsvColumns) {
+      if (fc != nullptr && col.needs == CsvNeeds::kComponent) {
+        FieldColumn(col.name, line, *fc, row);
+      } else {
+        CsvPut(col, s, row);
+      }
+    }
+    RegimeFields(line, fc, row);
+    row.End();
+  }
+}
+
+std::string RegimeHeader() {
+  std::string h(kCsvListHeaderText.data());
+  h.pop_back();  // its LF
+  for (const char* name : kRegimeColumns) {
+    h += ',';
+    h += name;
+  }
+  h += '\n';
+  return h;
+}
+
 }  // namespace
+
+const std::string& CsvRegimeHeader() {
+  static const std::string header = RegimeHeader();
+  return header;
+}
+
+void AppendRegimeCsvRows(const Line& line, std::string& out) {
+  if (!line.list) return AppendCsv(line, out);
+  AppendRegimeCsv(line, out);
+}
 
 const char* const kCsvHeader = kCsvHeaderText.data();
 const char* const kCsvListHeader = kCsvListHeaderText.data();

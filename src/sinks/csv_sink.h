@@ -59,16 +59,31 @@ void AppendCsv(const Line& line, std::string& out, CsvMemo* memo = nullptr);
 // not per component.
 void AppendCsvLine(const Line& line, std::string& out);
 
+// With --regime: the list's header and the field part's columns after it
+// (regime, verdict, regime_ratio, energies, regime_reason, Jl, Ju, ll, lu,
+// offset, group_sums_differ, field_g_eff, blend_g_eff, lower_observed_g,
+// upper_observed_g), and a list line's rows, one per component of the
+// pattern used: at the field, dM, Ml, Mu, shift_value, strength_value,
+// delta_lambda and component_wavelength are the field's component's (the
+// exact shift and strength empty), else the weak field's rows with the
+// field part's columns.  A line not of a list: AppendCsv's rows.
+const std::string& CsvRegimeHeader();
+void AppendRegimeCsvRows(const Line& line, std::string& out);
+
 // The CSV export: the header (kCsvListHeader with `list_columns`, else
 // kCsvHeader; with `per_line` their kin of the rows per line) at Begin,
 // then each line's rows, appended to `text`, which its owner writes out and
 // empties as it likes.
 class CsvSink : public LineSink {
  public:
-  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr, bool per_line = false)
-      : text_(text), list_columns_(list_columns), per_line_(per_line), memo_(memo) {}
+  CsvSink(std::string& text, bool list_columns, CsvMemo* memo = nullptr, bool per_line = false,
+          bool regime = false)
+      : text_(text), list_columns_(list_columns), per_line_(per_line), memo_(memo),
+        regime_(regime && list_columns && !per_line) {}
   Error Begin() override {
-    if (per_line_) {
+    if (regime_) {
+      text_ += CsvRegimeHeader();
+    } else if (per_line_) {
       text_ += list_columns_ ? kCsvListLinesHeader : kCsvLinesHeader;
     } else {
       text_ += list_columns_ ? kCsvListHeader : kCsvHeader;
@@ -76,7 +91,9 @@ class CsvSink : public LineSink {
     return {};
   }
   Error Put(const Line& line) override {
-    if (per_line_) {
+    if (regime_) {
+      AppendRegimeCsvRows(line, text_);
+    } else if (per_line_) {
       AppendCsvLine(line, text_);
     } else {
       AppendCsv(line, text_, memo_);
@@ -89,6 +106,7 @@ class CsvSink : public LineSink {
   bool list_columns_;
   bool per_line_;
   CsvMemo* memo_;
+  bool regime_;  // --regime: the field part's columns
 };
 
 }  // namespace zeeman

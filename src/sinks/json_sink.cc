@@ -1,5 +1,7 @@
 #include "sinks/json_sink.h"
 
+#include <cmath>
+
 #include "sinks/exact_chars.h"
 #include "sinks/slots.h"
 #include "text/json_csv.h"
@@ -206,8 +208,10 @@ const JsonMemo::Level& MemoLevel(const LineLevel& l, JsonMemo& memo) {
 }
 
 // A level of a list: the members of its designation, then what the list
-// gives (gfall: also the hyperfine shift and the non-LTE index).
-void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall) {
+// gives (gfall: also the hyperfine shift and the non-LTE index; with a
+// field part, the levels file's observed factor).
+void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall,
+               const FieldPattern* field = nullptr, bool upper = false) {
   const LevelDesignation& d = DesignationOf(l);
   w.BeginObject();
   if (memo == nullptr || !l.designation) {
@@ -246,6 +250,67 @@ void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall) {
       w.Key("nlte_index").Null();
     }
   }
+  if (field != nullptr) JsonMaybe(w, "observed_g", upper ? field->upper_observed_g : field->lower_observed_g);
+  w.End();
+}
+
+// ---- the field part (--regime) ---------------------------------------------
+
+void FieldComponentJson(JsonWriter& w, const FieldComponent& c, const ListData& p, bool blend) {
+  w.BeginObject();
+  w.Key("Ml").String(RatChars(c.Ml).view());
+  w.Key("Mu").String(RatChars(c.Mu).view());
+  w.Key("dM").Int(c.dM);
+  w.Key("Jl").String(RatChars(c.Jl).view());
+  w.Key("Ju").String(RatChars(c.Ju).view());
+  if (blend) {
+    w.Key("ll").Int(c.ll);
+    w.Key("lu").Int(c.lu);
+    w.Key("offset").Number(c.offset);
+  }
+  w.Key("shift").Number(c.shift);
+  w.Key("strength").Number(c.strength);
+  if (p.wavelength_A && p.field_G) {
+    const double delta = FieldDeltaMilliA(p, c);
+    w.Key("delta_lambda").Number(delta);
+    w.Key("wavelength").Number(ComponentWavelength(p, delta));
+  } else {
+    w.Key("delta_lambda").Null();
+    w.Key("wavelength").Null();
+  }
+  w.End();
+}
+
+void FieldMember(JsonWriter& w, const Line& line) {
+  const FieldPattern& f = *line.field;
+  w.Key("regime").BeginObject();
+  w.Key("used").String(RegimeName(f.regime));
+  if (f.verdict) {
+    w.Key("verdict").String(FieldRegimeName(f.verdict->regime));
+    JsonMaybe(w, "ratio", std::isfinite(f.verdict->ratio) ? std::optional<double>(f.verdict->ratio)
+                                                          : std::nullopt);
+  } else {
+    w.Key("verdict").Null();
+    w.Key("ratio").Null();
+  }
+  if (f.energies != nullptr) {
+    w.Key("energies").String(f.energies);
+  } else {
+    w.Key("energies").Null();
+  }
+  JsonTextOrNull(w, "reason", f.reason);
+  const bool given = !f.line.components.empty();
+  if (f.hydrogenic) JsonMaybe(w, "blend_g_eff", f.blend_g_eff);
+  if (given) {
+    w.Key("g_eff").Number(f.line.g_eff);
+    w.Key("group_sums").BeginArray();
+    for (double v : f.line.group_sum) w.Number(v);
+    w.End();
+    w.Key("sums_differ").Bool(f.sums_differ);
+  }
+  w.Key("components").BeginArray();
+  for (const FieldComponent& c : f.line.components) FieldComponentJson(w, c, *line.list, f.hydrogenic);
+  w.End();
   w.End();
 }
 
@@ -349,8 +414,9 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
     JsonMaybe(w, "listed_g_odd", p.listed_g_odd);
   }
   ListedMembers(w, line);
-  ListLevel(w.Key("lower"), line.lower, memo, p.gfall);
-  ListLevel(w.Key("upper"), line.upper, memo, p.gfall);
+  ListLevel(w.Key("lower"), line.lower, memo, p.gfall, line.field.get(), false);
+  ListLevel(w.Key("upper"), line.upper, memo, p.gfall,
+            line.field.get(), true);
   w.Key("transition").String(LineKindName(p.kind));
   w.Key("listed_g_swapped").Bool(p.listed_g_swapped);
   const JsonMemo::PatternText* kept = MemoPattern(line, memo);
@@ -368,6 +434,7 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
   }
   if (!p.comment.empty()) w.Key("comment").Text(p.comment);
   if (!line.note.empty()) w.Key("note").Text(line.note);
+  if (line.field) FieldMember(w, line);
   if (!line.error.ok()) w.Key("error").Text(line.error.reason);
   w.End();
   out += '\n';

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "figure/figure_out.h"
+#include "figure/levels_diagram.h"
 #include "figure/svg.h"
 #include "figure/svg_render.h"
 #include "files/writer.h"
@@ -79,11 +80,31 @@ Error SvgFiles::WriteFigure(const std::string& svg_path, const std::string& svg,
   return {};
 }
 
+// The file of a line's levels diagram beside its figure's: "line-3.svg" ->
+// "line-3-levels.svg", "out.svg" -> "out-levels.svg", "out" -> "out-levels".
+std::string LevelsPath(const std::string& figure) {
+  const std::size_t slash = figure.rfind('/');
+  const std::size_t dot = figure.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return figure + "-levels";
+  return figure.substr(0, dot) + "-levels" + figure.substr(dot);
+}
+
 Error SvgFiles::Put(const Line& line) {
   if (with_pattern_ && (!line.read || ComponentsOf(line).empty())) return {};
   const std::string svg = FigureSvg(LayoutFigure(FigureInputOfLine(line), files_.style));
-  if (!directory_) return WriteFigure(path_, svg, false);
-  return WriteFigure(NameOf(line) + ".svg", svg, true);
+  const bool fresh = directory_;
+  const std::string path = directory_ ? NameOf(line) + ".svg" : path_;
+  if (Error e = WriteFigure(path, svg, fresh); !e.ok()) return e;
+  const FieldPattern* f = line.field.get();
+  if (f == nullptr || !f->lower_term || !f->upper_term || !line.list || !line.list->field_G) return {};
+  const FigureNames names = FigureNamesOf(line);
+  const std::string caption = (names.species.empty() ? "" : names.species + " ") + names.lower +
+                              " \xE2\x80\x93 " + names.upper +
+                              (names.source.empty() ? "" : ", " + names.source);
+  const std::string levels = LevelsDiagramSvg(*f->lower_term, *f->upper_term, *line.list->field_G,
+                                              RatToDouble(f->gs), caption);
+  return fresh ? WriteNewFile(LevelsPath(path), levels, files_.force)
+               : WriteTextFile(LevelsPath(path), levels);
 }
 
 Error WriteTextFile(const std::string& path, std::string_view text) {

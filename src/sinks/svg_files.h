@@ -14,9 +14,12 @@
 // link, not what it points to) first.  Into one file: every line's figure
 // goes to that file (the last one stays), created or replaced as the user
 // named it, its PNG and PDF beside it (its name with .png or .pdf for a
-// ".svg" at its end).  Files get mode 0644 before the umask.  Errors: the Error of the
-// mkdir, open, write or close that failed, its file the path; a PNG or PDF
-// that cannot be rendered, the renderer's reason with the path.
+// ".svg" at its end).  Files get mode 0644 before the umask.  A line whose
+// field part (--regime) knows its two terms' energies also gets its levels
+// against the field (figure/levels_diagram.h) in the same name with
+// "-levels" before its extension, made as its figure is.  Errors: the Error
+// of the mkdir, open, write or close that failed, its file the path; a PNG
+// or PDF that cannot be rendered, the renderer's reason with the path.
 #pragma once
 
 #include <set>

@@ -41,6 +41,7 @@ void Reset(Line& out, bool list = false) {
     out.list.reset();
   }
   out.pattern.reset();
+  out.field.reset();
   out.g_eff.reset();
   out.G.reset();
   out.g_eff_source = nullptr;
@@ -538,6 +539,7 @@ void LineFromList(const ListRecord& in, const ListOptions& options, Line& out, L
     p.delta_lambda_per_kG = 1e3 * MilliAPerGauss(*p.wavelength_A, InAir(p)) *
                             RatToDouble(*out.g_eff);
   }
+  if (options.regime && options.field_G) ApplyRegime(*options.regime, *options.field_G, options.gs, out);
 }
 
 void LineFromFixed(long number, std::string_view text, Line& out) {

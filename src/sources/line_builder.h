@@ -48,6 +48,7 @@
 #include "core/rational.h"
 #include "core/term.h"
 #include "line/line.h"
+#include "sources/field_regime.h"
 #include "sources/lists.h"
 
 namespace zeeman {
@@ -56,6 +57,9 @@ struct ListOptions {
   Rat gs{2, 1};
   bool listed_g = false;          // --g listed
   std::optional<double> field_G;  // --field, in gauss
+  // --regime: the terms' energies and the mode (sources/field_regime.h);
+  // with a field, each read line of a list gets its field part.
+  std::shared_ptr<const RegimeOptions> regime;
 };
 
 // The levels and patterns of the lines made before: a line list repeats

@@ -150,6 +150,8 @@ ViewAction ViewKey(ViewState& s, ViewInputKey key) {
     case 'n':
       if (s.last_find.empty()) return Op(ViewOp::kNone);
       return ViewAction{ViewOp::kFind, 0, s.last_find};
+    case '+': return Op(ViewOp::kFieldUp);
+    case '-': return Op(ViewOp::kFieldDown);
     default:
       return Op(ViewOp::kNone);
   }
@@ -171,6 +173,7 @@ const char* const kViewHelp[] = {
     "g NUMBER Enter        the transition at line NUMBER",
     "/ TEXT Enter          next transition whose title holds TEXT",
     "n                     the same search again",
+    "+, -                  double, halve the field (--regime)",
     "?                     this help",
     "q, Esc                quit (Ctrl-C too)",
     nullptr,

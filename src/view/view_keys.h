@@ -6,7 +6,8 @@
 // The keys: Right, Space, PgDn next; Left, PgUp previous; Home, End the first
 // and the last; `g` and a number, Enter: the transition at that line; `/` and
 // a text, Enter: the next transition whose title holds it (case-insensitive
-// for ASCII letters), `n` the next one again; `?` the help; `q` or Esc quit.
+// for ASCII letters), `n` the next one again; `+` and `-` double and halve
+// the field (--regime); `?` the help; `q` or Esc quit.
 // While a number or text is typed Backspace takes back a character, Enter
 // ends it and Esc drops it.  Any key closes the help, `q` also quits there.
 #pragma once
@@ -66,6 +67,8 @@ enum class ViewOp {
   kGoto,    // number: the line
   kFind,    // text: what to find, from the transition after the one shown
   kQuit,
+  kFieldUp,    // `+`: the field doubled (lines with a field part, --regime)
+  kFieldDown,  // `-`: the field halved
 };
 
 struct ViewAction {

@@ -1,5 +1,7 @@
 #include "view/viewer.h"
 
+#include <cstdio>
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -127,11 +129,40 @@ bool ReadViewKey(Console& console, ViewInputKey& key) {
   return true;
 }
 
+// A field for the status line: "30 kG", "750 G", "1.2 MG".
+std::string FieldText(double gauss) {
+  char buf[32];
+  if (gauss >= 1e6) {
+    std::snprintf(buf, sizeof buf, "%.4g MG", gauss / 1e6);
+  } else if (gauss >= 1e3) {
+    std::snprintf(buf, sizeof buf, "%.4g kG", gauss / 1e3);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.4g G", gauss);
+  }
+  return buf;
+}
+
 struct Viewer {
   Items items;
   ViewState state;
   std::size_t index = 0;
   std::string message;  // said in the footer until the next key
+  double field_factor = 1;  // `+` and `-`: the field shown over the input's
+
+  // Doubles (up) or halves the field shown, within 2^-20 ... 2^20 of the
+  // input's.
+  void StepField(bool up) {
+    if (!items.input.at_field) {
+      message = "the field steps with --field and --regime";
+      return;
+    }
+    const double next = up ? field_factor * 2 : field_factor / 2;
+    if (next > 1048576 || next < 1.0 / 1048576) {
+      message = up ? "the field is at its largest" : "the field is at its smallest";
+      return;
+    }
+    field_factor = next;
+  }
 
   // Finds the first item at line `n` or after it.
   bool Goto(long n) {
@@ -201,6 +232,10 @@ struct Viewer {
       case ViewOp::kFind:
         Find(a.text);
         break;
+      case ViewOp::kFieldUp:
+      case ViewOp::kFieldDown:
+        StepField(a.op == ViewOp::kFieldUp);
+        break;
       case ViewOp::kNone:
       case ViewOp::kRedraw:
         break;
@@ -218,7 +253,9 @@ struct Viewer {
                                                   : "the input cannot be read: " + ErrorText(items.error));
     } else {
       const ViewItem& item = items.items[index];
-      const FigureInput input = FigureInputOfLine(items.input.entry(item).line);
+      Line line = items.input.entry(item).line;
+      if (items.input.at_field && field_factor != 1) line = items.input.at_field(line, field_factor);
+      const FigureInput input = FigureInputOfLine(line);
       p.figure = LayoutFigure(input);
       std::string status = (input.source.empty() ? "line " + std::to_string(item.line)
                                                  : input.source) +
@@ -227,6 +264,9 @@ struct Viewer {
                            std::to_string(index + 1) + " of " +
                            std::to_string(items.items.size());
       if (!items.ended) status += "+";
+      if (items.input.at_field && line.list && line.list->field_G) {
+        status += " | B = " + FieldText(*line.list->field_G);
+      }
       p.screen.status = status;
     }
     p.screen.footer = message.empty() ? KeysFooter(state) : message;

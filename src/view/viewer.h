@@ -56,6 +56,9 @@ struct ViewInput {
   // The item's title alone, as `entry` gives it, without the pattern's
   // computation (a search reads many); none: entry(item).title.
   std::function<std::string(const ViewItem& item)> title;
+  // The line at `factor` times its field (its field part made again, the
+  // keys `+` and `-`); none: the field stays.
+  std::function<Line(const Line& line, double factor)> at_field;
 };
 
 // What the run ended with: an Error of the source (op/errnum as the source

@@ -8,7 +8,7 @@ import re
 SRC = pathlib.Path(__file__).resolve().parents[2] / "src"
 
 # Lowest first.
-LAYERS = ["base", "text", "os", "files", "terminal", "core", "line", "sources",
+LAYERS = ["base", "text", "os", "files", "terminal", "core", "field", "line", "sources",
           "graph", "figure", "sinks", "view", "batch", "cli"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)

@@ -672,3 +672,47 @@ def test_a_list_records_figure_names_its_spectrum(tmp_path):
     fe = next(iter(zeeman.read(path)))
     _, _, texts = figure_of(fe.svg(3000, 6302.4932))
     assert texts["caption"][0].startswith("Fe I ")
+
+
+def test_paschen_back_sweep_with_quantities_against_the_doublet_closed_form():
+    """Li I 6708 (2S1/2 - 2P3/2, fine structure 0.335 cm^-1) from 0 to 100 kG:
+    the sigma+ component Ml = -1/2 -> Mu = 1/2 of 2P3/2 M = 1/2 shifts by the
+    2x2 block's upper eigenvalue less E(3/2), and the sweep's shape is fields x
+    components."""
+    import astropy.units as u
+    fields = np.linspace(0, 100, 201) * u.kG
+    s = zeeman.paschen_back("2S1/2 2P3/2", fields, upper_energies=[0, 0.335] / u.cm)
+    assert s.shift.shape == s.strength.shape == (201, len(s.dM))
+    k = [i for i in range(len(s.dM)) if (s.Ml[i], s.Mu[i]) == (-0.5, 0.5)][0]
+    uB = 4.6686447783e-5 * fields.to_value(u.G)
+    # The block M = 1/2 of 2P in the uncoupled basis (zeta L.S, zeta = 0.335 / 1.5).
+    zeta, centre = 0.335 / 1.5, 2 * 0.335 / 3
+    a = centre + uB                        # ML = 0, MS = 1/2
+    b = centre - zeta / 2                  # ML = 1, MS = -1/2: zeta ML MS, u (ML + 2 MS) = 0
+    off = zeta / 2 * math.sqrt(2)
+    upper = (a + b) / 2 + np.sqrt((a - b) ** 2 / 4 + off ** 2)
+    lower_shift = -uB  # 2S1/2 M = -1/2: g = 2
+    with np.errstate(invalid="ignore", divide="ignore"):
+        want = (upper - 0.335 - lower_shift) / uB
+    assert np.allclose(s.shift[1:, k], want[1:], rtol=1e-9)
+    assert s.verdict[0] == "weak field" and s.verdict[-1] == "complete Paschen-Back"
+    dl = s.delta_lambda(6707.8 * u.AA)
+    assert dl.unit == u.mAA and dl.shape == s.shift.shape
+    one = zeeman.transition("2S1/2 2P3/2")  # the weak field's mÅ per unit of shift
+    per_unit = one.delta_lambda(fields[-1], 6707.8 * u.AA) / np.array(one.shift_values())
+    assert dl[-1, k].value == pytest.approx(per_unit[0].value * s.shift[-1, k], rel=1e-12)
+    with pytest.raises(ValueError, match="energies are not one per J"):
+        zeeman.paschen_back("2S1/2 2P3/2", 1000, upper_energies=[0])
+
+
+def test_read_with_a_regime_is_the_json_of_the_command_line(cli_json, tmp_path):
+    import astropy.units as u
+    path = ROOT / "examples" / "lines.vald"
+    want = cli_json("--field", "3kG", "--regime", "auto", str(path))
+    got = [t.to_dict() for t in zeeman.read(path, field=3 * u.kG, regime="auto")]
+    assert [g["regime"] for g in got] == [w["regime"] for w in want]
+    assert got[-1]["regime"]["blend_g_eff"] == pytest.approx(1.05, abs=0.005)
+    with pytest.raises(ValueError, match="regime needs a field"):
+        zeeman.read(path, regime="auto")
+    with pytest.raises(ValueError, match="none.tsv"):
+        zeeman.read(path, field=1000, regime="auto", levels=tmp_path / "none.tsv")

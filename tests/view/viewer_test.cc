@@ -180,3 +180,40 @@ TEST_F(ViewerTest, AReadErrorEndsThePullsAndIsReturned) {
 
 }  // namespace
 }  // namespace zeeman
+
+namespace zeeman {
+namespace {
+
+// `+` and `-` double and halve the field of the line shown, where the input
+// can make its lines at another field; elsewhere the footer says why not.
+TEST_F(ViewerTest, PlusAndMinusStepTheField) {
+  ViewInput in = source_.Input();
+  const auto entry = in.entry;
+  in.entry = [entry](const ViewItem& item) {
+    ViewEntry e = entry(item);
+    e.line.list.emplace().field_G = 30000;
+    return e;
+  };
+  std::vector<double> asked;
+  in.at_field = [&asked](const Line& line, double factor) {
+    asked.push_back(factor);
+    Line out = line;
+    out.list->field_G = *out.list->field_G * factor;
+    return out;
+  };
+  for (const char* k : {"+", "-", "-", "\x1b[C", "q"}) console_.keys.push_back(k);
+  result_ = RunViewer(console_, in, &device_);
+  EXPECT_EQ(device_.status, (std::vector<std::string>{
+                                "line 1 | 1 of 2+ | B = 30 kG", "line 1 | 1 of 2+ | B = 60 kG",
+                                "line 1 | 1 of 2+ | B = 30 kG", "line 1 | 1 of 2+ | B = 15 kG",
+                                "line 2 | 2 of 3+ | B = 15 kG"}));
+  EXPECT_EQ(asked, (std::vector<double>{2, 0.5, 0.5}));
+}
+
+TEST_F(ViewerTest, TheFieldStepsOnlyWithARegime) {
+  Run({"+", "q"});
+  EXPECT_EQ(device_.footer, (std::vector<std::string>{kKeys, "the field steps with --field and --regime"}));
+}
+
+}  // namespace
+}  // namespace zeeman
