@@ -5,10 +5,11 @@
 // line.  Every line fed must end up in exactly one record or in the frame
 // (for gfall, term pairs and fixed columns the frame is only their blank and
 // comment lines), also where one line is fed as a line the reader cut,
-// records come in file order with their errors at their own first line, and
-// a parser copied halfway gives the same records as one that read
-// everything.  The detection fed line by line decides once, at one line,
-// as DetectFormat of the whole text.
+// records come in file order with their errors at their own first line, a
+// record read has no control character in its text (one with it is
+// refused, and no reason holds one raw), and a parser copied halfway gives
+// the same records as one that read everything.  The detection fed line by
+// line decides once, at one line, as DetectFormat of the whole text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,29 @@ std::string RecordText(const ListRecord& r) {
          Number(r.listed_g_eff) + "|" + LevelText(r.lower) + "|" + LevelText(r.upper) + "|" +
          Number(r.listed_g_even) + "|" + Number(r.listed_g_odd) + "|" +
          std::to_string(static_cast<int>(r.even_level)) + "|" + r.text + "|" + r.comment;
+}
+
+// True when `s` holds a C0 control other than tab, DEL, or U+0080-U+009F
+// written in UTF-8: what a read record's text must not hold.
+bool HoldsControl(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9F)
+      return true;
+  }
+  return false;
+}
+
+bool TextsHoldControl(const ListRecord& r) {
+  for (const ListLevel* l : {&r.lower, &r.upper}) {
+    if (HoldsControl(l->j) || HoldsControl(l->coupling) || HoldsControl(l->configuration) ||
+        HoldsControl(l->term) || HoldsControl(l->label))
+      return true;
+  }
+  return HoldsControl(r.species) || HoldsControl(r.text) || HoldsControl(r.comment) ||
+         HoldsControl(r.listed.reference);
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -118,6 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.line > last && r.line <= static_cast<long>(lines.size()));
     FUZZ_CHECK(r.lines >= 1);
     FUZZ_CHECK(r.error.ok() || r.error.line == r.line);
+    // Text from the file is data: a record with a control character in a
+    // text field is refused, and a reason quotes it visibly.
+    if (format != ListFormat::kFixed) FUZZ_CHECK(!r.error.ok() || !TextsHoldControl(r));
+    FUZZ_CHECK(!HoldsControl(r.error.reason) && !HoldsControl(r.note));
     last = r.line;
     accounted += r.lines;
   }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -513,7 +514,16 @@ struct RecordReader {
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
-  void Close() { source.Close(); }
+  // One caller at a time: the GIL is let go while a record is read, so
+  // Python threads sharing a reader take turns on this lock (taken without
+  // the GIL, so that the thread holding it can finish).
+  std::mutex lock;
+
+  void Close() {
+    py::gil_scoped_release unlocked;
+    const std::lock_guard<std::mutex> held(lock);
+    source.Close();
+  }
 
   // The next record, or None at the end (read_error then says whether a
   // read failed).
@@ -523,6 +533,7 @@ struct RecordReader {
     bool got = false;
     {
       py::gil_scoped_release unlocked;
+      const std::lock_guard<std::mutex> held(lock);
       got = source.Next(record.line);
       if (!got) read_error = source.read_error().errnum;
     }

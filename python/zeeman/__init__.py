@@ -20,6 +20,7 @@ Public names: :func:`level`, :func:`transition`, :func:`read`,
 :class:`Component` and the exception :class:`ParseError`.
 """
 
+import math
 import os
 from fractions import Fraction
 from typing import NamedTuple, Optional
@@ -225,8 +226,8 @@ def _field_and_wavelength(field, wavelength):
         b = field.to_value(u.G) if _is_quantity(field) else float(field)
         lam = (wavelength.to_value(u.AA, equivalencies=u.spectral())
                if _is_quantity(wavelength) else float(wavelength))
-        return b, lam
-    return float(field), float(wavelength)
+        return _checked_field(float(b)), lam
+    return _checked_field(float(field)), float(wavelength)
 
 
 def _listed(name, doc):
@@ -500,6 +501,10 @@ def _decimal(f):
     return sign + (digits[:-places] + "." + digits[-places:] if places else digits)
 
 
+# The couplings a list's code names (VALD's column).
+_COUPLINGS = ("LS", "JK", "LK", "JJ")
+
+
 def level(term, J=None, *, configuration=None, coupling=None, gs=2) -> Level:
     """One level, with its exact Landé factor.
 
@@ -526,6 +531,15 @@ def level(term, J=None, *, configuration=None, coupling=None, gs=2) -> Level:
     """
     if isinstance(term, Level) and J is None and configuration is None and coupling is None:
         return term
+    if not isinstance(term, str):
+        raise TypeError(f"term must be a str (or a Level), not {type(term).__name__}")
+    if configuration is not None and not isinstance(configuration, str):
+        raise TypeError(f"configuration must be a str, not {type(configuration).__name__}")
+    if coupling is not None and coupling not in _COUPLINGS:
+        if not isinstance(coupling, str):
+            raise TypeError(f"coupling must be a str, not {type(coupling).__name__}")
+        raise ValueError(f"unknown coupling {coupling!r}; known: " + ", ".join(_COUPLINGS)
+                         + " (None: told from the term)")
     gs_pair = _gs(gs)
     if J is None and configuration is None and coupling is None:
         core, reason = _core.parse_level(str(term), gs_pair)
@@ -594,10 +608,18 @@ def _field_gauss(field):
         return None
     if _is_quantity(field):
         import astropy.units as u
-        return float(field.to_value(u.G))
+        return _checked_field(float(field.to_value(u.G)))
     if isinstance(field, bool):
         raise ValueError("field is a number in gauss or an Astropy quantity")
-    return float(field)
+    return _checked_field(float(field))
+
+
+def _checked_field(gauss):
+    """A field in gauss as the command line's --field takes it: finite, not
+    negative, at most 1e12 G; ValueError otherwise."""
+    if not math.isfinite(gauss) or gauss < 0 or gauss > 1e12:
+        raise ValueError(f"field must be a finite number of gauss from 0 to 1e12, not {gauss!r}")
+    return gauss
 
 
 def read(path, format=None, gs=2, g=None, field=None, errors="raise", regime=None,
@@ -666,7 +688,10 @@ def read(path, format=None, gs=2, g=None, field=None, errors="raise", regime=Non
         raise ValueError("regime needs a field")
     if regime is None and (levels is not None or energies):
         raise ValueError("levels and energies need a regime")
-    reader = _core.Reader(os.fsencode(name), _FORMATS[format], gs_pair, g == "listed", gauss,
+    encoded = os.fsencode(name)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte in the path")
+    reader = _core.Reader(encoded, _FORMATS[format], gs_pair, g == "listed", gauss,
                           regime or "", os.fsdecode(levels) if levels is not None else "",
                           list(energies))
     if reader.open_error:

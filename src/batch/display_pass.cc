@@ -15,6 +15,7 @@
 #include "files/reader.h"
 #include "text/cp866.h"
 #include "text/translit.h"
+#include "text/visible.h"
 #include "batch/note_text.h"
 #include "batch/reading.h"
 #include "batch/report_text.h"
@@ -41,22 +42,20 @@ struct Pass {
 PassError LineFatal(const Pass& pass, const TextLine& line, Failure failure,
                     const char* input_name, int number) {
   Console& console = pass.console;
-  char text[kMaxLine];
-  std::size_t len = std::min(line.len, kMaxLine);
-  std::memcpy(text, line.text, len);
-  if (console.AsciiOnly()) MaskNonAscii(text, len);  // the input's own bytes
-  auto add = [&](std::string_view part) {
-    std::size_t more = std::min(part.size(), kMaxLine - len);
-    std::memcpy(text + len, part.data(), more);
-    len += more;
-  };
-  add(" - ");
-  add(FailureText(failure));
+  char own[kMaxLine];
+  const std::size_t own_len = std::min(line.len, kMaxLine);
+  std::memcpy(own, line.text, own_len);
+  if (console.AsciiOnly()) MaskNonAscii(own, own_len);  // the input's own bytes
+  // The input's bytes are data: its control characters shown, not obeyed.
+  std::string text = VisibleCp866(std::string_view(own, own_len));
+  text += " - ";
+  text += FailureText(failure);
+  if (text.size() > kMaxLine) text.resize(kMaxLine);
   const std::string english = DisplayFailureLine(input_name, number, line, failure);
-  if (!pass.through) return FatalMessage(console, std::string_view(text, len), english);
+  if (!pass.through) return FatalMessage(console, text, english);
   // The colours stay as they are: the program ends next.
   console.SetTextAttr(kFatalAttr);
-  console.WriteLine(std::string_view(text, len));
+  console.WriteLine(text);
   WriteStderr(english);
   return FatalError();
 }

@@ -240,12 +240,13 @@ class CacheUse {
 ReportResult ReportPass(Console& console, const char* input_name,
                         const char* report_name, const ReportOptions& options) {
   Reader input;
-  Writer report;
+  ReportFile report_file;
   if (PassError e = OpenTextFile(console, input, input_name); !e.ok()) return Stopped(e);
   // The report never replaces its own input (KAP.DAT a link to KAPTST.DAT).
-  if (PassError e = OpenTextFile(console, report, report_name, &input); !e.ok()) {
+  if (PassError e = OpenTextFile(console, report_file, report_name, input); !e.ok()) {
     return Stopped(e);
   }
+  Writer& report = report_file.writer();
   ReportResult result;
   {
     std::unique_ptr<ReportMemo> memo;
@@ -311,7 +312,7 @@ ReportResult ReportPass(Console& console, const char* input_name,
     return Stopped(FileError(std::move(e)));
   }
   if (Error e = input.Close(); !e.ok()) return Stopped(FileError(std::move(e)));
-  if (Error e = CloseText(report); !e.ok()) return Stopped(FileError(std::move(e)));
+  if (Error e = report_file.Close(); !e.ok()) return Stopped(FileError(std::move(e)));
   return result;
 }
 

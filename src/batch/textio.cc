@@ -67,6 +67,13 @@ PassError OpenTextFile(Console& console, Writer& file, const char* name,
   return {};
 }
 
+PassError OpenTextFile(Console& console, ReportFile& file, const char* name,
+                       const Reader& input) {
+  const Error e = file.Open(name, input);
+  if (!e.ok()) return OpenFailed(console, false, e.errnum, name, input.name());
+  return {};
+}
+
 PassError FatalMessage(Console& console, std::string_view message, std::string_view explanation) {
   std::uint8_t saved = console.TextAttr();
   console.SetTextAttr(kFatalAttr);

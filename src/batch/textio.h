@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/report_file.h"
 #include "terminal/console.h"
 #include "base/error.h"
 #include "files/reader.h"
@@ -45,6 +46,10 @@ inline PassError FileError(Error e) { return PassError{false, std::move(e)}; }
 [[nodiscard]] PassError OpenTextFile(Console& console, Reader& file, const char* name);
 [[nodiscard]] PassError OpenTextFile(Console& console, Writer& file, const char* name,
                                      const Reader* apart_from = nullptr);
+// The report (batch/report_file.h: written beside it, then renamed over it),
+// with the same messages; `input` is the open input it must not be.
+[[nodiscard]] PassError OpenTextFile(Console& console, ReportFile& file, const char* name,
+                                     const Reader& input);
 
 // Shows `message` (code page 866, at most 255 characters) bright white on red
 // with a line end, restores the colours, writes `explanation` (English

@@ -7,6 +7,7 @@
 
 #include "core/coupling.h"
 #include "core/term.h"
+#include "text/visible.h"
 
 namespace zeeman {
 
@@ -114,15 +115,9 @@ struct Seen {
   int files = 0;
 };
 
-// An argument as a usage error shows it: control characters as '?', so
-// that the message stays one line.
-std::string Shown(const char* arg) {
-  std::string s(arg);
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
-  }
-  return s;
-}
+// An argument as a usage error shows it: control characters quoted
+// visibly, so that the message stays one line.
+std::string Shown(const char* arg) { return VisibleText(arg); }
 
 void TakeFile(const char* name, CommandLine& out, Seen& seen) {
   if (out.files.empty()) out.file = name;

@@ -15,6 +15,7 @@
 #include "cli/svg_pass.h"
 #include "cli/view_pass.h"
 #include "os/ordered_stage.h"
+#include "os/progend.h"
 #include "sinks/csv_sink.h"
 #include "sinks/file_column.h"
 #include "sinks/json_sink.h"
@@ -93,6 +94,7 @@ std::string CouplingNote(const FileSource& in, long lines) {
 // warning, the notes of the listed factors, a read error, the exit code.
 int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& counts) {
   if (!FlushText(out).ok()) return FailedWriteCode(out);
+  EndAtRecordBoundary(out);
   WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
   WriteStderr(SwappedNote(in.name(), counts.swapped));
   WriteStderr(CouplingNote(in, counts.coupling_g));
@@ -104,6 +106,7 @@ int EndExport(const FileSource& in, Writer& out, bool bad, const JoinResult& cou
 // batches, and each helper joins the lines of a batch to its own sink (see
 // cli/list_pipeline.h).
 int ExportOnHelpers(FileSource& in, ListPipeline& pipe, RunMode mode, Writer& out) {
+  SetOutputAtBoundary(false);  // the batches end at EndAtRecordBoundary
   std::string header;
   ExportSink(mode, true, header, nullptr, in.options().regime != nullptr).sink().Begin();
   Write(out, header);
@@ -179,6 +182,7 @@ int ExportFiles(const CommandLine& cmd, Writer& out) {
     o.out = &out;
     o.flush_each = name == "-" || IsTerminalFd(STDOUT_FILENO) || !IsRegularFile(in.fd());
     o.whole = false;
+    o.whole_records = true;
     const JoinResult joined = JoinLines(in, sink, o);
     if (!joined.error.ok()) return FailedWriteCode(out);
     WriteStderr(ExportCtrlZWarning(in.name().c_str(), in.text_after_ctrl_z()));
@@ -204,6 +208,7 @@ int ExportPairs(const CommandLine& cmd, Writer& out) {
   JoinOptions o;
   o.text = &text;
   o.out = &out;
+  o.whole_records = true;
   if (!JoinLines(source, sink.sink(), o).error.ok()) return FailedWriteCode(out);
   return FlushText(out).ok() ? 0 : FailedWriteCode(out);
 }
@@ -252,6 +257,7 @@ int ExportInput(FileSource& in, const CommandLine& cmd, Writer& out, bool flush_
   o.text = &text;
   o.out = &out;
   o.flush_each = flush_each;
+  o.whole_records = true;
   const JoinResult joined = JoinLines(in, sink.sink(), o);
   if (!joined.error.ok()) return FailedWriteCode(out);
   return EndExport(in, out, joined.unread, joined);
@@ -280,12 +286,15 @@ int RunCommand(const CommandLine& given) {
       break;
   }
   if (!cmd.lines.empty()) {
+    if (cmd.mode != RunMode::kLineText) DeferEndSignals();
     if (const Error e = ParseLinePairs(cmd.lines); !e.ok()) {
       Say(ErrorText(e));
       return kExitUsage;
     }
     return cmd.mode == RunMode::kLineText ? ShowPairs(cmd, out) : ExportPairs(cmd, out);
   }
+  // Ctrl-C, SIGTERM and SIGHUP end an export after a whole record.
+  DeferEndSignals();
   if (cmd.files.size() > 1) return ExportFiles(cmd, out);
   FileSource in;
   if (const Error e = in.Open(cmd.file.c_str(), cmd.format, ListOptionsOf(cmd)); !e.ok()) {

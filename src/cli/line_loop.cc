@@ -1,6 +1,7 @@
 #include "cli/line_loop.h"
 
 #include "files/fileio.h"
+#include "os/progend.h"
 
 namespace zeeman {
 
@@ -22,6 +23,13 @@ bool CouplingFactor(const LineLevel& l) {
 
 }  // namespace
 
+void EndAtRecordBoundary(Writer& out) {
+  if (const int sig = PendingEndSignal(); sig != 0) {
+    (void)FlushText(out);
+    EndBySignal(sig);
+  }
+}
+
 JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& options) {
   JoinResult result;
   // The sink's error, or the output's; true where there is none.
@@ -31,8 +39,20 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
     return false;
   };
   if (options.whole && !fine(sink.Begin())) return result;
+  const bool guarded = options.whole_records && options.out != nullptr;
+  if (guarded) SetOutputAtBoundary(false);  // from the header on
+  // Waiting for a line, the output holds whole records only when each is
+  // flushed as it comes.
+  const auto next = [&](Line& l) {
+    if (!guarded) return source.Next(l);
+    EndAtRecordBoundary(*options.out);
+    SetOutputAtBoundary(options.flush_each);
+    const bool got = source.Next(l);
+    SetOutputAtBoundary(false);
+    return got;
+  };
   Line line;
-  while (source.Next(line)) {
+  while (next(line)) {
     if (!line.read) {
       result.unread = true;
       if (options.say_unread) {

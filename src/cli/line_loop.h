@@ -27,7 +27,16 @@ struct JoinOptions {
   // Begin before the first line and End after the last; false for one part
   // of a run whose ends are put elsewhere (a batch of the helpers).
   bool whole = true;
+  // `out` is an export's output that a signal must not cut (os/progend.h,
+  // DeferEndSignals): a kept end signal ends the run after the line whose
+  // text is out, and while the loop waits for a line with everything
+  // flushed (flush_each) a signal ends it at once.
+  bool whole_records = false;
 };
+
+// At a record boundary of the export's output `out`: when an end signal was
+// kept, flushes `out` (whole records) and ends the program by the signal.
+void EndAtRecordBoundary(Writer& out);
 
 struct JoinResult {
   // The sink's error, or the output's failed write, that stopped the run;

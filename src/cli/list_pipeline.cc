@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cli/line_loop.h"
+
 namespace zeeman {
 
 namespace {
@@ -29,6 +31,7 @@ ListPipeline::ListPipeline(int helpers, Format format, Writer& out)
           [this](ListBatch& b) {
             if (!b.notes.empty()) WriteStderr(b.notes);
             Write(out_, b.text);
+            EndAtRecordBoundary(out_);  // a signal ends the export here, after whole records
             bad_ = bad_ || b.bad;
             swapped_ += b.swapped;
             coupling_g_ += b.coupling_g;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "text/visible.h"
+
 namespace zeeman {
 
 namespace {
@@ -78,11 +80,7 @@ const char* ParityName(Parity p) {
 
 std::string MomentumText(Rat j) { return RatText(j); }
 
-std::string QuoteInput(std::string_view text) {
-  std::string q = "'";
-  for (char c : text) q += (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') ? '?' : c;
-  return q + "'";
-}
+std::string QuoteInput(std::string_view text) { return "'" + VisibleText(text) + "'"; }
 
 Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
                   const StepNames& names, GParts& out) {

@@ -99,7 +99,8 @@ inline constexpr Rat kGsDirac{2, 1};
 Error ParseGs(std::string_view text, Rat& gs);
 
 // A piece of the input in single quotes, as a reason quotes it: control
-// characters become '?', so that a reason stays one line.
+// characters quoted visibly ("\x1B", text/visible.h), so that a reason stays
+// one line and shows what was there.
 std::string QuoteInput(std::string_view text);
 
 // A momentum as the reasons write it: "3/2", "2".

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "os/progend.h"
+#include "text/visible.h"
 
 namespace zeeman {
 
@@ -56,7 +57,8 @@ int WriteRetrying(int fd, const char* data, std::size_t len) {
 }
 
 void WriteStderr(std::string_view text) {
-  (void)WriteAll(STDERR_FILENO, text.data(), text.size());
+  const std::string shown = VisibleMessage(text);
+  (void)WriteAll(STDERR_FILENO, shown.data(), shown.size());
 }
 
 bool IsTerminalFd(int fd) { return isatty(fd) == 1; }

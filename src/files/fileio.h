@@ -50,7 +50,9 @@ int TruncateRetrying(int fd);
 // Returns 0 or the errno.
 int WriteRetrying(int fd, const char* data, std::size_t len);
 
-// Writes `text` to standard error; a failure there is ignored.
+// Writes `text` to standard error, its control characters quoted
+// (VisibleMessage, text/visible.h: every message line ends with its line
+// feed and the next one starts "zeeman: "); a failure there is ignored.
 void WriteStderr(std::string_view text);
 
 // True when `fd` is a terminal.

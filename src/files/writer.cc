@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 namespace zeeman {
 
@@ -112,9 +113,8 @@ Error OpenWriter(Writer& w, const char* name, const Reader* apart_from, mode_t m
 }
 
 void OpenWriterFd(Writer& w, int fd, std::string_view name) {
-  // Without memory for the buffer the program ends, as at any allocation
-  // that fails.
-  if (!Attach(w, Writer::Sink::kFd, fd, nullptr, name)) std::abort();
+  // Without memory for the buffer: as at any allocation that fails.
+  if (!Attach(w, Writer::Sink::kFd, fd, nullptr, name)) throw std::bad_alloc();
 }
 
 void OpenTextMemory(Writer& w, char* buf) {
@@ -122,7 +122,7 @@ void OpenTextMemory(Writer& w, char* buf) {
 }
 
 void OpenGrowingText(Writer& w) {
-  if (!Attach(w, Writer::Sink::kGrowing, -1, nullptr, "(memory)")) std::abort();
+  if (!Attach(w, Writer::Sink::kGrowing, -1, nullptr, "(memory)")) throw std::bad_alloc();
 }
 
 std::string_view GrownText(Writer& w) {

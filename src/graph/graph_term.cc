@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "text/visible.h"
 #include "graph/graph_image.h"
 
 // term.h defines macros named after every capability (lines, columns, ...);
@@ -316,7 +317,11 @@ void TermDevice::Estimate(Size& size) const {
   }
 }
 
-void TermDevice::Warn(std::string_view text) { WriteAll(2, text.data(), text.size()); }
+// The environment's values (TERM, ZEEMAN_GRAPHICS) quoted visibly.
+void TermDevice::Warn(std::string_view text) {
+  const std::string shown = VisibleMessage(text);
+  WriteAll(2, shown.data(), shown.size());
+}
 
 // The choice of the run where it is made before graphics mode: the
 // environment's, and what cannot be shown inside a multiplexer.  True when

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <exception>
+#include <new>
 
 #include "os/writeall.h"
 
@@ -36,15 +38,17 @@ void BlockEndSignals() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-void OnEndSignal(int sig) {
-  RunExitHooks();
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  _exit(128 + sig);  // only if the default action did not end the process
+void OnEndSignal(int sig) { EndBySignal(sig); }
+
+// The deferred end of an export (DeferEndSignals).
+std::atomic<int> pending_signal{0};
+std::atomic<bool> output_at_boundary{true};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnDeferredSignal(int sig) {
+  if (output_at_boundary.load()) EndBySignal(sig);
+  int none = 0;
+  pending_signal.compare_exchange_strong(none, sig);
 }
 
 void EnsureStdFds() {
@@ -120,6 +124,47 @@ void EndProgram(int code) {
   BlockEndSignals();
   RunExitHooks();
   _exit(code);
+}
+
+void EndBySignal(int sig) {
+  BlockEndSignals();
+  RunExitHooks();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // only if the default action did not end the process
+}
+
+void DeferEndSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnDeferredSignal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
+  sigaddset(&sa.sa_mask, SIGINT);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+void SetOutputAtBoundary(bool at) { output_at_boundary.store(at); }
+
+int PendingEndSignal() { return pending_signal.load(); }
+
+void EndForMemory() {
+  EndProgramSaying(kExitNoMemory, STDERR_FILENO,
+                   "zeeman: out of memory (the address-space limit, ulimit -v, leaves the "
+                   "program too little)\n");
+}
+
+void InstallMemoryEnd() {
+  std::set_new_handler(&EndForMemory);
+  std::set_terminate(&EndForMemory);
 }
 
 void EndProgramSaying(int code, int fd, std::string_view text) {

@@ -81,6 +81,32 @@ class BreakableCall {
   BreakableCall& operator=(const BreakableCall&) = delete;
 };
 
+// The program's answer to memory it cannot have (an address-space limit):
+// the hooks run, "zeeman: out of memory ..." goes to standard error and the
+// program ends with exit code ENOMEM (12), never by abort.
+// InstallMemoryEnd makes it the end of a failed operator new and of an
+// exception that nothing catches (a std::bad_alloc thrown on purpose); the
+// program installs it before anything else is made, a library user (the
+// Python module) never does.
+inline constexpr int kExitNoMemory = 12;
+[[noreturn]] void EndForMemory();
+void InstallMemoryEnd();
+
+// An output of records that a signal must not cut (the export): from
+// DeferEndSignals on, SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program at
+// once only while the output is at a record boundary with nothing under way
+// (SetOutputAtBoundary(true), where a read may wait for ever); otherwise
+// the signal is kept, and the writer calls EndIfSignalled at the next
+// boundary, once its output holds whole records.  A signal ignored at the
+// start stays ignored.  Once per process; the command line's exports only.
+void DeferEndSignals();
+void SetOutputAtBoundary(bool at);
+// The kept signal, 0 for none.
+int PendingEndSignal();
+// Runs the hooks, then ends the process by `sig`'s default action (its exit
+// status is that of the signal); async-signal-safe.
+[[noreturn]] void EndBySignal(int sig);
+
 // Runs the hooks and restores the terminal; async-signal-safe.  Used by the
 // signal handlers before they re-raise their signal.
 void RunExitHooks();

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "sources/list_fields.h"
+#include "text/visible.h"
 
 namespace zeeman {
 
@@ -78,6 +80,8 @@ bool StartsNoCase(std::string_view s, std::string_view head) {
 
 // What the first line with text of a file that is no text looks like
 // (its magic bytes, control bytes, markup), or null for a line of text.
+constexpr const char* kBinary = "binary data (control bytes such as NUL)";
+
 const char* NotText(std::string_view line) {
   static const struct {
     std::string_view magic;
@@ -96,11 +100,16 @@ const char* NotText(std::string_view line) {
                                                            line[3] <= '9')))
       return m.what;
   }
+  // Binary data: a NUL, or control bytes making a quarter of the line.  A
+  // line of text with an escape sequence in it is text (its record is then
+  // refused for the control character, with the byte quoted).
+  std::size_t controls = 0;
   for (const char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t' && c != '\f' && c != '\v' && c != '\r') || u == 0x7F)
-      return "binary data (control bytes such as NUL)";
+    if (u == 0) return kBinary;
+    if ((u < 0x20 && c != '\t' && c != '\f' && c != '\v' && c != '\r') || u == 0x7F) ++controls;
   }
+  if (controls * 4 >= line.size() && controls > 0) return kBinary;
   const std::string_view t = TrimBlanks(line);
   if (StartsNoCase(t, "<!doctype html") || StartsNoCase(t, "<html")) return "an HTML page";
   if (StartsNoCase(t, "<?xml")) return "an XML document";
@@ -118,6 +127,45 @@ std::string Excerpt(std::string_view t) {
   ListTextAsUtf8(out);
   if (n < t.size()) out += "...";
   return out;
+}
+
+// Text from a file is data: a record whose text field holds a control
+// character (text/visible.h: C0 but tab, DEL, C1 as a raw byte or as
+// U+0080-U+009F) is refused, the field and the character quoted visibly.
+// A reason that quotes the file's text (a field that is not a number) gets
+// it quoted visibly too.
+void RefuseControls(ListRecord& r) {
+  r.note = VisibleText(r.note);  // it quotes a column that does not read
+  if (!r.error.ok()) {
+    r.error.reason = VisibleText(r.error.reason);
+    return;
+  }
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"the species", &r.species},
+      {"the text", &r.text},
+      {"the comment", &r.comment},
+      {"the reference", &r.listed.reference},
+      {"the lower level's J", &r.lower.j},
+      {"the lower level's coupling", &r.lower.coupling},
+      {"the lower level's configuration", &r.lower.configuration},
+      {"the lower level's term", &r.lower.term},
+      {"the lower level's label", &r.lower.label},
+      {"the upper level's J", &r.upper.j},
+      {"the upper level's coupling", &r.upper.coupling},
+      {"the upper level's configuration", &r.upper.configuration},
+      {"the upper level's term", &r.upper.term},
+      {"the upper level's label", &r.upper.label},
+  };
+  for (const auto& [name, field] : fields) {
+    const ControlFound c = FindControl(*field);
+    if (!c.found) continue;
+    r.error = ParseError(std::string(name) + " '" + VisibleText(*field) +
+                             "' holds the control character " +
+                             VisibleText(field->substr(c.at, c.size)) +
+                             "; a list's text may hold no control characters",
+                         {}, r.line);
+    return;
+  }
 }
 
 }  // namespace
@@ -149,7 +197,10 @@ bool FormatDetector::Feed(std::string_view line) {
   if (!seen_text_) {
     seen_text_ = true;
     // What the first line with text shows of a file that is no text.
-    if (const char* kind = NotText(line); kind != nullptr) return Refuse(kind);
+    // (The columns of KAPTST.DAT may carry NUL filler.)
+    if (const char* kind = NotText(line); kind != nullptr) {
+      if (kind != kBinary || !IsFixedLine(line)) return Refuse(kind);
+    }
   }
   if (IsValdColumnLine(t)) return Decide(ValdColumnsFormat(t));
   if (t[0] == '\'' && t.find("',") != std::string_view::npos) {
@@ -219,17 +270,23 @@ void ListParser::FailPending(std::string_view reason, std::vector<ListRecord>& o
 }
 
 void ListParser::Feed(std::string_view line, long number, std::vector<ListRecord>& out) {
+  const std::size_t before = out.size();
   switch (format_) {
     case ListFormat::kValdLong:
     case ListFormat::kValdShort:
-      return FeedVald(line, number, out);
+      FeedVald(line, number, out);
+      break;
     case ListFormat::kGfall:
-      return FeedGfall(line, number, out);
+      FeedGfall(line, number, out);
+      break;
     case ListFormat::kTermPairs:
-      return FeedTermPair(line, number, out);
+      FeedTermPair(line, number, out);
+      break;
     case ListFormat::kFixed:
-      return FeedFixed(line, number, out);
+      FeedFixed(line, number, out);
+      return;  // the columns of KAPTST.DAT are read as the report reads them
   }
+  for (std::size_t i = before; i < out.size(); ++i) RefuseControls(out[i]);
 }
 
 void ListParser::FeedOverlong(long number, std::vector<ListRecord>& out) {
@@ -251,6 +308,7 @@ void ListParser::Finish(std::vector<ListRecord>& out) {
     FailPending("the file ends inside the record, after " + std::to_string(pending_lines_) +
                     " of its four lines",
                 out);
+    RefuseControls(out.back());
   }
 }
 

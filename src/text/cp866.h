@@ -2,8 +2,9 @@
 //
 // All of the program's own texts (report lines, console messages) are held in
 // code page 866, the encoding of the report file.  They are written in the
-// source as UTF-8 literals and converted once, at static initialisation, with
-// iconv; after that a text is a plain byte string with no further cost.
+// source as UTF-8 literals and converted once, at static initialisation, by
+// the code page's built-in table (no converter, no memory); after that a text
+// is a plain byte string with no further cost.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,8 @@ namespace zeeman {
 class Cp866Text {
  public:
   // Converts `utf8` to code page 866.  A literal that does not convert is a
-  // programming error: the program reports it on standard error and aborts.
+  // programming error (tests/text/cp866_test.cc): its characters outside the
+  // code page become '?', and a text longer than 256 bytes is cut.
   explicit Cp866Text(const char* utf8);
 
   std::string_view view() const { return {bytes_, size_}; }

@@ -10,6 +10,7 @@
 #include "graph/graph_canvas.h"
 #include "figure/figure_out.h"
 #include "figure/figure_surface.h"
+#include "text/visible.h"
 #include "view/view_keys.h"
 
 namespace zeeman {
@@ -89,19 +90,20 @@ std::string ForScreen(std::string_view text, bool utf8) {
   return out;
 }
 
+// Every text of the screen, in the notes' charset and with the control
+// characters that came from the input quoted visibly (text/visible.h).
 void ScreenTexts(Figure& f, FigureScreen& s, bool utf8) {
-  if (utf8) {
-    ScriptsAsCharacters(f);
-    return;
-  }
+  const auto shown = [utf8](std::string& text) { text = ForScreen(VisibleText(text), utf8); };
+  if (utf8) ScriptsAsCharacters(f);
   for (FigText& t : f.texts) {
-    for (FigSpan& span : t.spans) span.text = ForScreen(span.text, false);
+    for (FigSpan& span : t.spans) shown(span.text);
   }
   for (auto& row : f.table.rows) {
-    for (std::string& cell : row) cell = ForScreen(cell, false);
+    for (std::string& cell : row) shown(cell);
   }
-  s.status = ForScreen(s.status, false);
-  s.footer = ForScreen(s.footer, false);
+  shown(s.status);
+  shown(s.footer);
+  for (std::string& line : s.overlay) shown(line);
 }
 
 bool Contains(std::string_view hay, std::string_view needle) {

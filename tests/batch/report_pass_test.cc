@@ -362,7 +362,12 @@ TEST_F(ReportPassTest, StopsWithTheFatalMessageOrTheFileError) {
     EXPECT_EQ(ErrorText(r.error.file), c.error) << c.what;
     EXPECT_EQ(console.out, Cp866(c.shown)) << c.what;
   }
-  EXPECT_EQ(ReadFile(out).value_or("<missing>"), "");  // made for "input a folder"
+  // A pass that stopped leaves the report that was there before: none, and
+  // no temporary beside it.
+  EXPECT_EQ(ReadFile(out).value_or("<missing>"), "<missing>");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().extension(), entry.is_directory() ? "" : ".dat") << entry.path();
+  }
   EXPECT_EQ(ReadFile(in).value_or(""), "   2S  1/2     2P  3/2\r\n\r\n");
 }
 

@@ -118,8 +118,9 @@ def test_input_name_a_directory_is_a_read_error_21(run_plain, workdir):
     assert done.returncode == 21  # EISDIR: opening a directory works, reading not
     assert done.stderr == b"zeeman: KAPTST.DAT: read: Is a directory\n"
     assert done.stdout == b""
-    # The report was created before the first read, and stays empty.
-    assert workdir.report() == b""
+    # The report is written beside KAP.DAT and renamed when complete: a run
+    # that failed leaves no report (there was none) and no temporary.
+    assert sorted(p.name for p in workdir.path.iterdir()) == ["KAPTST.DAT"]
 
 
 # ---- the report never destroys its input ------------------------------------------

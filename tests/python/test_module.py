@@ -716,3 +716,57 @@ def test_read_with_a_regime_is_the_json_of_the_command_line(cli_json, tmp_path):
         zeeman.read(path, regime="auto")
     with pytest.raises(ValueError, match="none.tsv"):
         zeeman.read(path, field=1000, regime="auto", levels=tmp_path / "none.tsv")
+
+
+# ---- the exception a Python user expects, at the call that is wrong ---------
+
+@pytest.mark.parametrize("call,error", [
+    (lambda: zeeman.level(None), TypeError),
+    (lambda: zeeman.level(b"2P3/2"), TypeError),
+    (lambda: zeeman.level(5), TypeError),
+    (lambda: zeeman.transition(None, "2P3/2"), TypeError),
+    (lambda: zeeman.level("2[5/2]", 2, configuration=3), TypeError),
+    (lambda: zeeman.level("3P", 2, coupling="XX"), ValueError),
+    (lambda: zeeman.level("3P", 2, coupling=7), TypeError),
+    (lambda: zeeman.read(str(EXAMPLE) + "\0.x"), ValueError),
+    (lambda: zeeman.read(EXAMPLE, field=float("nan")), ValueError),
+    (lambda: zeeman.read(EXAMPLE, field=float("inf")), ValueError),
+    (lambda: zeeman.read(EXAMPLE, field=-3000), ValueError),
+    (lambda: zeeman.transition("5P1 5D0").svg(float("nan"), 6302.5), ValueError),
+    (lambda: zeeman.transition("5P1 5D0").delta_lambda(-1.0, 6302.5), ValueError),
+])
+def test_wrong_arguments_raise_at_the_call(call, error):
+    with pytest.raises(error):
+        call()
+
+
+def test_the_couplings_a_list_names_are_taken():
+    for coupling in ("LS", "JK", "LK", "JJ", None):
+        try:
+            zeeman.level("3P", 2, coupling=coupling)
+        except zeeman.ParseError as e:  # the scheme's own reason, not an unknown code
+            assert "coupling" not in str(e), coupling
+    assert zeeman.read(EXAMPLE, field=0) is not None
+
+
+def test_one_reader_shared_by_four_threads_gives_every_record_once(tmp_path):
+    # Many records, so that the threads meet inside the reader.
+    path = tmp_path / "pairs.txt"
+    path.write_text("".join(f"5P1 5D0 {6000 + i}.5\n" for i in range(4000)))
+    reader = zeeman._core.Reader(os.fsencode(str(path)), "", (2, 1), False, None)
+    seen, failures = [], []
+
+    def pull():
+        try:
+            while (r := reader.next()) is not None:
+                seen.append(r.wavelength)
+        except BaseException as e:  # noqa: BLE001 - any failure fails the test
+            failures.append(e)
+
+    threads = [threading.Thread(target=pull) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
+    assert sorted(seen) == [6000 + i + 0.5 for i in range(4000)]

@@ -1,0 +1,131 @@
+#include "text/visible.h"
+
+namespace zeeman {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// The length of the valid UTF-8 character at text[i] (shortest form, no
+// surrogate, at most U+10FFFF), 0 when the bytes there are not one; its
+// code point in `cp`.
+std::size_t Utf8Length(std::string_view text, std::size_t i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  std::size_t more;
+  char32_t min;
+  if (b >= 0xC2 && b <= 0xDF) {
+    more = 1, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    more = 2, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    more = 3, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - i <= more) return 0;
+  char32_t c = b & (0x3F >> more);
+  for (std::size_t k = 1; k <= more; ++k) {
+    const unsigned char t = static_cast<unsigned char>(text[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = c << 6 | (t & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  cp = c;
+  return more + 1;
+}
+
+bool IsC0OrDel(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
+void AppendEscape(const char* prefix, unsigned value, std::string& out) {
+  out += prefix;
+  out += kHex[(value >> 4) & 0x0F];
+  out += kHex[value & 0x0F];
+}
+
+bool MessageFollows(std::string_view text, std::size_t i) {
+  return text.substr(i).starts_with("zeeman: ");
+}
+
+std::string Quote(std::string_view text, bool message) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n' && message && (i + 1 == text.size() || MessageFollows(text, i + 1))) {
+      out += '\n';
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      if (IsC0OrDel(b)) {
+        AppendEscape("\\x", b, out);
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t n = Utf8Length(text, i, cp);
+    if (n == 0) {
+      AppendEscape("\\x", b, out);
+      ++i;
+    } else if (cp <= 0x9F) {
+      AppendEscape("\\u00", static_cast<unsigned>(cp), out);
+      i += n;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) { return Quote(text, false); }
+
+std::string VisibleMessage(std::string_view text) { return Quote(text, true); }
+
+std::string VisibleCp866(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size());
+  for (const char c : cp866) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (IsC0OrDel(b)) {
+      AppendEscape("\\x", b, out);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+ControlFound FindControl(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (IsC0OrDel(b) && b != '\t') return {true, i, 1};
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t n = Utf8Length(text, i, cp);
+    if (n == 0) {
+      if (b <= 0x9F) return {true, i, 1};
+      ++i;
+    } else {
+      if (cp <= 0x9F) return {true, i, n};
+      i += n;
+    }
+  }
+  return {};
+}
+
+}  // namespace zeeman
