@@ -135,9 +135,9 @@ std::string Excerpt(std::string_view t) {
 // A reason that quotes the file's text (a field that is not a number) gets
 // it quoted visibly too.
 void RefuseControls(ListRecord& r) {
-  r.note = VisibleText(r.note);  // it quotes a column that does not read
+  MakeVisible(r.note);  // it quotes a column that does not read
   if (!r.error.ok()) {
-    r.error.reason = VisibleText(r.error.reason);
+    MakeVisible(r.error.reason);
     return;
   }
   const std::pair<const char*, const std::string*> fields[] = {

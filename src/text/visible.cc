@@ -1,10 +1,34 @@
 #include "text/visible.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace zeeman {
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
+
+// The index of the first byte from `i` on that is not printable ASCII
+// (0x20-0x7E), eight bytes at a time: what text of a list mostly is.  A
+// block with a byte below 0x20 sets a high bit in (x - 0x20..) & ~x; one
+// with a byte of 0x7F or more in (x + 0x01..) | x (a carry comes only out
+// of a byte 0xFF, whose own high bit is set).
+std::size_t SkipPrintable(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  while (i + 8 <= text.size()) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if ((((x - 0x20 * kOnes) & ~x) | (x + kOnes) | x) & kHigh) break;
+    i += 8;
+  }
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b >= 0x7F) break;
+    ++i;
+  }
+  return i;
+}
 
 // The length of the valid UTF-8 character at text[i] (shortest form, no
 // surrogate, at most U+10FFFF), 0 when the bytes there are not one; its
@@ -90,6 +114,10 @@ std::string Quote(std::string_view text, bool message) {
 
 std::string VisibleText(std::string_view text) { return Quote(text, false); }
 
+void MakeVisible(std::string& text) {
+  if (SkipPrintable(text, 0) < text.size()) text = VisibleText(text);
+}
+
 std::string VisibleMessage(std::string_view text) { return Quote(text, true); }
 
 std::string VisibleCp866(std::string_view cp866) {
@@ -108,7 +136,7 @@ std::string VisibleCp866(std::string_view cp866) {
 
 ControlFound FindControl(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size()) {
+  while ((i = SkipPrintable(text, i)) < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       if (IsC0OrDel(b) && b != '\t') return {true, i, 1};

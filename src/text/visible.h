@@ -29,6 +29,10 @@ namespace zeeman {
 // `text` (UTF-8 or any bytes) with its control characters quoted.
 std::string VisibleText(std::string_view text);
 
+// Replaces `text` by VisibleText(text) where that differs; text of
+// printable ASCII only is left as it is without a copy.
+void MakeVisible(std::string& text);
+
 // The same for lines of messages to standard error: a line feed stays a line
 // end where it ends the text or where the program's next message line
 // ("zeeman: ...") follows it; any other line feed (one inside a file name)

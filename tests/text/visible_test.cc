@@ -46,6 +46,9 @@ TEST(Visible, QuotesEveryKindOfControlAndKeepsTheRest) {
     EXPECT_EQ(got, c.out) << c.in;
     EXPECT_TRUE(HoldsNoControl(got)) << got;
     EXPECT_EQ(VisibleText(got), got) << "quoting twice changes " << got;
+    std::string in_place = c.in;
+    MakeVisible(in_place);
+    EXPECT_EQ(in_place, c.out) << c.in;
   }
 }
 
@@ -80,6 +83,14 @@ TEST(Visible, FindsTheFirstControlOfAField) {
       {"Å\xc2\x9b", true, 2, 2},
       {"\x80", true, 0, 1},
       {"\n", true, 0, 1},
+      // Past the first eight bytes, which are skipped a block at a time.
+      {"3d6.(3F2).4s.5s 'Fe", false, 0, 0},
+      {"01234567\x1f", true, 8, 1},
+      {"0123456789ABCDE\x7f", true, 15, 1},
+      {"01234567\tabcdefg\x01", true, 16, 1},
+      {"0123456\xff\x9b", true, 8, 1},
+      {"01234567\xc2\x85", true, 8, 2},
+      {"0123456789ABCDEF~", false, 0, 0},
   };
   for (const Case& c : cases) {
     const ControlFound f = FindControl(c.in);
