@@ -4,9 +4,15 @@
 // exist included; the line made of them as --line makes it), a wavelength and a field as raw doubles (NaN, infinities,
 // huge and tiny ones) with one of the units the lists write, and the
 // designations and the source as raw bytes (not UTF-8, controls, markup).
-// The layout must keep every line and every text's extent inside its box;
-// the SVG must be UTF-8 without the characters XML forbids, with as many
-// closed as opened text elements and every coordinate inside the viewBox.
+// The designations and the source also stand for a list's species (its
+// spectrum number in Roman numerals) and the text a figure's file is named
+// after.  A flag picks the look (screen or paper) and the table of every
+// component.  The layout must keep every line and every text's extent
+// inside its box; the SVG must be UTF-8 without the characters XML forbids,
+// with as many closed as opened text elements and every coordinate inside
+// the viewBox; the levels' words are no more than the text's, with no
+// empty span and no blank inside one; a file name made of the text is a
+// safe path component (no '/', no "..", no leading '.' or '-', ASCII).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -88,11 +94,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     texts[which]->push_back(static_cast<char>(b));
   }
 
+  // The levels' words: no more than the text's words, none empty, no blank
+  // inside one.
+  for (const std::string* text : {&names.lower, &names.upper}) {
+    std::size_t words = 0;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+      const bool blank = (*text)[i] == ' ' || (*text)[i] == '\t';
+      const bool prev = i > 0 && ((*text)[i - 1] == ' ' || (*text)[i - 1] == '\t');
+      if (!blank && (i == 0 || prev)) ++words;
+    }
+    const auto level_words = LevelWords(*text);
+    FUZZ_CHECK(level_words.size() <= words);
+    for (const auto& word : level_words) {
+      FUZZ_CHECK(!word.empty());
+      for (const FigSpan& span : word) {
+        FUZZ_CHECK(!span.text.empty());
+        FUZZ_CHECK(span.text.find(' ') == std::string::npos && span.text.find('\t') == std::string::npos);
+      }
+    }
+  }
+  names.species = SpectrumName(names.source);
+  const std::string safe = SafeFileName(names.source);
+  FUZZ_CHECK(safe.size() <= 120 && safe.size() == std::min<std::size_t>(names.source.size(), 120));
+  FUZZ_CHECK(safe.find('/') == std::string::npos && safe.find("..") == std::string::npos);
+  FUZZ_CHECK(safe.empty() || (safe[0] != '.' && safe[0] != '-'));
+  for (char c : safe) FUZZ_CHECK(c > 0x20 && c < 0x7f);
+
   FigureInput input = FigureInputOfLine(line, names);
   input.wavelength = wavelength;
   input.field_gauss = field;
   input.wavelength_unit = kUnits[(flags >> 2) % (sizeof kUnits / sizeof kUnits[0])];
-  Figure f = LayoutFigure(input);
+  FigureStyle style;
+  style.look = (flags & 0x40) ? FigureLook::kPaper : FigureLook::kScreen;
+  style.full_table = (flags & 0x80) != 0;
+  Figure f = LayoutFigure(input, style);
   for (const FigLine& l : f.lines) {
     FUZZ_CHECK(l.x1 >= 0 && l.x1 <= f.width && l.x2 >= 0 && l.x2 <= f.width);
     FUZZ_CHECK(l.y1 >= 0 && l.y1 <= f.height && l.y2 >= 0 && l.y2 <= f.height);

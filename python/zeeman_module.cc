@@ -413,8 +413,8 @@ py::object JsonOf(const PyRecord& p) {
 
 // The figure's input from the record, as the program's lines give it
 // (figure/figure_out.h): the levels as they were given, or the terms and
-// "line N" for a record of a file; no wavelength or field (svg() gives
-// them).
+// "line N" for a record of a file, with a list's species in Roman numerals
+// ("Fe I"); no wavelength or field (svg() gives them).
 FigureInput FigureInputOfRecord(const PyRecord& p) {
   FigureNames names;
   if (p.levels) {
@@ -423,6 +423,7 @@ FigureInput FigureInputOfRecord(const PyRecord& p) {
   } else {
     names.source = "line " + std::to_string(p.line.origin.number);
   }
+  if (p.line.list) names.species = SpectrumName(p.line.list->species);
   FigureInput in = FigureInputOfLine(p.line, names);
   in.wavelength.reset();
   in.wavelength_unit.clear();

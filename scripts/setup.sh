@@ -11,6 +11,7 @@ packages=(g++ cmake ninja-build make pkg-config libncurses-dev libgtest-dev
           meson python3-mesonpy python3-pip python3-venv
           xvfb xterm kitty libgl1-mesa-dri imagemagick xdotool fonts-dejavu-core
           libxml2-utils jq groff-base bsdextrautils tmux libeigen3-dev
+          librsvg2-bin
           "$@")
 missing=()
 for p in "${packages[@]}"; do

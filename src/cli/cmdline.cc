@@ -25,7 +25,8 @@ const char kHelpText[] =
     "                                   transitions as term symbols (repeatable; not with FILE)\n"
     "       zeeman --view [OPTIONS] [FILE|-]  the figures on the terminal (keys: ? for help)\n"
     "       zeeman --svg FILE|DIR [OPTIONS] [FILE|-]  the figures as SVG: one FILE for one --line,\n"
-    "                                   else DIR/line-N.svg per transition with a pattern\n"
+    "                                   else one per transition with a pattern in DIR, named\n"
+    "                                   after the line (Fe_I_6302.4936.svg, else line-N.svg)\n"
     "       zeeman --mask [OPTIONS] [FILE|-]...  an LSD line mask of VALD \"extract stellar\" lists\n"
     "       zeeman --help | --version\n"
     "\n"
@@ -41,6 +42,12 @@ const char kHelpText[] =
     "  --levels [SPECIES=]FILE  the terms' energies and observed g from a levels table\n"
     "                  (tab-separated or CSV, as atomic databases export it)\n"
     "  --energies TERM=E1,E2,...  a term's energies in cm-1, J from |L-S| up ('5P=0,2,5')\n"
+    "OPTIONS of --svg:\n"
+    "  --style paper   a narrower figure whose texts keep 6 pt printed 8.5 cm wide\n"
+    "                  (--style screen: the default)\n"
+    "  --table         a table of every component beside the figure\n"
+    "  --png, --pdf    the figure as PNG and PDF too, beside each SVG\n"
+    "  --force         replace files that are in DIR already (else they are an error)\n"
     "\n"
     "SELECTION (with --json, --csv, --view, --svg or --mask):\n"
     "  --depth-min D   central depth >= D (a VALD \"extract stellar\" list)\n"
@@ -97,6 +104,11 @@ enum OptionId {
   kOptAllSpecies,
   kOptExcludeRegions,
   kOptDropExcluded,
+  kOptStyle,
+  kOptTable,
+  kOptForce,
+  kOptPng,
+  kOptPdf,
   kOptRegime,
   kOptLevels,
   kOptEnergies
@@ -127,6 +139,11 @@ const option kOptions[] = {
     {"all-species", no_argument, nullptr, kOptAllSpecies},
     {"exclude-regions", required_argument, nullptr, kOptExcludeRegions},
     {"drop-excluded", no_argument, nullptr, kOptDropExcluded},
+    {"style", required_argument, nullptr, kOptStyle},
+    {"table", no_argument, nullptr, kOptTable},
+    {"force", no_argument, nullptr, kOptForce},
+    {"png", no_argument, nullptr, kOptPng},
+    {"pdf", no_argument, nullptr, kOptPdf},
     {"regime", required_argument, nullptr, kOptRegime},
     {"levels", required_argument, nullptr, kOptLevels},
     {"energies", required_argument, nullptr, kOptEnergies},
@@ -141,6 +158,7 @@ struct Seen {
   bool select_option = false;  // --depth-min, --range, ...
   bool mask_option = false;    // --default-g, --all-species
   bool regions = false, drop_excluded = false;
+  bool figure_option = false;  // --style, --table, --force, --png or --pdf
   int files = 0;
 };
 
@@ -375,6 +393,20 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
       case kOptLine:
         out.lines.emplace_back(optarg);
         break;
+      case kOptStyle:
+        if (std::string_view(optarg) != "paper" && std::string_view(optarg) != "screen") {
+          return ParseError("--style '" + Shown(optarg) + "' is not 'paper' or 'screen'");
+        }
+        out.paper = std::string_view(optarg) == "paper";
+        seen.figure_option = true;
+        break;
+      case kOptTable:
+      case kOptForce:
+      case kOptPng:
+      case kOptPdf:
+        (c == kOptTable ? out.full_table : c == kOptForce ? out.force : c == kOptPng ? out.png : out.pdf) = true;
+        seen.figure_option = true;
+        break;
       case kOptRegime:
         seen.list_option = true;
         out.regime = ParseRegimeName(optarg);
@@ -437,6 +469,9 @@ Error ParseCommandLine(int argc, char** argv, CommandLine& out) {
   if (seen.list_option && !seen.json && !seen.csv && !seen.view && !seen.svg && !seen.mask &&
       !seen.help && !seen.version) {
     return ParseError("--format, --gs, --g and --field need --json, --csv, --view, --svg or --mask");
+  }
+  if (seen.figure_option && !seen.svg && !seen.help && !seen.version) {
+    return ParseError("--style, --table, --force, --png and --pdf need --svg");
   }
   if (out.regime && !out.field_G) return ParseError("--regime needs --field");
   if ((!out.levels.empty() || !out.energies.empty()) && !out.regime) {

@@ -57,6 +57,12 @@ struct CommandLine {
   std::vector<std::string> energies; // --energies TERM=E1,E2,... (needs --regime)
   // The regime's options once PrepareRegime made them (cli/regime_setup.h).
   std::shared_ptr<const RegimeOptions> regime_options;
+  // --svg's own: --style paper, --table, --force, --png, --pdf.
+  bool paper = false;
+  bool full_table = false;
+  bool force = false;
+  bool png = false;
+  bool pdf = false;
   // --gs, --g or --field given: the --line transitions are exported as term
   // pairs of a line list (their records carry the list's fields).
   bool list_options() const { return gs_given || listed_g || field_G.has_value(); }
@@ -87,8 +93,9 @@ extern const char kVersionText[];
 // option without --mask, --drop-excluded without --exclude-regions,
 // --exclude-regions without either,
 // nothing to do, a --format name, --gs value, --g choice or --field that
-// does not read, --format with --line, and --format, --gs, --g or --field
-// without --json, --csv, --view or --svg.
+// does not read, --format with --line, --format, --gs, --g or --field
+// without --json, --csv, --view or --svg, a --style that is not paper or
+// screen, and --style, --table, --force, --png or --pdf without --svg.
 Error ParseCommandLine(int argc, char** argv, CommandLine& out);
 
 // The --line texts checked as term pairs (ParseTermPair), before any

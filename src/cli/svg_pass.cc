@@ -1,5 +1,6 @@
 #include "cli/svg_pass.h"
 
+#include <cerrno>
 #include <string>
 
 #include "cli/export_pass.h"
@@ -16,10 +17,27 @@ namespace {
 constexpr int kExitBadLine = 1;
 constexpr int kExitOpen = 1;
 
-// The message and exit code of a failed write.
+// The message and exit code of a failed write: a file of the directory
+// that is there already says how to replace it.
 int Failed(const Error& e) {
-  WriteStderr(ErrorLine(SystemError(e.errnum, {}, e.file)));
-  return e.errnum != 0 ? e.errnum : 1;
+  if (e.errnum == 0) {
+    WriteStderr(ErrorLine(e));
+    return 1;
+  }
+  std::string line = ErrorLine(SystemError(e.errnum, {}, e.file));
+  if (e.errnum == EEXIST && e.op == "open") line.insert(line.size() - 1, " (--force replaces it)");
+  WriteStderr(line);
+  return e.errnum;
+}
+
+FigureFiles FilesOf(const CommandLine& cmd) {
+  FigureFiles files;
+  files.style.look = cmd.paper ? FigureLook::kPaper : FigureLook::kScreen;
+  files.style.full_table = cmd.full_table;
+  files.force = cmd.force;
+  files.png = cmd.png;
+  files.pdf = cmd.pdf;
+  return files;
 }
 
 int SvgPairs(const CommandLine& cmd) {
@@ -30,8 +48,8 @@ int SvgPairs(const CommandLine& cmd) {
   const ListOptions options = ListOptionsOf(cmd);
   PairSource pairs(cmd.lines, cmd.list_options() ? &options : nullptr);
   SelectedSource source(pairs, cmd.selection);
-  SvgFiles sink = cmd.lines.size() == 1 ? SvgFiles::File(cmd.svg)
-                                        : SvgFiles::Directory(cmd.svg, false);
+  SvgFiles sink = cmd.lines.size() == 1 ? SvgFiles::File(cmd.svg, FilesOf(cmd))
+                                        : SvgFiles::Directory(cmd.svg, false, FilesOf(cmd));
   if (const JoinResult r = JoinLines(source, sink, {}); !r.error.ok()) return Failed(r.error);
   if (!source.stop_error().ok()) {
     WriteStderr(ErrorLine(source.stop_error()));
@@ -51,7 +69,7 @@ int SvgFile(const CommandLine& cmd) {
     return kExitBadLine;
   }
   in.set_finish_after_failed_read(false);
-  SvgFiles sink = SvgFiles::Directory(cmd.svg, true);
+  SvgFiles sink = SvgFiles::Directory(cmd.svg, true, FilesOf(cmd));
   // The directory first: a list's notice follows only once it is there.
   if (Error e = sink.Begin(); !e.ok()) return Failed(e);
   if (!in.notice().empty()) {

@@ -12,8 +12,6 @@ namespace zeeman {
 
 namespace {
 
-constexpr double W = kFigureWidth;
-constexpr double H = kFigureHeight;
 constexpr double kMarginLeft = 40;   // room for the halves' "π" and "σ"
 constexpr double kMarginRight = 14;
 constexpr double kLabelSize = 10;
@@ -27,6 +25,18 @@ constexpr double kTableSize = 10;
 constexpr double kTableLeading = 13;
 constexpr double kTableGap = 16;     // between the plot and the table
 constexpr double kMaxTable = 260;
+constexpr double kMinPlot = 200;
+constexpr double kUnitSize = 11;     // the mA scale's unit (no scripts)     // a side table leaves the plot at least this
+
+// The box and the sizes of the texts that carry scripts, by the look.
+struct Sizes {
+  double w, h;
+  double caption, unit;
+};
+Sizes SizesOf(const FigureStyle& style) {
+  if (style.look == FigureLook::kPaper) return {kPaperWidth, kPaperHeight, 13, 13};
+  return {kFigureWidth, kFigureHeight, kCaptionSize, 11};
+}
 
 const char kMinus[] = "\u2212";
 // Between the items of a caption line: no-break spaces, which no renderer
@@ -256,10 +266,160 @@ std::optional<double> Angstrom(const FigureInput& in) {
 
 // ---- the caption ------------------------------------------------------------
 
-std::vector<Spans> CaptionLines(const FigureInput& in, double max_w) {
-  std::string title = in.lower + " \u2013 " + in.upper;
-  if (!in.source.empty()) title += " \u00b7 " + in.source;
-  std::vector<Spans> lines = Pack(Words(title, kCaptionSize, max_w), " ", kCaptionSize, max_w);
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Lower(char c) { return c >= 'a' && c <= 'z'; }
+bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// A J as a physicist writes it: a list's "2.0" as 2, "2.5" as 5/2.
+std::string JText(const std::string& j) {
+  std::size_t dot = j.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 4) return j;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (i != dot && !Digit(j[i])) return j;
+  }
+  std::string frac = j.substr(dot + 1);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  int whole = std::stoi(j.substr(0, dot));
+  if (frac.empty()) return std::to_string(whole);
+  if (frac == "5") return std::to_string(2 * whole + 1) + "/2";
+  return j;
+}
+
+void AddSpan(Spans& out, std::string text, FigScript script) {
+  if (text.empty()) return;
+  if (!out.empty() && out.back().script == script) {
+    out.back().text += text;
+  } else {
+    out.push_back({std::move(text), script});
+  }
+}
+
+// A term "a5D1", "2S1/2", "z7D*": prefix letters, multiplicity, the letter
+// of L, an odd-parity mark, J; false for any other word.
+bool TermSpans(const std::string& w, Spans& out) {
+  std::size_t i = 0;
+  while (i < w.size() && Lower(w[i])) ++i;
+  std::size_t m = i;
+  while (i < w.size() && Digit(w[i])) ++i;
+  if (i == m || i >= w.size() || !Upper(w[i])) return false;
+  std::size_t l = i++;
+  bool odd = i < w.size() && (w[i] == '*' || w[i] == 'o');
+  if (odd) ++i;
+  std::string j = w.substr(i);
+  for (char c : j) {
+    if (!Digit(c) && c != '/' && c != '.') return false;
+  }
+  AddSpan(out, w.substr(0, m), FigScript::kNormal);
+  AddSpan(out, w.substr(m, l - m), FigScript::kSup);
+  AddSpan(out, w.substr(l, 1), FigScript::kNormal);
+  if (odd) AddSpan(out, "o", FigScript::kSup);
+  AddSpan(out, JText(j), FigScript::kSub);
+  return true;
+}
+
+// A configuration "3d6.4s2", "3d7(4F)4s": each shell's occupation raised,
+// a parent term's multiplicity raised.
+Spans ConfigurationSpans(const std::string& w) {
+  Spans out;
+  for (std::size_t i = 0; i < w.size();) {
+    char c = w[i];
+    bool shell = Lower(c) && i > 0 && Digit(w[i - 1]);
+    bool parent = c == '(' && i + 1 < w.size() && Digit(w[i + 1]);
+    if (!shell && !parent) {
+      AddSpan(out, std::string(1, c), FigScript::kNormal);
+      ++i;
+      continue;
+    }
+    AddSpan(out, std::string(1, c), FigScript::kNormal);
+    std::size_t k = ++i;
+    while (k < w.size() && Digit(w[k])) ++k;
+    // A parent's multiplicity stands before its L; a shell's count anywhere.
+    if (parent && !(k < w.size() && Upper(w[k]))) k = i;
+    AddSpan(out, w.substr(i, k - i), FigScript::kSup);
+    i = k;
+  }
+  return out;
+}
+
+const char* const kRoman[] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+const char* const kRomanTens[] = {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC"};
+
+}  // namespace
+
+std::vector<Spans> LevelWords(const std::string& level) {
+  std::vector<Spans> words;
+  bool term_without_j = false;
+  std::size_t i = 0;
+  while (i < level.size()) {
+    while (i < level.size() && (level[i] == ' ' || level[i] == '\t')) ++i;
+    std::size_t e = i;
+    while (e < level.size() && level[e] != ' ' && level[e] != '\t') ++e;
+    if (e == i) break;
+    std::string w = level.substr(i, e - i);
+    i = e;
+    if (w.rfind("J=", 0) == 0 && w.size() > 2 && term_without_j) {
+      term_without_j = false;
+      AddSpan(words.back(), JText(w.substr(2)), FigScript::kSub);
+      continue;
+    }
+    // A J written apart from its term ("2S 1/2").
+    bool j_like = !w.empty() && Digit(w[0]) && w.find_first_not_of("0123456789/.") == std::string::npos;
+    if (j_like && term_without_j) {
+      AddSpan(words.back(), JText(w), FigScript::kSub);
+      term_without_j = false;
+      continue;
+    }
+    Spans spans;
+    term_without_j = TermSpans(w, spans) && spans.back().script != FigScript::kSub;
+    if (spans.empty()) spans = ConfigurationSpans(w);
+    words.push_back(std::move(spans));
+  }
+  return words;
+}
+
+std::string SpectrumName(const std::string& species) {
+  std::size_t blank = species.find(' ');
+  if (blank == std::string::npos || blank == 0 || blank + 1 >= species.size()) return species;
+  std::string number = species.substr(blank + 1);
+  if (number.size() > 2 || !Digit(number[0]) || (number.size() == 2 && !Digit(number[1]))) {
+    return species;
+  }
+  int n = std::stoi(number);
+  if (n < 1) return species;
+  for (std::size_t k = 0; k < blank; ++k) {
+    if (!(Upper(species[k]) || Lower(species[k]))) return species;
+  }
+  return species.substr(0, blank) + " " + kRomanTens[n / 10] + kRoman[n % 10];
+}
+
+namespace {
+
+// The title's words: the spectrum, the levels, where the line comes from
+// (a --line's number says nothing on a figure of its own).
+std::vector<Spans> TitleWords(const FigureInput& in, double max_w, double size) {
+  std::vector<Spans> words;
+  auto plain = [&](const std::string& text) {
+    for (Spans& w : Words(text, size, max_w)) words.push_back(std::move(w));
+  };
+  auto level = [&](const std::string& text) {
+    for (Spans& w : LevelWords(text)) {
+      if (TextWidth(w, size) > max_w) {
+        plain(PlainText(FigText{0, 0, size, FigAnchor::kStart, FigRole::kCaption, w}));
+      } else {
+        words.push_back(std::move(w));
+      }
+    }
+  };
+  plain(in.species);
+  level(in.lower);
+  plain("\u2013");
+  level(in.upper);
+  if (!in.source.empty() && in.source.rfind("--line", 0) != 0) plain("\u00b7 " + in.source);
+  return words;
+}
+
+std::vector<Spans> CaptionLines(const FigureInput& in, double max_w, double size) {
+  std::vector<Spans> lines = Pack(TitleWords(in, max_w, size), " ", size, max_w);
 
   std::vector<Spans> items = {Factor("l", in.g_lower), Factor("u", in.g_upper),
                               Factor("eff", in.g_eff)};
@@ -271,18 +431,18 @@ std::vector<Spans> CaptionLines(const FigureInput& in, double max_w) {
                    in.runge[i + 1] <= '9';
       runge += minus ? std::string(kMinus) : std::string(1, in.runge[i]);
     }
-    for (Spans& w : Words("Runge notation " + runge, kCaptionSize, max_w)) items.push_back(w);
+    for (Spans& w : Words("Runge notation " + runge, size, max_w)) items.push_back(w);
   }
   // The Runge notation's words stay together where they fit.
   std::vector<Spans> factors(items.begin(), items.begin() + 4);
   std::vector<Spans> runge(items.begin() + 4, items.end());
-  for (Spans& l : Pack(factors, kItemGap, kCaptionSize, max_w)) lines.push_back(l);
+  for (Spans& l : Pack(factors, kItemGap, size, max_w)) lines.push_back(l);
   if (!runge.empty()) {
-    std::vector<Spans> r = Pack(runge, " ", kCaptionSize, max_w);
+    std::vector<Spans> r = Pack(runge, " ", size, max_w);
     Spans joined = lines.back();
     joined.push_back({kItemGap, FigScript::kNormal});
     joined.insert(joined.end(), r[0].begin(), r[0].end());
-    if (r.size() == 1 && TextWidth(joined, kCaptionSize) <= max_w) {
+    if (r.size() == 1 && TextWidth(joined, size) <= max_w) {
       lines.back() = joined;
     } else {
       lines.insert(lines.end(), r.begin(), r.end());
@@ -297,17 +457,17 @@ std::vector<Spans> CaptionLines(const FigureInput& in, double max_w) {
   if (in.field_gauss) wave.push_back("B = " + Short(*in.field_gauss, 3) + " G");
   std::vector<Spans> wl;
   for (const std::string& w : wave) {
-    for (Spans& part : Pack(Words(w, kCaptionSize, max_w), " ", kCaptionSize, max_w)) {
+    for (Spans& part : Pack(Words(w, size, max_w), " ", size, max_w)) {
       wl.push_back(part);
     }
   }
-  for (Spans& l : Pack(wl, kItemGap, kCaptionSize, max_w)) lines.push_back(l);
+  for (Spans& l : Pack(wl, kItemGap, size, max_w)) lines.push_back(l);
 
   if (static_cast<int>(lines.size()) > kMaxCaptionLines) {
     lines.resize(kMaxCaptionLines);
     Spans& last = lines.back();
     last.push_back({"\u2026", FigScript::kNormal});
-    while (TextWidth(last, kCaptionSize) > max_w && !last.empty()) {
+    while (TextWidth(last, size) > max_w && !last.empty()) {
       // Drop code points before the ellipsis until it fits.
       std::string& s = last[last.size() > 1 ? last.size() - 2 : 0].text;
       if (s.empty()) {
@@ -324,11 +484,12 @@ std::vector<Spans> CaptionLines(const FigureInput& in, double max_w) {
 
 // Places the caption's lines at the bottom of the box; returns the
 // baseline of its first line.
-double PlaceCaption(const FigureInput& in, Figure& f) {
-  std::vector<Spans> lines = CaptionLines(in, W - 16);
-  double first = H - 9 - kCaptionLeading * static_cast<double>(lines.size() - 1);
+double PlaceCaption(const FigureInput& in, const Sizes& z, Figure& f) {
+  std::vector<Spans> lines = CaptionLines(in, z.w - 16, z.caption);
+  const double leading = z.caption * kCaptionLeading / kCaptionSize;
+  double first = z.h - 9 - leading * static_cast<double>(lines.size() - 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    f.texts.push_back(Text(W / 2, first + kCaptionLeading * static_cast<double>(i), kCaptionSize,
+    f.texts.push_back(Text(z.w / 2, first + leading * static_cast<double>(i), z.caption,
                            FigAnchor::kMiddle, FigRole::kCaption, lines[i]));
   }
   return first;
@@ -340,6 +501,7 @@ struct Bar {
   bool pi;
   BigRat shift;
   Rat strength;
+  int dM = 0;
   double x = 0;
   // The label: exact or decimal, its row, whether it is shown.
   bool exact = true, shown = true;
@@ -351,17 +513,20 @@ std::vector<Bar> SummedBars(const std::vector<ZeemanComponent>& comps) {
   std::vector<Bar> bars;
   for (const ZeemanComponent& c : comps) {
     bool pi = c.dM == 0;
+    int dm = c.dM > 0 ? 1 : c.dM < 0 ? -1 : 0;
     auto it = std::find_if(bars.begin(), bars.end(),
-                           [&](const Bar& b) { return b.pi == pi && b.shift == c.shift; });
+                           [&](const Bar& b) { return b.dM == dm && b.shift == c.shift; });
     if (it == bars.end()) {
-      bars.push_back({pi, c.shift, c.strength});
+      bars.push_back({pi, c.shift, c.strength, dm});
     } else {
       // Beyond 64 bits (no designation gets there) the bar keeps the last.
       it->strength = RatAdd(it->strength, c.strength).value_or(c.strength);
     }
   }
   std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
-    return a.pi != b.pi ? a.pi : RatLess(a.shift, b.shift);
+    if (a.pi != b.pi) return a.pi;
+    if (a.shift != b.shift) return RatLess(a.shift, b.shift);
+    return a.dM > b.dM;
   });
   return bars;
 }
@@ -481,7 +646,7 @@ Table MakeTable(const std::vector<Bar>& bars, double angstrom, double mA_per_uni
     double dlambda = -RatToDouble(b->shift) * mA_per_unit;
     std::string shift = b->rounded ? Short(RatToDouble(b->shift), 3) : Exact(b->shift);
     if (TextWidth(Plain(shift), kTableSize) > 60) shift = Short(RatToDouble(b->shift), 3);
-    t.rows.push_back({b->pi ? "\u03c0" : "\u03c3", shift, Fixed(dlambda, dm),
+    t.rows.push_back({b->pi ? "\u03c0" : b->dM > 0 ? "\u03c3\u207a" : "\u03c3\u207b", shift, Fixed(dlambda, dm),
                       Fixed(angstrom + dlambda / 1000, dl)});
   }
   for (const auto& r : t.rows) {
@@ -511,14 +676,14 @@ void PlaceTable(Figure& f, const Table& t, double x0, double top, double bottom)
   }
   if (shown < n && fit > 0) {
     f.texts.push_back(Text(x0, top + kTableLeading * static_cast<double>(shown), kTableSize,
-                           FigAnchor::kStart, FigRole::kNote,
+                           FigAnchor::kStart, FigRole::kTableNote,
                            Plain("\u2026 " + std::to_string(n - shown) + " more")));
   }
 }
 
 // ---- no pattern ---------------------------------------------------------------
 
-void PlaceProblem(const FigureInput& in, double bottom, Figure& f) {
+void PlaceProblem(const FigureInput& in, double bottom, double W, Figure& f) {
   std::string reason = in.problem.empty() ? "no components" : in.problem;
   std::vector<Spans> lines = Pack(Words(reason, kCaptionSize, W - 80), " ", kCaptionSize, W - 80);
   if (lines.size() > 8) lines.resize(8);
@@ -531,13 +696,140 @@ void PlaceProblem(const FigureInput& in, double bottom, Figure& f) {
   }
 }
 
+// ---- the legend ---------------------------------------------------------------
+
+constexpr double kKeyLeading = 14;
+
+// What the bars' kinds and heights mean, in lines no wider than `max_w`.
+std::vector<Spans> KeyLines(bool sigma, double max_w) {
+  std::vector<Spans> items;
+  if (sigma) {
+    // sigma+ is dM = Mu - Ml = +1, on the side of positive shift (higher
+    // energy) where g > 0.
+    items.push_back(Plain("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0,"));
+    items.push_back(Plain("solid (\u0394M = M\u1d64 \u2212 M\u2097);"));
+    items.push_back(Plain("\u03c3\u207b (\u0394M = \u22121) open;"));
+  }
+  items.push_back(Plain("strengths sum to 1 in each \u0394M group"));
+  return Pack(items, " ", kLabelSize, std::max(max_w, 1.0));
+}
+
+std::string LeftOutNote(int left_out) {
+  return std::to_string(left_out) + (left_out == 1 ? " label" : " labels") + " left out for room";
+}
+
+double LegendEnd(const Frame& fr) {
+  return fr.left + 30 + TextWidth(Plain("normal triplet \u00b11"), kLabelSize) + 20 + 30 +
+         TextWidth(Plain("line centre"), kLabelSize);
+}
+
+// Whether the count of the labels left out fits at the right end of the
+// legend's row.
+bool NoteOnLegendRow(const Frame& fr, int left_out) {
+  return fr.right - TextWidth(Plain(LeftOutNote(left_out)), kLabelSize) >= LegendEnd(fr) + 12;
+}
+
+// The reference lines' legend at legend_y, the count of the labels left
+// out at its right end (or in a row of its own under the key where that row
+// has no room), and the key's lines from key_y down.
+void PlaceLegend(Figure& f, const Frame& fr, double legend_y, double key_y, bool sigma,
+                 int left_out) {
+  double lx = fr.left;
+  double ly = legend_y - 4;
+  f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kReference});
+  f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
+                         Plain("normal triplet \u00b11")));
+  lx += 30 + TextWidth(Plain("normal triplet \u00b11"), kLabelSize) + 20;
+  f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
+  f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
+                         Plain("line centre")));
+  const std::vector<Spans> key = KeyLines(sigma, fr.right - fr.left);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    f.texts.push_back(Text(fr.left, key_y + kKeyLeading * static_cast<double>(i), kLabelSize,
+                           FigAnchor::kStart, FigRole::kLegend, key[i]));
+  }
+  const std::string note = LeftOutNote(left_out);
+  f.labels_left_out = left_out;
+  f.note_x = fr.right;
+  f.note_y = legend_y;
+  if (!NoteOnLegendRow(fr, left_out)) {  // a row of its own under the key
+    f.note_y = key_y + kKeyLeading * static_cast<double>(key.size());
+  }
+  if (left_out > 0) {
+    f.texts.push_back(Text(f.note_x, f.note_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote,
+                           Plain(note)));
+  }
+}
+
+// ---- the table of every component ------------------------------------------------
+
+// Kind, shift and strength exact, and where there is a wavelength scale
+// its delta lambda and lambda, of every bar in order of shift.
+Table FullTable(const std::vector<Bar>& bars, double angstrom, double mA_per_unit) {
+  Table t;
+  const bool lambda = mA_per_unit > 0;
+  t.rows.push_back({"", "shift", "strength"});
+  if (lambda) {
+    Table side = MakeTable(bars, angstrom, mA_per_unit);
+    t.rows[0].push_back(side.rows[0][2]);
+    t.rows[0].push_back(side.rows[0][3]);
+  }
+  std::vector<const Bar*> order;
+  for (const Bar& b : bars) order.push_back(&b);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Bar* a, const Bar* b) { return RatLess(a->shift, b->shift); });
+  Table side = lambda ? MakeTable(bars, angstrom, mA_per_unit) : Table{};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Bar* b = order[i];
+    std::vector<std::string> row = {
+        b->pi ? "\u03c0" : b->dM > 0 ? "\u03c3\u207a" : "\u03c3\u207b", Exact(b->shift),
+        Exact(b->strength)};
+    if (lambda) {
+      row.push_back(side.rows[i + 1][2]);
+      row.push_back(side.rows[i + 1][3]);
+    }
+    t.rows.push_back(row);
+  }
+  return t;
+}
+
+// The table right of the box's figure: the box widened to hold it, and
+// made taller where its rows need it.
+void PlaceFullTable(Figure& f, const Table& t, double W) {
+  const std::size_t cols = t.rows[0].size();
+  std::vector<double> width(cols, 0);
+  for (const auto& r : t.rows) {
+    for (std::size_t c = 0; c < cols; ++c) width[c] = std::max(width[c], TextWidth(Plain(r[c]), kTableSize));
+  }
+  const double x0 = W;
+  const double top = 24;
+  double right = x0 + width[0];
+  std::vector<double> ends = {right};
+  for (std::size_t c = 1; c < cols; ++c) ends.push_back(right += 12 + width[c]);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const double y = top + kTableLeading * static_cast<double>(i);
+    for (std::size_t c = 0; c < cols; ++c) {
+      if (t.rows[i][c].empty()) continue;
+      f.texts.push_back(Text(c == 0 ? x0 : ends[c], y, kTableSize,
+                             c == 0 ? FigAnchor::kStart : FigAnchor::kEnd, FigRole::kTable,
+                             Plain(t.rows[i][c])));
+    }
+  }
+  f.width = right + kMarginRight;
+  f.height = std::max(f.height, top + kTableLeading * static_cast<double>(t.rows.size()));
+}
+
 }  // namespace
 
-Figure LayoutFigure(const FigureInput& in) {
+Figure LayoutFigure(const FigureInput& in, const FigureStyle& style) {
+  const Sizes z = SizesOf(style);
+  const double W = z.w;
   Figure f;
-  double caption_top = PlaceCaption(in, f);
+  f.width = z.w;
+  f.height = z.h;
+  double caption_top = PlaceCaption(in, z, f);
   if (in.components.empty()) {
-    PlaceProblem(in, caption_top - 20, f);
+    PlaceProblem(in, caption_top - 20, W, f);
     return f;
   }
 
@@ -562,9 +854,9 @@ Figure LayoutFigure(const FigureInput& in) {
 
   Table table;
   double plot_right = W - kMarginRight;
-  if (lambda_scale) {
+  if (lambda_scale && !style.full_table) {
     table = MakeTable(bars, *angstrom, mA_per_unit);
-    if (table.width <= kMaxTable) {
+    if (table.width <= kMaxTable && W - kMarginRight - table.width - kTableGap - kMarginLeft >= kMinPlot) {
       plot_right = W - kMarginRight - table.width - kTableGap;
     } else {
       table = Table{};
@@ -587,9 +879,14 @@ Figure LayoutFigure(const FigureInput& in) {
   int rows_sigma = PlaceLabels(sigmas, label_lo, label_hi);
 
   // Vertical places, from the caption up.
-  double legend_y = caption_top - 20;
-  double unit_y = legend_y - 15;
-  double scale_y = unit_y - 30;
+  int left_out = 0;
+  for (const Bar& b : bars) left_out += b.shown ? 0 : 1;
+  const std::size_t key_rows = KeyLines(!sigmas.empty(), fr.right - fr.left).size() +
+                               (left_out > 0 && !NoteOnLegendRow(fr, left_out) ? 1 : 0);
+  double key_y = caption_top - 20 - kKeyLeading * static_cast<double>(key_rows - 1);
+  double legend_y = key_y - kKeyLeading;
+  double unit_y = legend_y - 15 - (z.unit - 11);
+  double scale_y = unit_y - 30 - (z.unit - 11);
   double plot_bottom = scale_y - 8;
   double plot_top = lambda_scale ? 50 : 8;
   double band_pi = rows_pi * kLabelRow + (rows_pi ? 4 : 0);
@@ -610,16 +907,12 @@ Figure LayoutFigure(const FigureInput& in) {
   for (const Bar& b : bars) {
     double len = std::max(kMinBar, h * RatToDouble(b.strength) / top);
     f.lines.push_back({b.x, axis_y, b.x, b.pi ? axis_y - len : axis_y + len,
-                       b.pi ? FigStyle::kBarPi : FigStyle::kBarSigma});
+                       b.pi ? FigStyle::kBarPi : FigStyle::kBarSigma, b.dM < 0});
   }
 
   // The labels: row 0 next to the bars.
-  int left_out = 0;
   for (const Bar& b : bars) {
-    if (!b.shown) {
-      ++left_out;
-      continue;
-    }
+    if (!b.shown) continue;
     double cx = LabelCentre(b, label_lo, label_hi);
     double shift_y, strength_y;
     if (b.pi) {
@@ -647,43 +940,33 @@ Figure LayoutFigure(const FigureInput& in) {
 
   // The scale in Lorentz units, its unit and the legend.
   Scale(f, fr, fr.half, scale_y, 1, scale_y + 16, [](double v) { return v; });
-  f.texts.push_back(Text(fr.centre, unit_y, 11, FigAnchor::kMiddle, FigRole::kUnit,
+  f.texts.push_back(Text(fr.centre, unit_y, z.unit, FigAnchor::kMiddle, FigRole::kUnit,
                          {{"\u0394E / \u03bc", FigScript::kNormal},
                           {"B", FigScript::kSub},
                           {"B (Lorentz units)", FigScript::kNormal}}));
-  double lx = fr.left;
-  double ly = legend_y - 4;
-  f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kReference});
-  f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
-                         Plain("normal triplet \u00b11")));
-  lx += 30 + TextWidth(Plain("normal triplet \u00b11"), kLabelSize) + 20;
-  f.lines.push_back({lx, ly, lx + 24, ly, FigStyle::kCentre});
-  f.texts.push_back(Text(lx + 30, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend,
-                         Plain("line centre")));
-  lx += 30 + TextWidth(Plain("line centre"), kLabelSize) + 20;
-  double legend_end = fr.right;
-  if (left_out > 0) {
-    const Spans note = Plain(std::to_string(left_out) + (left_out == 1 ? " label" : " labels") +
-                             " left out for room");
-    f.texts.push_back(Text(fr.right, legend_y, kLabelSize, FigAnchor::kEnd, FigRole::kNote, note));
-    legend_end -= TextWidth(note, kLabelSize) + 20;
-  }
-  // The polarisation of the sigma components (dM = Mu - Ml): sigma+ is dM =
-  // +1, on the side of positive shift (higher energy) where g > 0.
-  const Spans polarisation = Plain("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
-  if (!sigmas.empty() && lx + TextWidth(polarisation, kLabelSize) <= legend_end) {
-    f.texts.push_back(
-        Text(lx, legend_y, kLabelSize, FigAnchor::kStart, FigRole::kLegend, polarisation));
-  }
-
+  PlaceLegend(f, fr, legend_y, key_y, !sigmas.empty(), left_out);
   // The wavelength scale above, and the table beside.
   if (lambda_scale) {
     Scale(f, fr, fr.half * mA_per_unit, 40, 1, 33, [&](double v) { return -v / mA_per_unit; });
-    f.texts.push_back(Text(fr.centre, 17, 11, FigAnchor::kMiddle, FigRole::kUnit,
-                           Plain("\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) + " G")));
+    // The unit and the scale's direction, in one line where it fits, else
+    // at the two ends of the scale.
+    const std::string unit = "\u0394\u03bb (m\u00c5) at B = " + Short(field, 3) + " G";
+    const std::string way = "\u03bb decreases to the right";
+    if (TextWidth(Plain(unit + "; " + way), kUnitSize) <= fr.right - fr.left) {
+      f.texts.push_back(Text(fr.centre, 17, kUnitSize, FigAnchor::kMiddle, FigRole::kUnit,
+                             Plain(unit + "; " + way)));
+    } else {
+      f.texts.push_back(Text(fr.left, 17, kLabelSize, FigAnchor::kStart, FigRole::kUnit, Plain(unit)));
+      f.texts.push_back(Text(fr.right, 17, kLabelSize, FigAnchor::kEnd, FigRole::kUnit,
+                             Plain("\u03bb decreases \u2192")));
+    }
     if (table.width > 0) {
       PlaceTable(f, table, W - kMarginRight - table.width, plot_top + 10, scale_y);
+      f.table = {W - kMarginRight, plot_top + 10, scale_y, kTableSize, table.rows};
     }
+  }
+  if (style.full_table) {
+    PlaceFullTable(f, FullTable(bars, lambda_scale ? *angstrom : 0, mA_per_unit), W);
   }
   return f;
 }

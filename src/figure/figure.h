@@ -10,8 +10,10 @@
 // The diagram:
 //  - a horizontal axis; pi components as bars upward, sigma components as
 //    bars downward, at their shifts (all components, both signs);
-//  - components of one kind (pi, or sigma of either circular polarisation)
-//    at the same shift are summed into one bar;
+//  - components of one kind (pi, sigma+ or sigma-) at the same shift are
+//    summed into one bar; sigma+ (dM = Mu - Ml = +1) bars are solid,
+//    sigma- (dM = -1) bars open, as a legend under the scale says, with
+//    the note that the strengths of each dM group sum to 1;
 //  - heights in proportion to the strengths (components.h: each dM group
 //    sums to 1), the strongest bar kMaxBar high or less where the box has
 //    less room; a bar is at least kMinBar high so that a weak one shows;
@@ -25,9 +27,12 @@
 //    decimals where they do not, in up to kMaxLabelRows staggered rows; a
 //    label that fits in no row is left out and a note says how many were;
 //  - with a wavelength and a field B > 0: a second scale above the bars in
-//    mA (Delta lambda), and a side table of the summed components' shifts,
+//    mA (Delta lambda, which falls to the right as the energy rises; its
+//    unit says so), and a side table of the summed components' shifts,
 //    Delta lambda and wavelengths (rows that do not fit are counted);
-//  - a caption below: the transition, g_l, g_u, g_eff, G, the Runge
+//  - a caption below: the spectrum, the transition with its levels as
+//    physicists write them (LevelWords), where it comes from (not for a
+//    --line), g_l, g_u, g_eff, G, the Runge
 //    notation, and the wavelength and field when given; texts too long for
 //    a line are wrapped.
 // A transition without a pattern (a level that cannot exist, J that allow
@@ -63,6 +68,7 @@ inline constexpr int kMaxLabelRows = 3;
 struct FigureInput {
   std::string lower, upper;  // the levels as written ("5P1", "3d6.4s a5D")
   std::string source;        // where it comes from ("line 3"); may be empty
+  std::string species;       // the spectrum ("Fe I"); may be empty
   // Empty components and a non-empty `problem`: no pattern, and why.
   std::vector<ZeemanComponent> components;
   std::string problem;
@@ -92,6 +98,7 @@ enum class FigStyle {
 struct FigLine {
   double x1, y1, x2, y2;
   FigStyle style;
+  bool open = false;  // a sigma-minus bar: drawn open (an outline)
 };
 
 enum class FigAnchor { kStart, kMiddle, kEnd };
@@ -114,8 +121,9 @@ enum class FigRole {
   kTickNumber,     // a scale's numbers
   kUnit,           // a scale's unit
   kLegend,         // the reference lines' legend
-  kNote,           // labels or table rows left out
+  kNote,           // labels left out
   kTable,          // the side table
+  kTableNote,      // the side table's rows left out
 };
 
 // A text at (x, y): y is its baseline, x its start, middle or end.
@@ -134,14 +142,46 @@ struct FigScale {
   double half_range = 0;  // the axis runs from -half_range to +half_range
 };
 
+// The side table as rows of cells (kind, shift, delta lambda, lambda; the
+// head first), all of them, for a device that sets it in rows of its own
+// (a terminal's cells): its right edge at x1, its first baseline at top,
+// no baseline below bottom.  Empty rows: no table.
+struct FigTable {
+  double x1 = 0, top = 0, bottom = 0, size = 10;
+  std::vector<std::vector<std::string>> rows;
+};
+
 struct Figure {
   double width = kFigureWidth, height = kFigureHeight;
   std::vector<FigLine> lines;
   std::vector<FigText> texts;
   FigScale scale;
+  FigTable table;
+  // The bars' labels left out for room, and where the note that counts
+  // them stands (its end); a device that leaves out more says its own sum.
+  int labels_left_out = 0;
+  double note_x = 0, note_y = 0;
 };
 
-Figure LayoutFigure(const FigureInput& in);
+// How the figure is laid out.  The screen's look is the box of
+// kFigureWidth x kFigureHeight; the paper's a narrower box of kPaperWidth x
+// kPaperHeight whose every text, its scripts too, stays at least 6 pt when
+// the figure is printed 8.5 cm wide (a journal's column): the smallest
+// script is 13 * kScriptScale units, 6.1 pt at 8.5 cm; the paper's box
+// gives up the side table where it would leave the plot narrower than 200
+// units.  With `full_table` the box is widened by a table right of the
+// figure that holds every bar (its kind, exact shift and strength, and
+// delta lambda and lambda where there is a wavelength scale), and is made
+// taller where the table needs it; the side table is then left out.
+enum class FigureLook { kScreen, kPaper };
+struct FigureStyle {
+  FigureLook look = FigureLook::kScreen;
+  bool full_table = false;
+};
+inline constexpr double kPaperWidth = 360;
+inline constexpr double kPaperHeight = 480;
+
+Figure LayoutFigure(const FigureInput& in, const FigureStyle& style = {});
 
 // The text's spans joined, without their scripts.
 std::string PlainText(const FigText& t);
@@ -154,6 +194,17 @@ struct FigBox {
   double x0, y0, x1, y1;
 };
 FigBox TextExtent(const FigText& t);
+
+// A level's text as words in the figure's scripts: a term's multiplicity
+// raised and its J lowered ("5P1": 5 up, P, 1 down; "c3F J=2.0": c, 3 up,
+// F, 2 down, a J of a list in halves as a fraction), a configuration's
+// occupation numbers raised ("3d6.4s2": 3d, 6 up, .4s, 2 up), the parity
+// mark of an odd term ("*") raised as "o"; any other word as it stands.
+std::vector<std::vector<FigSpan>> LevelWords(const std::string& level);
+
+// A species with its spectrum number ("Fe 1", "Ca 2") in Roman numerals
+// ("Fe I", "Ca II"); any other text as it stands.
+std::string SpectrumName(const std::string& species);
 
 // The Runge notation of an exact pattern record: "(1) 3 5 / 3", the pi
 // numerators in parentheses, then the sigma numerators, over the common

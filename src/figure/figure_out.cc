@@ -1,6 +1,8 @@
 #include "figure/figure_out.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "core/constants.h"
 
@@ -36,7 +38,7 @@ FigureNames FigureNamesOf(const Line& line) {
   if (line.list) {
     names.lower = ListLevelText(DesignationOf(line.lower).written, line.origin.format);
     names.upper = ListLevelText(DesignationOf(line.upper).written, line.origin.format);
-    if (!line.list->species.empty()) names.source += ", " + line.list->species;
+    names.species = SpectrumName(line.list->species);
   } else if (!line.origin.command_line) {
     const std::string_view kept = std::string_view(line.origin.text).substr(0, kMaxLine);
     names.lower = Cp866AsClosedUtf8(LowerDesignation(kept));
@@ -76,6 +78,7 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
   in.lower = names.lower.empty() ? DesignationOf(line.lower).term : names.lower;
   in.upper = names.upper.empty() ? DesignationOf(line.upper).term : names.upper;
   in.source = names.source;
+  in.species = names.species;
   if (line.list) {
     in.wavelength = line.list->wavelength;
     in.wavelength_unit = line.list->wavelength_unit;
@@ -110,5 +113,29 @@ FigureInput FigureInputOfLine(const Line& line, const FigureNames& names) {
 }
 
 std::string FigureFileName(long line) { return "line-" + std::to_string(line) + ".svg"; }
+
+std::string SafeFileName(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 120)) {
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == '.' || c == '_' || c == '+' || c == '-';
+    // No ".." anywhere: a dot after a dot is a "_".
+    if (c == '.' && !out.empty() && out.back() == '.') keep = false;
+    out += keep ? c : '_';
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '-')) out[0] = '_';
+  return out;
+}
+
+std::string FigureStem(const Line& line) {
+  if (!line.list || line.list->species.empty() || !line.list->wavelength) return "";
+  const double w = *line.list->wavelength;
+  if (!std::isfinite(w)) return "";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, w);
+  std::string number(buf, r.ec == std::errc() ? r.ptr : buf);
+  if (number.empty()) return "";
+  return SafeFileName(SpectrumName(line.list->species) + "_" + number);
+}
 
 }  // namespace zeeman

@@ -14,6 +14,7 @@ namespace zeeman {
 struct FigureNames {
   std::string lower, upper;
   std::string source;
+  std::string species;  // "Fe I" (SpectrumName); may be empty
 };
 
 // The names the program's outputs give a line:
@@ -22,7 +23,8 @@ struct FigureNames {
 //  - a --line alone: the terms, "--line N";
 //  - a list's line: each level's configuration, term (gfall: its label)
 //    and "J=" and its J (not for term pairs), each where written; "line N"
-//    (a --line: "--line N"), and ", SPECIES" where the list names one.
+//    (a --line: "--line N"), and the species with its spectrum number in
+//    Roman numerals ("Fe I") where the list names one.
 FigureNames FigureNamesOf(const Line& line);
 
 // The figure's input of a line under `names`: the levels' factors, the
@@ -37,5 +39,17 @@ inline FigureInput FigureInputOfLine(const Line& line) {
 
 // The file name of line `line`'s figure in a directory: "line-3.svg".
 std::string FigureFileName(long line);
+
+// The file name of a line's figure after the line, without the extension:
+// its species and wavelength as the list gives them ("Fe_I_6302.4936"),
+// made safe for a file name (SafeFileName); "" where the line has no
+// species or no wavelength.
+std::string FigureStem(const Line& line);
+
+// `text` as one safe component of a path: only ASCII letters, digits and
+// "._+-" kept, anything else (a slash, a blank, a control character, any
+// byte beyond ASCII) as "_", no ".." anywhere and no leading "." or "-"
+// (so never "." nor ".." nor an option), at most 120 bytes; "" stays "".
+std::string SafeFileName(std::string_view text);
 
 }  // namespace zeeman

@@ -85,6 +85,7 @@ const char* RoleClass(FigRole r) {
     case FigRole::kLegend: return "legend";
     case FigRole::kNote: return "note";
     case FigRole::kTable: return "table";
+    case FigRole::kTableNote: return "note";
   }
   return "caption";
 }
@@ -98,9 +99,14 @@ const char* Anchor(FigAnchor a) {
   return "start";
 }
 
-void Line(const Figure& f, const FigLine& l, std::string& out) {
+void Line(const Figure& f, const FigLine& l, std::string& out, const char* cls = nullptr) {
   out += "<line class=\"";
-  out += StyleClass(l.style);
+  if (cls != nullptr) {
+    out += cls;
+  } else {
+    out += StyleClass(l.style);
+    if (l.open) out += " sigma-minus";
+  }
   out += "\" x1=\"";
   Num(l.x1, f.width, out);
   out += "\" y1=\"";
@@ -218,7 +224,24 @@ std::string FigureSvg(const Figure& f) {
   for (const FigLine& l : f.lines) {
     if (l.style == FigStyle::kBarPi || l.style == FigStyle::kBarSigma) Line(f, l, out);
   }
-  out += "</g>\n<g class=\"frame\">\n";
+  out += "</g>\n";
+  // A sigma-minus bar is open: its middle drawn again in white.
+  bool open = false;
+  for (const FigLine& l : f.lines) open = open || l.open;
+  if (open) {
+    out += "<g class=\"open\" stroke=\"#ffffff\" stroke-width=\"1.1\">\n";
+    for (const FigLine& l : f.lines) {
+      if (!l.open) continue;
+      FigLine inner = l;
+      double dir = l.y2 >= l.y1 ? 1 : -1;
+      if (std::fabs(l.y2 - l.y1) <= 2.5) continue;  // too short to be open
+      inner.y1 += 1.2 * dir;
+      inner.y2 -= 1.2 * dir;
+      Line(f, inner, out, "open");
+    }
+    out += "</g>\n";
+  }
+  out += "<g class=\"frame\">\n";
   for (const FigLine& l : f.lines) {
     if (l.style == FigStyle::kAxis || l.style == FigStyle::kTick) Line(f, l, out);
   }

@@ -98,32 +98,137 @@ void TicksUnderAxis(const GraphNotes& notes, CellGrid& grid, int axis_row, int l
   }
 }
 
-// Writes the placed texts, each where it finds its cells free.
-void WriteTexts(const std::vector<NoteText>& texts, const NoteLayout& layout, CellGrid& grid) {
-  std::vector<bool> taken(grid.cells.size());
-  for (const NoteText& t : texts) {
-    std::vector<std::string_view> chars = Utf8Chars(t.text);
-    int n = static_cast<int>(chars.size());
-    if (n == 0 || n > layout.cols) continue;
-    int col = CellOf(t.x, layout.cell_w);
-    if (t.anchor == NoteAnchor::kMiddle) col -= n / 2;
-    if (t.anchor == NoteAnchor::kEnd) col -= n - 1;
-    col = std::clamp(col, 0, layout.cols - n);
-    int row0 = CellOf(t.y, layout.cell_h);
-    for (int row = row0; row <= row0 + std::max(t.slack, 0); ++row) {
-      if (row < 0 || row >= layout.rows) break;
-      std::size_t at = static_cast<std::size_t>(row) * layout.cols + col;
-      // Free, and a blank on either side so that two texts do not run together.
-      bool free = true;
-      for (int k = -1; k <= n && free; ++k) {
-        if (col + k >= 0 && col + k < layout.cols) free = !taken[at + k];
-      }
-      if (!free) continue;
-      for (int k = 0; k < n; ++k) taken[at + k] = true;
-      grid.Write(row, col, t.text);
-      break;
+// The cells the placed notes (tables, texts, the count) have taken.
+struct Placer {
+  const NoteLayout& layout;
+  CellGrid& grid;
+  std::vector<bool> taken;
+
+  // The column where `n` characters at pixel column x with `anchor` start,
+  // moved in from the screen's edges.
+  int StartCol(int x, NoteAnchor anchor, int n) const {
+    int col = layout.origin_col + CellOf(x, layout.cell_w);
+    if (anchor == NoteAnchor::kMiddle) col -= n / 2;
+    if (anchor == NoteAnchor::kEnd) col -= n - 1;
+    return std::clamp(col, 0, std::max(layout.cols - n, 0));
+  }
+  int RowOf(int y) const { return layout.origin_row + CellOf(y, layout.cell_h); }
+  // Free, with `margin` blanks on either side so that two texts do not run
+  // together.
+  bool Fits(int row, int col, int n, int margin = 1) const {
+    if (row < 0 || row >= layout.rows || n > layout.cols) return false;
+    std::size_t at = static_cast<std::size_t>(row) * layout.cols;
+    for (int k = col - margin; k < col + n + margin; ++k) {
+      if (k >= 0 && k < layout.cols && taken[at + k]) return false;
+    }
+    return true;
+  }
+  // Free of the picture's lit cells too.
+  bool Clear(int row, int col, int n) const {
+    if (!Fits(row, col, n)) return false;
+    for (int k = col; k < col + n; ++k) {
+      if (layout.picture && layout.picture(k, row)) return false;
+    }
+    return true;
+  }
+  void Take(int row, int col, std::string_view text) {
+    int n = static_cast<int>(Utf8Chars(text).size());
+    std::size_t at = static_cast<std::size_t>(row) * layout.cols;
+    for (int k = col; k < col + n && k < layout.cols; ++k) taken[at + k] = true;
+    grid.Write(row, col, text);
+  }
+};
+
+int Chars(std::string_view text) { return static_cast<int>(Utf8Chars(text).size()); }
+
+// Places one text, or with `next` a label of two rows; false when it finds
+// no room.
+bool PlaceText(Placer& p, const NoteText& t, const NoteText* next) {
+  int n = Chars(t.text);
+  if (n == 0 || n > p.layout.cols) return false;
+  int col = p.StartCol(t.x, t.anchor, n);
+  int n2 = next ? Chars(next->text) : 0;
+  int col2 = next ? p.StartCol(next->x, next->anchor, n2) : 0;
+  if (next && n2 > p.layout.cols) return false;
+  int row0 = p.RowOf(t.y);
+  // A label's two numbers keep two blanks from any other text, so that
+  // neither reads as a neighbour's.
+  const int margin = next ? 2 : 1;
+  for (int row = row0; row <= row0 + std::max(t.slack, 0); ++row) {
+    if (row < 0 || row >= p.layout.rows) break;
+    if (!p.Fits(row, col, n, margin)) continue;
+    if (next && n2 > 0 && !p.Fits(row + 1, col2, n2, margin)) continue;
+    p.Take(row, col, t.text);
+    if (next && n2 > 0) p.Take(row + 1, col2, next->text);
+    return true;
+  }
+  return false;
+}
+
+// Writes a table's rows down from its first row while they find room; the
+// last row shown counts those that did not.
+void PlaceTable(Placer& p, const NoteTable& t) {
+  if (t.rows.empty()) return;
+  const int first = p.RowOf(t.y);
+  const int last = std::min(p.RowOf(t.y_last), p.layout.rows - 2);
+  const int total = static_cast<int>(t.rows.size());
+  int n = Chars(t.rows[0]);
+  int col = p.StartCol(t.x, NoteAnchor::kEnd, n);
+  int fit = 0;
+  while (fit < total && first + fit <= last && p.Clear(first + fit, col, n)) ++fit;
+  if (fit == total) {
+    for (int i = 0; i < total; ++i) p.Take(first + i, col, t.rows[i]);
+    return;
+  }
+  if (fit == 0) return;
+  for (int i = 0; i + 1 < fit; ++i) p.Take(first + i, col, t.rows[i]);
+  p.Take(first + fit - 1, col, "\u2026 " + std::to_string(total - fit + 1) + " more");
+}
+
+std::string LeftOutText(int n) {
+  return std::to_string(n) + (n == 1 ? " label" : " labels") + " left out for room";
+}
+
+// A text wider than the screen, in lines broken at blanks, one row under
+// the other (each placed as a text of its own).
+bool PlaceWrapped(Placer& p, const NoteText& t) {
+  bool all = true;
+  int row_y = t.y;
+  for (const std::string& line : WrapText(t.text, p.layout.cols)) {
+    NoteText piece = t;
+    piece.text = line;
+    piece.y = row_y;
+    all = PlaceText(p, piece, nullptr) && all;
+    row_y += p.layout.cell_h;
+  }
+  return all;
+}
+
+// The texts, then the count of the labels left out.
+void PlaceTexts(Placer& p, const GraphNotes& notes) {
+  int left_out = notes.left_out.known;
+  for (std::size_t i = 0; i < notes.texts.size(); ++i) {
+    const NoteText& t = notes.texts[i];
+    if (!t.with_next && Chars(t.text) > p.layout.cols) {
+      PlaceWrapped(p, t);
+      continue;
+    }
+    const NoteText* next = t.with_next && i + 1 < notes.texts.size() ? &notes.texts[i + 1] : nullptr;
+    if (!PlaceText(p, t, next) && t.counted) ++left_out;
+    if (next) ++i;
+  }
+  if (!notes.left_out.shown || left_out == 0) return;
+  const std::string text = LeftOutText(left_out);
+  const int n = Chars(text);
+  const int col = p.StartCol(notes.left_out.x, NoteAnchor::kEnd, n);
+  const int row0 = std::clamp(p.RowOf(notes.left_out.y), 0, std::max(p.layout.rows - 2, 0));
+  for (int row = row0; row <= row0 + 2; ++row) {
+    if (row < p.layout.rows - 1 && p.Fits(row, col, n)) {
+      p.Take(row, col, text);
+      return;
     }
   }
+  p.Take(row0, col, text);  // said over what is there rather than not at all
 }
 
 }  // namespace
@@ -145,7 +250,9 @@ std::vector<std::string> NoteCells(const GraphNotes& notes, const NoteLayout& la
     grid.Write(axis_row, left + in, lower);
     grid.Write(axis_row, right - in - static_cast<int>(upper.size()), upper);
   }
-  WriteTexts(notes.texts, layout, grid);
+  Placer placer{layout, grid, std::vector<bool>(cells.size())};
+  for (const NoteTable& t : notes.tables) PlaceTable(placer, t);
+  PlaceTexts(placer, notes);
   if (!layout.inline_rows) {
     if (layout.ticks_under_axis) TicksUnderAxis(notes, grid, axis_row, layout.rows - 1);
     return cells;

@@ -38,14 +38,48 @@ struct NoteTick {
 // (kMiddle) or ends at (kEnd) the cell column of pixel column `x`, moved in
 // from an edge it would pass.  Where a cell it needs, or the cell on either
 // side of them, is taken by an earlier text of the list it goes down to the
-// first free row at most `slack` rows below, or is left out.
+// first free row at most `slack` rows below, or is left out.  A text wider
+// than the screen is broken at blanks into lines placed one under the
+// other.  A text with
+// `with_next` and the text after it are one label (a bar's shift and its
+// strength): the second stands in the row right under the first, each at
+// its own column, both keep two blanks from any other text, and both are
+// written or neither, so that no number is ever shown beside another's
+// partner.
 enum class NoteAnchor { kStart, kMiddle, kEnd };
 struct NoteText {
   int x = 0, y = 0;
   NoteAnchor anchor = NoteAnchor::kStart;
   int slack = 0;
   std::string text;
+  bool with_next = false;
+  // A label: when it is left out, the count of `left_out` says so.
+  bool counted = false;
   bool operator==(const NoteText&) const = default;
+};
+
+// A table set in rows of cells: its rows (of equal length in characters)
+// one under the other from the row of pixel row `y` on, none in a row
+// below that of pixel row `y_last`, each ending in the column of pixel
+// column `x` (moved in from the left edge).  A row stops where it would
+// cover the picture or an earlier note; where rows are left so, the last
+// row shown says how many ("… 2 more").  Written before the texts.
+struct NoteTable {
+  int x = 0, y = 0, y_last = 0;
+  std::vector<std::string> rows;
+  bool operator==(const NoteTable&) const = default;
+};
+
+// The note that counts the labels left out: `known` already left out
+// (the layout's), and every counted text that finds no room, written after
+// the texts as "N label left out for room" / "N labels ...", ending at the
+// column of pixel column `x` in the row of pixel row `y` (or the first free
+// one of the two below, else over whatever is there).  None for 0.
+struct NoteCount {
+  int x = 0, y = 0;
+  int known = 0;
+  bool shown = false;  // false: no count at all
+  bool operator==(const NoteCount&) const = default;
 };
 
 struct GraphNotes {
@@ -60,6 +94,8 @@ struct GraphNotes {
   std::string sigma_label;  // beside the lower half
   std::string footer;     // bottom row ("" = none)
   std::vector<NoteText> texts;  // in order, before the footer
+  std::vector<NoteTable> tables;
+  NoteCount left_out;
 };
 
 // Where a device puts the texts.  Rows and columns count character cells of

@@ -94,8 +94,12 @@ std::string ForScreen(std::string_view text, bool utf8) {
 // characters that came from the input quoted visibly (text/visible.h).
 void ScreenTexts(Figure& f, FigureScreen& s, bool utf8) {
   const auto shown = [utf8](std::string& text) { text = ForScreen(VisibleText(text), utf8); };
+  if (utf8) ScriptsAsCharacters(f);
   for (FigText& t : f.texts) {
     for (FigSpan& span : t.spans) shown(span.text);
+  }
+  for (auto& row : f.table.rows) {
+    for (std::string& cell : row) shown(cell);
   }
   shown(s.status);
   shown(s.footer);
@@ -257,6 +261,7 @@ struct Viewer {
       p.figure = LayoutFigure(input);
       std::string status = (input.source.empty() ? "line " + std::to_string(item.line)
                                                  : input.source) +
+                           (input.species.empty() ? "" : ", " + input.species) +
                            " | " +
                            std::to_string(index + 1) + " of " +
                            std::to_string(items.items.size());

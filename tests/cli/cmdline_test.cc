@@ -117,6 +117,9 @@ TEST(CommandLine, UsageErrors) {
        "--exclude-regions marks lines in a --mask only; with another output add --drop-excluded"},
       {{"--view", "--transition", "M1"},
        "--transition 'M1' is not one of E1 intercombination parity-forbidden J-forbidden unknown"},
+      {{"--svg", "out", "--style", "print", "a"}, "--style 'print' is not 'paper' or 'screen'"},
+      {{"--view", "--png", "a"}, "--style, --table, --force, --png and --pdf need --svg"},
+      {{"--json", "--force"}, "--style, --table, --force, --png and --pdf need --svg"},
   };
   for (const Bad& c : kCases) {
     CommandLine cmd;
@@ -124,6 +127,17 @@ TEST(CommandLine, UsageErrors) {
     EXPECT_FALSE(Parse(c.args, cmd, error)) << c.args[0];
     EXPECT_EQ(error, c.error) << c.args[0];
   }
+}
+
+TEST(CommandLine, TheFiguresOwnOptions) {
+  CommandLine cmd;
+  std::string error;
+  ASSERT_TRUE(Parse({"--svg", "out", "--style", "paper", "--table", "--force", "--png", "--pdf", "a"},
+                    cmd, error))
+      << error;
+  EXPECT_TRUE(cmd.paper && cmd.full_table && cmd.force && cmd.png && cmd.pdf);
+  ASSERT_TRUE(Parse({"--svg", "out", "--style=screen", "a"}, cmd, error)) << error;
+  EXPECT_FALSE(cmd.paper || cmd.full_table || cmd.force || cmd.png || cmd.pdf);
 }
 
 // --json and --csv take several FILEs, in order; the first is `file`.

@@ -19,10 +19,10 @@ from fractions import Fraction as F
 import pytest
 
 SVG = "{http://www.w3.org/2000/svg}"
-BOX_W, BOX_H = 800, 500
+BOX_W, BOX_H = 800, 500   # the screen's box; the paper's is narrower, a table's wider
 MARGIN = 50           # the page's margin around each figure, in pixels
 CELL_H = BOX_H + 2 * MARGIN
-PAGE_W = BOX_W + 2 * MARGIN
+PAGE_W = 1300
 INK = 150             # a channel below this is ink
 
 # The shifts of the samples' components: pi and sigma, each at +- its value.
@@ -90,11 +90,13 @@ class Parsed:
 
     def __init__(self, path):
         self.root = ET.parse(path).getroot()
+        self.w, self.h = _num(self.root.get("width")), _num(self.root.get("height"))
         self.lines = [(l.get("class"), *(_num(l.get(k)) for k in ("x1", "y1", "x2", "y2")))
                       for l in self.root.iter(SVG + "line")]
         self.texts = [(t.get("class"), _num(t.get("x")), _num(t.get("y")),
                        _num(t.get("font-size")), _text(t)) for t in self.root.iter(SVG + "text")]
-        self.bars = [l for l in self.lines if l[0] in ("bar-pi", "bar-sigma")]
+        self.bars = [(l[0].split()[0], *l[1:]) for l in self.lines
+                     if l[0].split()[0] in ("bar-pi", "bar-sigma")]
         self.axis_y = self.bars[0][2] if self.bars else None
 
     def shift_to_x(self):
@@ -121,12 +123,13 @@ def test_every_figure_parses_and_stays_in_its_box(figures):
                              timeout=30)
         assert run.returncode == 0, f"{name}: {run.stderr}"
         p = Parsed(path)
-        assert p.root.get("viewBox") == f"0 0 {BOX_W} {BOX_H}"
+        assert p.root.get("viewBox") == f"0 0 {p.root.get('width')} {p.root.get('height')}"
+        assert p.w + 2 * MARGIN <= PAGE_W and p.h <= BOX_H, name
         for line in p.lines:
-            assert 0 <= line[1] <= BOX_W and 0 <= line[3] <= BOX_W, (name, line)
-            assert 0 <= line[2] <= BOX_H and 0 <= line[4] <= BOX_H, (name, line)
+            assert 0 <= line[1] <= p.w and 0 <= line[3] <= p.w, (name, line)
+            assert 0 <= line[2] <= p.h and 0 <= line[4] <= p.h, (name, line)
         for t in p.texts:
-            assert 0 <= t[1] <= BOX_W and 0 <= t[2] <= BOX_H, (name, t)
+            assert 0 <= t[1] <= p.w and 0 <= t[2] <= p.h, (name, t)
         assert p.captions(), name
 
 
@@ -151,8 +154,9 @@ def _page(figures, drop_captions=False):
         svg = svg.replace("<svg ", '<svg style="overflow:visible;display:block" ', 1)
         if drop_captions:
             svg = re.sub(r'<text xml:space="preserve" class="caption".*?</text>\n', "", svg)
+        w, h = Parsed(path).w, Parsed(path).h
         cells.append(f'<div style="position:absolute;left:{MARGIN}px;top:{i * CELL_H + MARGIN}px;'
-                     f'width:{BOX_W}px;height:{BOX_H}px">{svg}</div>')
+                     f'width:{w}px;height:{h}px">{svg}</div>')
     return ('<!DOCTYPE html><html><head><meta charset="utf-8"></head>'
             '<body style="margin:0;background:#fff">' + "".join(cells) + "</body></html>")
 
@@ -240,10 +244,12 @@ def test_chromium_draws_nothing_outside_the_box(figures, shots):
     full, _ = shots
     for i, name in enumerate(figures):
         top = i * CELL_H
+        p = Parsed(figures[name])
+        w, h = int(p.w), int(p.h)
         for box in ((0, top, PAGE_W - 1, top + MARGIN - 1),
-                    (0, top + MARGIN + BOX_H, PAGE_W - 1, top + CELL_H - 1),
-                    (0, top + MARGIN, MARGIN - 1, top + MARGIN + BOX_H - 1),
-                    (MARGIN + BOX_W, top + MARGIN, PAGE_W - 1, top + MARGIN + BOX_H - 1)):
+                    (0, top + MARGIN + h, PAGE_W - 1, top + CELL_H - 1),
+                    (0, top + MARGIN, MARGIN - 1, top + MARGIN + h - 1),
+                    (MARGIN + w, top + MARGIN, PAGE_W - 1, top + MARGIN + h - 1)):
             assert not full.ink(*box), f"{name}: ink outside the box in {box}"
 
 
@@ -252,6 +258,7 @@ def test_chromium_shows_the_caption_where_it_stands(figures, shots):
     for i, name in enumerate(figures):
         top = i * CELL_H + MARGIN
         caps = Parsed(figures[name]).captions()
+        box_w = int(Parsed(figures[name]).w)
         y_lo = top + min(c[2] for c in caps) - 14
         y_hi = top + max(c[2] for c in caps) + 7
         # Only the caption's pixels differ between the page with and without it.
@@ -262,8 +269,8 @@ def test_chromium_shows_the_caption_where_it_stands(figures, shots):
                 assert y_lo <= y <= y_hi, f"{name}: row {y - top} changed without the caption"
         # Every caption line has ink across most of its width.
         for _, x, y, size, text in caps:
-            assert not bare.ink(MARGIN, top + y - size * 0.7, MARGIN + BOX_W - 1, top + y), name
-            cols = [c for c in range(MARGIN, MARGIN + BOX_W)
+            assert not bare.ink(MARGIN, top + y - size * 0.7, MARGIN + box_w - 1, top + y), name
+            cols = [c for c in range(MARGIN, MARGIN + box_w)
                     if full.ink(c, top + y - size * 0.7, c, top + y)]
             assert cols, f"{name}: caption line {text!r} not shown"
             width = cols[-1] - cols[0]

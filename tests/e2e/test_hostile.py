@@ -190,9 +190,6 @@ def test_in_tmux_the_pane_title_stays(zeeman_bin, workdir, tmp_path, args):
         tmux(sock, "kill-server")
 
 
-@pytest.mark.xfail(reason="figure files are still created through a link that is in the "
-                   "directory; passes once they are created without following links",
-                   strict=False)
 def test_a_link_planted_in_the_figure_directory_is_not_followed(zeeman_bin, workdir, tmp_path):
     victim = tmp_path / "victim"
     victim.write_bytes(b"keep me\n")
@@ -200,7 +197,16 @@ def test_a_link_planted_in_the_figure_directory_is_not_followed(zeeman_bin, work
     figures.mkdir()
     os.symlink(victim, figures / "line-1.svg")
     (workdir.path / "pairs.txt").write_bytes(b"5P1 5D0\n2S1/2 2P3/2\n")
-    subprocess.run([zeeman_bin, "--svg", "figs", "pairs.txt"], cwd=str(workdir.path),
-                   env=program_env(), capture_output=True, timeout=10)
+    def run(*args):
+        return subprocess.run([zeeman_bin, "--svg", "figs", *args, "pairs.txt"],
+                              cwd=str(workdir.path), env=program_env(), capture_output=True,
+                              timeout=10)
+    # The file is there already: an error, the link's target untouched.
+    done = run()
+    assert done.returncode == 17 and b"File exists" in done.stderr
     assert victim.read_bytes() == b"keep me\n"
+    # --force replaces the link itself, never what it points to.
+    assert run("--force").returncode == 0
+    assert victim.read_bytes() == b"keep me\n"
+    assert not (figures / "line-1.svg").is_symlink()
     assert (figures / "line-2.svg").read_bytes().startswith(b"<")

@@ -4,6 +4,7 @@ lines, the exclusion regions (built in, a file, dropped), --g listed,
 --default-g and --all-species, masks read back as a list; the selection
 options on every output, and the errors with their words and exit codes."""
 import json
+import re
 import pathlib
 import subprocess
 from fractions import Fraction
@@ -204,7 +205,9 @@ def test_selection_on_every_output(zeeman, output, args, lines):
         got = sorted({int(row.split(b",")[0]) for row in done.stdout.splitlines()[1:]})
     else:
         with_pattern = {4, 8, 16}  # only these have both levels' factors
-        got = sorted(int(p.stem.split("-")[1]) for p in (zeeman.dir / "figs").glob("*.svg"))
+        # The figures are named after their lines; each caption says its line.
+        got = sorted(int(re.search(r"· line (\d+)", p.read_text()).group(1))
+                     for p in (zeeman.dir / "figs").glob("*.svg"))
         lines = [n for n in lines if n in with_pattern]
     assert got == lines
 

@@ -7,6 +7,7 @@ hydrogen's blend, the CSV's columns and the usage errors."""
 import csv
 import io
 import json
+import re
 import subprocess
 
 import pytest
@@ -261,8 +262,12 @@ def test_svg_gives_each_multiplet_line_its_levels_diagram(zeeman, workdir):
     done = zeeman("--svg", "out", "--field", "30kG", "--regime", "auto", name)
     assert done.returncode == 0, done.stderr
     ns = {"s": "http://www.w3.org/2000/svg"}
-    for line in (4, 8, 12):
-        root = ET.parse(workdir.path / "out" / f"line-{line}-levels.svg").getroot()
+    # Each figure (named after its line) with its diagram beside it.
+    out = workdir.path / "out"
+    figures = sorted(p for p in out.iterdir() if not p.stem.endswith("-levels"))
+    assert len(figures) == 3 and len(list(out.iterdir())) == 6
+    for fig in figures:
+        root = ET.parse(fig.with_name(fig.stem + "-levels.svg")).getroot()
         lines = root.findall("s:polyline", ns)
         assert len(lines) == 15 + 5  # the states of 5P and of 5S
         for p in lines:
@@ -270,12 +275,14 @@ def test_svg_gives_each_multiplet_line_its_levels_diagram(zeeman, workdir):
                 x, y = map(float, xy.split(","))
                 assert 0 <= x <= 800 and 0 <= y <= 500
     # The figure shows the pattern at the field, its values as decimals.
-    figure = (workdir.path / "out" / "line-4.svg").read_text(encoding="utf-8")
+    figure = next(t for t in (f.read_text(encoding="utf-8") for f in figures)
+                  if re.search(r"line 4\b", t))
     assert "Paschen\u2013Back" in figure and ">0.429<" in figure and "3/7" not in figure
     # Without --regime, or without the terms' energies, no diagram.
     one = write(workdir, "o1.vald", vald(o_records([0])))
     assert zeeman("--svg", "one", "--field", "30kG", "--regime", "auto", one).returncode == 0
-    assert sorted(p.name for p in (workdir.path / "one").iterdir()) == ["line-4.svg"]
+    names = [p.name for p in (workdir.path / "one").iterdir()]
+    assert len(names) == 1 and not names[0].endswith("-levels.svg")
 
 
 def test_gfall_labels_name_the_terms_of_the_list(zeeman, workdir):

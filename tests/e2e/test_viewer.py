@@ -2,6 +2,7 @@
 new window size, a stop and Ctrl-C with the terminal's modes restored; and
 the figures as SVG files (--svg)."""
 
+import errno
 import os
 import pathlib
 import signal
@@ -83,17 +84,17 @@ def test_the_keys_move_through_the_file(start, workdir):
     s = start(["--view", "lines.dat"])
     wait_status(s, "line 1 | 1 of 2+")
     assert footer(s) == KEYS
-    assert "3s 2S 1/2 – 3p 2P 1/2 · line 1" in s.text()
+    assert "3s ²S₁/₂ – 3p ²P₁/₂ · line 1" in s.text()
     assert "Runge notation (2) 4 / 3" in s.text()
     steps = [
         (b"\x1b[C", "line 2 | 2 of 3+", "Runge notation (1) 3 5 / 3"),
-        (b" ", "line 4 | 3 of 4+", "3d 2D 5/2 – 4p 2P 3/2 · line 4"),
-        (b"\x1b[6~", "line 6 | 4 of 5+", "gl = 5/2"),  # PgDn
+        (b" ", "line 4 | 3 of 4+", "3d ²D₅/₂ – 4p ²P₃/₂ · line 4"),
+        (b"\x1b[6~", "line 6 | 4 of 5+", "gₗ = 5/2"),  # PgDn
         (b"\x1b[5~", "line 4 | 3 of 5+", "line 4"),  # PgUp
         (b"\x1b[D", "line 2 | 2 of 5+", "line 2"),
         (b"\x1b[F", "line 7 | 5 of 5", "the lower level does not exist in LS coupling"),
         (b"\x1b[H", "line 1 | 1 of 5", "line 1"),
-        (b"g6\r", "line 6 | 4 of 5", "5P 1 – 5D 0 · line 6"),
+        (b"g6\r", "line 6 | 4 of 5", "⁵P₁ – ⁵D₀ · line 6"),
         (b"/ca ii\r", "line 4 | 3 of 5", "line 4"),
         (b"/fe I\r", "line 6 | 4 of 5", "line 6"),
     ]
@@ -132,7 +133,7 @@ def test_the_keys_move_through_the_file(start, workdir):
 def test_line_pairs_and_escape_quits(start, workdir):
     s = start(["--view", "--line", "5P1 5D0", "--line", "2S1/2 2P3/2"])
     wait_status(s, "--line 1 | 1 of 2+")
-    assert "gl = 5/2" in s.text() and "G = 25/4" in s.text()
+    assert "gₗ = 5/2" in s.text() and "G = 25/4" in s.text()
     s.send(b"\x1b[C")
     wait_status(s, "--line 2 | 2 of 2")
     s.send(b"\x1b")
@@ -201,19 +202,19 @@ def test_a_line_list_with_a_field(start, workdir):
     s.wait_until(lambda r: "1 of 2+" in status(r), what="the first record")
     s.drain(0.1)
     text = s.text()
-    assert status(s).endswith("line 4, Fe 1 | 1 of 2+")
-    assert "Fe 1" in text and "6302.4932 Å air" in text and "B = 3000 G" in text
+    assert status(s).endswith("line 4, Fe I | 1 of 2+")
+    assert "Fe I" in text and "6302.4932 Å air" in text and "B = 3000 G" in text
     assert "mÅ" in text  # the second scale and the side table
-    assert "z5P*" in text and "e5D" in text
+    assert "z⁵Pᵒ₁" in text and "e⁵D₀" in text
     s.send(b"/eu 2\r")  # the species, searched
-    s.wait_until(lambda r: "line 12, Eu 2 | 3 of" in status(r), what="Eu 2")
+    s.wait_until(lambda r: "line 12, Eu II | 3 of" in status(r), what="Eu 2")
     s.drain(0.1)
-    assert "Eu 2" in s.text() and "6401" in s.text()
+    assert "Eu II" in s.text() and "6401" in s.text()
     s.send(b"/6402.246\r")  # the wavelength
-    s.wait_until(lambda r: "line 8, Ne 1 | 2 of" in status(r), what="the Ne line")
+    s.wait_until(lambda r: "line 8, Ne I | 2 of" in status(r), what="the Ne line")
     # A level without a factor: shown with its reason, not skipped.
     s.send(b"\x1b[F")
-    s.wait_until(lambda r: status(r).endswith("line 16, H 1 | 4 of 4"),
+    s.wait_until(lambda r: status(r).endswith("line 16, H I | 4 of 4"),
                  what="the last record")
     s.drain(0.1)
     assert "No Zeeman pattern" in s.text() and "has no Lande factor of its own" in s.text()
@@ -280,9 +281,34 @@ def test_svg_of_a_file_is_one_per_transition_with_a_pattern(zeeman_bin, workdir)
     assert names == ["line-1.svg", "line-2.svg", "line-4.svg", "line-6.svg"]  # not line 7
     xmllint(sorted((workdir.path / "figs").iterdir()))
     assert "line 4" in (workdir.path / "figs" / "line-4.svg").read_text()
-    # Again into the directory that is there now: the files are replaced.
+    # Again into the directory that is there now: a file of an earlier run is
+    # not replaced unless --force says so.
+    before = (workdir.path / "figs" / "line-1.svg").read_bytes()
     done = run(zeeman_bin, workdir, ["--svg", "figs/", "lines.dat"])
+    assert done.returncode == errno.EEXIST
+    assert done.stderr == b"zeeman: figs/line-1.svg: File exists (--force replaces it)\n"
+    assert (workdir.path / "figs" / "line-1.svg").read_bytes() == before
+    done = run(zeeman_bin, workdir, ["--svg", "figs/", "--force", "lines.dat"])
     assert done.returncode == 0 and sorted(os.listdir(workdir.path / "figs")) == names
+
+
+def test_svg_never_follows_a_link_planted_in_the_directory(zeeman_bin, workdir):
+    lines_file(workdir)
+    figs = workdir.path / "figs"
+    figs.mkdir()
+    victim = workdir.path / "victim"
+    victim.write_bytes(b"keep")
+    (figs / "line-2.svg").symlink_to(victim)
+    (figs / "line-4.svg").symlink_to(workdir.path / "nowhere")  # dangling: not created either
+    done = run(zeeman_bin, workdir, ["--svg", "figs", "lines.dat"])
+    assert done.returncode == errno.EEXIST and b"figs/line-2.svg: File exists" in done.stderr
+    assert victim.read_bytes() == b"keep" and not (workdir.path / "nowhere").exists()
+    # --force replaces the link itself, never what it points to.
+    done = run(zeeman_bin, workdir, ["--svg", "figs", "--force", "lines.dat"])
+    assert done.returncode == 0, done.stderr
+    assert victim.read_bytes() == b"keep" and not (workdir.path / "nowhere").exists()
+    for name in ("line-2.svg", "line-4.svg"):
+        assert not (figs / name).is_symlink() and (figs / name).read_text().startswith("<?xml")
 
 
 def test_svg_of_several_lines_is_a_directory(zeeman_bin, workdir):
@@ -313,16 +339,17 @@ def test_svg_of_a_line_list_with_a_field(zeeman_bin, workdir):
     assert done.returncode == 0 and done.stderr == b"", done.stderr
     figs = workdir.path / "figs"
     # One per record with a pattern, by its first line; the hydrogenic line 16 has none.
-    assert sorted(os.listdir(figs)) == ["line-12.svg", "line-4.svg", "line-8.svg"]
+    # Named after the line: species and wavelength as the list gives them.
+    assert sorted(os.listdir(figs)) == ["Eu_II_6401.svg", "Fe_I_6302.4932.svg", "Ne_I_6402.246.svg"]
     xmllint(sorted(figs.iterdir()))
-    fe = (figs / "line-4.svg").read_text()
-    assert "Fe 1" in fe and "6302.4932 Å air" in fe and "B = 3000 G" in fe
+    fe = (figs / "Fe_I_6302.4932.svg").read_text()
+    assert "Fe I" in fe and "6302.4932 Å air" in fe and "B = 3000 G" in fe
     # The table of the shifts: sigma at 5/2 is 4.6686e-10 * 6302.4932^2 * 3000 * 5/2 mÅ.
     assert "Δλ (mÅ)" in fe and "139.1" in fe and "6302.6323" in fe
     # Without a field: no mÅ scale; --gs changes the factors; --format is obeyed.
     done = run(zeeman_bin, workdir, ["--svg", "plain", "--gs", "2.5", str(EXAMPLES / "lines.vald")])
     assert done.returncode == 0, done.stderr
-    plain = (workdir.path / "plain" / "line-4.svg").read_text()
+    plain = (workdir.path / "plain" / "Fe_I_6302.4932.svg").read_text()
     assert "mÅ" not in plain and "6302.4932 Å air" in plain and "gl = 5/2" not in plain
     done = run(zeeman_bin, workdir, ["--svg", "gf", "--format", "gfall",
                                      str(EXAMPLES / "lines.vald")])
@@ -334,9 +361,9 @@ def test_the_viewer_shows_the_selected_lines_only(start, workdir):
     # The example list's lines 4 and 8 are Fe I; the selection leaves the others out.
     (workdir.path / "star.vald").write_bytes((EXAMPLES / "star.vald").read_bytes())
     s = start(["--view", "--element", "Fe1", "--depth-min", "0.5", "star.vald"])
-    wait_status(s, "line 4, Fe 1 | 1 of 2+")
+    wait_status(s, "line 4, Fe I | 1 of 2+")
     s.send(b"\x1b[F")
-    wait_status(s, "line 8, Fe 1 | 2 of 2")
+    wait_status(s, "line 8, Fe I | 2 of 2")
     assert "6302.4932" in s.text()
     s.send(b"q")
     assert finish(s) == 0

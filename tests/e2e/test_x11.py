@@ -371,3 +371,113 @@ def test_texts_over_the_image_on_a_light_terminal(started, display, tmp_path, wo
     scr.key("space")
     scr.key("space")
     wait_for("the end of the program", lambda: (workdir.path / "rc").exists())
+
+
+# A line list of its own: Ca I 6439 (3D3 - 3F4: g 4/3 and 5/4), whose figure
+# at 3 kG has 21 bars (7 pi, 7 of each sigma) and as many table rows, and a
+# dense Eu II line (J 5 - 5).
+VIEW_LIST = (
+    " 6430.00000, 6440.00000, 2, 2, 1.0, Wavelength region, lines selected, lines processed, Vmicro\n"
+    "                                                                                    Lande factors      Damping parameters Central\n"
+    "Spec Ion      WL_air(A)   log gf*  E_low(cm^-1)   J lo    E_up(cm^-1)   J up   lower   upper    mean   Rad.  Stark  Waals  depth\n"
+    "'Ca 1',       6439.0750,   0.390,    20371.0000,   3.0,    35896.8890,   4.0,  1.330,  1.250,  1.130, 7.649,-6.072,  -7.569, 0.675,\n"
+    "'  LS                                                            3p6.3d.4s a3D'\n"
+    "'  LS                                                            3p6.3d.4p z3F*'\n"
+    "'_          K14'\n"
+    "'Eu 2',       6437.6439,  -1.710,    10643.3850,   5.0,    26172.7576,   5.0,  1.730,  1.790,  1.760, 0.000, 0.000,   0.000, 0.011,\n"
+    "'  LS                                                          4f7.(8S).5d a9D*'\n"
+    "'  LS                                                          4f7.(8S).6p y9P*'\n"
+    "'_          K14'\n")
+CA_BARS = 21
+ROW = re.compile(r"(π|σ⁺|σ⁻) +([−\d/]+) +(−?\d+\.\d+) +(\d+\.\d+)")
+NUMBER = re.compile(r"^−?\d+(\.\d+)?$")
+
+
+def screen_rows(log, cols, rows):
+    """The terminal's text after `log`, row by row (images left out)."""
+    log = re.sub(rb"\x1b[P_].*?\x1b\\", b"", log, flags=re.S)
+    scr = pyte.Screen(cols, rows)
+    pyte.ByteStream(scr).feed(log)
+    return scr.display
+
+
+def keep_shot(tmp, name):
+    """The last screenshot, kept where ZEEMAN_SHOT_DIR says (for looking at)."""
+    where = os.environ.get("ZEEMAN_SHOT_DIR")
+    shots = sorted(tmp.glob("shot*.png"), key=lambda p: int(p.stem[4:]))
+    if where and shots:
+        shutil.copy(shots[-1], os.path.join(where, name))
+
+
+VIEW_SIZES = [("140x44", "sixel"), ("80x30", "sixel"), ("140x44", "braille"), ("80x30", "braille")]
+
+
+@pytest.mark.parametrize("geometry,terminal", VIEW_SIZES, ids=[f"{t}-{g}" for g, t in VIEW_SIZES])
+def test_the_viewers_texts_stand_on_its_image(started, display, tmp_path, workdir, zeeman_bin,
+                                              geometry, terminal):
+    """The viewer's figure in xterm at two sizes: in a window wider than
+    xterm's largest sixel image (140 columns) the image is scaled and
+    centred and its texts move with it; the scale's numbers stand over its
+    tick marks in the image, and every row of the side table is on the
+    screen, with its wavelength, or counted as left out."""
+    workdir.write_input(VIEW_LIST.encode(), "ca.vald")
+    run_in(started, display, tmp_path, terminal, workdir,
+           f"{zeeman_bin} --view --field 3kG ca.vald", geometry)
+    scr = Screen(display, tmp_path)
+    cols, rows = (int(v) for v in geometry.split("x"))
+    wait_for("the shell's text", lambda: any(pixel(scr.shot(), x, 8)[1] > 200 for x in range(2, 200)))
+    (workdir.path / "go").touch()
+    log = workdir.path / "log"
+    wait_for("the footer", lambda: log.exists() and b"quit" in log.read_bytes())
+    time.sleep(1.5)
+    raw = scr.shot()
+    keep_shot(tmp_path, f"viewer-{terminal}-{geometry}.png")
+    text = screen_rows(log.read_bytes(), cols, rows)
+    # The table: every row present with its four columns, or counted.
+    shown = [m for line in text for m in [ROW.search(line)] if m]
+    more = [int(m.group(1)) for line in text for m in [re.search(r"… (\d+) more", line)] if m]
+    assert len(shown) + (more[0] if more else 0) == CA_BARS, (len(shown), more, "\n".join(text))
+    assert all(abs(float(m.group(4)) - 6439.075) < 0.1 for m in shown)
+    if rows == 44:
+        assert not more, "room for every row in 44 rows"
+    if terminal == "braille":
+        assert b"\x1bP" not in log.read_bytes()
+        scr.key("q")
+        wait_for("the end of the program", lambda: (workdir.path / "rc").exists())
+        return
+    win = window_box(raw)
+    cell_w, cell_h = (win[2] - win[0] + 1 - 4) / cols, (win[3] - win[1] + 1 - 4) / rows
+    x0, y0 = win[0] + 2, win[1] + 2  # the first cell (xterm's border)
+    box = image_box(raw)
+    if cols == 140:
+        assert box[2] - box[0] + 1 <= 1000 < cols * cell_w, "scaled into xterm's largest image"
+        assert abs((box[0] + box[2]) / 2 - (x0 + cols * cell_w / 2)) <= cell_w, "centred"
+    # The image layer: the bars' axis (the long line above the scale's) and
+    # the vertical lines that cross it, the line centre and the normal
+    # triplet's -1 and +1 (the cells of the texts, white on black, left out).
+    covered = text_cells(log.read_bytes(), cols, rows)
+    lit = {(box[0] + x, box[1] + y) for x, y in white(raw, box)
+           if (int((box[0] + x - x0) // cell_w), int((box[1] + y - y0) // cell_h)) not in covered}
+    by_row = {}
+    for x, y in lit:
+        by_row.setdefault(y, set()).add(x)
+    long_rows = sorted(y for y, xs in by_row.items() if len(xs) > (box[2] - box[0]) * 0.25)
+    axes = [y for i, y in enumerate(long_rows) if i == 0 or y - long_rows[i - 1] > 3]
+    assert len(axes) >= 3, axes  # the mA scale, the bars' axis, the Lorentz scale
+    bar_axis = axes[-2]
+    above = {x for x, y in lit if bar_axis - 60 <= y <= bar_axis - 5}
+    below = {x for x, y in lit if bar_axis + 5 <= y <= bar_axis + 60}
+    crossing = sorted(above & below)
+    verticals = [x for i, x in enumerate(crossing) if i == 0 or x - crossing[i - 1] > 3]
+    # The text layer: the Lorentz scale's -1.0, 0.0 and 1.0 under its axis.
+    numbers = {}
+    for r in range(int((axes[-1] - y0) // cell_h), rows):
+        for m in re.finditer(r"\S+", text[r]):
+            if m.group() in ("−1.0", "0.0", "1.0") and m.group() not in numbers:
+                numbers[m.group()] = x0 + (m.start() + len(m.group()) / 2) * cell_w
+    assert len(numbers) == 3, "\n".join(text)
+    for number, centre in numbers.items():
+        off = min(abs(centre - v) for v in verticals)
+        assert off <= cell_w, f"{number} stands {off:.0f} px off its line (a cell is {cell_w:.1f} px)"
+    scr.key("q")
+    wait_for("the end of the program", lambda: (workdir.path / "rc").exists())

@@ -171,9 +171,10 @@ TEST(LayoutFigure, TheLegendsSigmaPlusIsOnThePositiveSideForPositiveG) {
     EXPECT_NEAR(mean, RatToDouble(*line.g_eff), 1e-12);
     const Figure f = LayoutFigure(Input(pair));
     EXPECT_GT(Shift(f, f.scale.centre_x + 1), 0);
-    const std::vector<FigText> legend = Texts(f, FigRole::kLegend);
-    ASSERT_FALSE(legend.empty());
-    EXPECT_EQ(PlainText(legend.back()), "\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0");
+    std::string legend;
+    for (const FigText& t : Texts(f, FigRole::kLegend)) legend += PlainText(t) + "\n";
+    EXPECT_NE(legend.find("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0"), std::string::npos)
+        << legend;
   }
 }
 
@@ -397,6 +398,155 @@ TEST(RungeNotation, AsThePatternIsWritten) {
   }
   TIRunge empty{};
   EXPECT_EQ(RungeNotation(empty), "");
+}
+
+}  // namespace
+}  // namespace zeeman
+
+namespace zeeman {
+namespace {
+
+// The spans as text, a script in braces: "^{5}P_{1}".
+std::string Marked(const std::vector<std::vector<FigSpan>>& words) {
+  std::string out;
+  for (const auto& w : words) {
+    if (!out.empty()) out += ' ';
+    for (const FigSpan& s : w) {
+      if (s.script == FigScript::kSup) out += "^{" + s.text + "}";
+      if (s.script == FigScript::kSub) out += "_{" + s.text + "}";
+      if (s.script == FigScript::kNormal) out += s.text;
+    }
+  }
+  return out;
+}
+
+TEST(LevelWords, TermsAndConfigurationsAsPhysicistsWriteThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5P1", "^{5}P_{1}"},
+      {"2S1/2", "^{2}S_{1/2}"},
+      {"3d8 c3F J=2.0", "3d^{8} c^{3}F_{2}"},
+      {"3d6.4s2 a5D J=2.5", "3d^{6}.4s^{2} a^{5}D_{5/2}"},
+      {"3p6.3d.4p z3Fo J=4.0", "3p^{6}.3d.4p z^{3}F^{o}_{4}"},
+      {"3d6.4s.4p z7D*", "3d^{6}.4s.4p z^{7}D^{o}"},
+      {"3d7(4F)4s", "3d^{7}(^{4}F)4s"},
+      {"3s 2S 1/2", "3s ^{2}S_{1/2}"},          // the fixed columns' J apart
+      {"n=2 J=3/2", "n=2 J=3/2"},               // no term: the J stays a word
+      {"2s2.2p5.(2P*<3/2>).3s 2[3/2]* J=2.0", "2s^{2}.2p^{5}.(^{2}P*<3/2>).3s 2[3/2]* J=2.0"},
+      {"(7/2,3/2)", "(7/2,3/2)"},
+      {"  ", ""},
+  };
+  for (const auto& [level, want] : cases) EXPECT_EQ(Marked(LevelWords(level)), want) << level;
+}
+
+TEST(SpectrumName, TheSpectrumNumberInRomanNumerals) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Fe 1", "Fe I"},  {"Ca 2", "Ca II"}, {"Eu 2", "Eu II"}, {"Fe 14", "Fe XIV"},
+      {"U 92", "U XCII"}, {"Fe 0", "Fe 0"},  {"Fe", "Fe"},      {"Fe 1a", "Fe 1a"},
+      {"TiO 1", "TiO I"}, {"Fe 123", "Fe 123"}, {"", ""},
+  };
+  for (const auto& [species, want] : cases) EXPECT_EQ(SpectrumName(species), want) << species;
+}
+
+TEST(LayoutFigure, SigmaPlusAndMinusToldApartWithTheirConvention) {
+  // 5P1 - 5D0: Ml = +1 -> Mu = 0 (dM = -1) at -5/2, Ml = -1 -> 0 (dM = +1) at +5/2.
+  const Figure f = LayoutFigure(Input("5P1 5D0"));
+  for (const FigLine& l : Lines(f, FigStyle::kBarSigma)) {
+    EXPECT_EQ(l.open, Shift(f, l.x1) < 0) << Shift(f, l.x1);
+  }
+  for (const FigLine& l : Lines(f, FigStyle::kBarPi)) EXPECT_FALSE(l.open);
+  const std::string all = AllText(f);
+  EXPECT_NE(all.find("\u03c3\u207a = \u0394M +1, at \u0394E > 0 for g > 0, solid (\u0394M = M\u1d64 \u2212 M\u2097);"),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("\u03c3\u207b (\u0394M = \u22121) open"), std::string::npos) << all;
+  EXPECT_NE(all.find("strengths sum to 1 in each \u0394M group"), std::string::npos) << all;
+  // With a field and a wavelength: the table names the kinds, the mA scale its direction.
+  FigureInput in = Input("5P1 5D0");
+  in.wavelength = 6302.4936;
+  in.wavelength_unit = "\u00c5";
+  in.field_gauss = 3000;
+  const Figure w = LayoutFigure(in);
+  ASSERT_EQ(w.table.rows.size(), 4u);
+  EXPECT_EQ(w.table.rows[1][0], "\u03c3\u207b");
+  EXPECT_EQ(w.table.rows[2][0], "\u03c0");
+  EXPECT_EQ(w.table.rows[3][0], "\u03c3\u207a");
+  EXPECT_NE(AllText(w).find("\u03bb decreases to the right"), std::string::npos);
+}
+
+TEST(LayoutFigure, TheCaptionNamesTheSpectrumAndNoCommandLineNumber) {
+  FigureInput in = Input("5P1 5D0");
+  in.source = "--line 1";
+  EXPECT_EQ(AllText(LayoutFigure(in)).find("--line"), std::string::npos);
+  in.source = "line 4";
+  in.species = "Fe I";
+  const std::vector<FigText> caption = Texts(LayoutFigure(in), FigRole::kCaption);
+  ASSERT_FALSE(caption.empty());
+  EXPECT_EQ(PlainText(caption[0]), "Fe I 5P1 \u2013 5D0 \u00b7 line 4");
+  const auto sup = std::find_if(caption[0].spans.begin(), caption[0].spans.end(),
+                                [](const FigSpan& span) { return span.script == FigScript::kSup; });
+  ASSERT_NE(sup, caption[0].spans.end());
+  EXPECT_EQ(sup->text, "5");  // the multiplicity of 5P1 raised
+}
+
+// The smallest type of a text, its scripts too, in points when the box is
+// printed 8.5 cm wide.
+double SmallestPoints(const Figure& f) {
+  double smallest = 1e9;
+  for (const FigText& t : f.texts) {
+    for (const FigSpan& s : t.spans) {
+      double size = t.size * (s.script == FigScript::kNormal ? 1 : kScriptScale);
+      smallest = std::min(smallest, size * (8.5 / 2.54 * 72) / f.width);
+    }
+  }
+  return smallest;
+}
+
+TEST(LayoutFigure, ThePaperLookKeepsSixPointsInAJournalColumn) {
+  for (const char* pair : {"5P1 5D0", "3D3 3F4", "10L7/2 10S9/2", "2S3/2 2P1/2"}) {
+    FigureInput in = Input(pair);
+    in.lower = "3p6.3d.4s a3D J=3.0";
+    in.species = "Ca I";
+    in.source = "line 144";
+    in.wavelength = 6439.075;
+    in.wavelength_unit = "\u00c5 air";
+    in.field_gauss = 3000;
+    const Figure paper = LayoutFigure(in, {FigureLook::kPaper, false});
+    EXPECT_EQ(paper.width, kPaperWidth);
+    EXPECT_GE(SmallestPoints(paper), 6.0) << pair;
+    ExpectInsideAndApart(paper, pair);
+    EXPECT_LT(SmallestPoints(LayoutFigure(in)), 6.0) << "the screen's look is not for print";
+  }
+}
+
+TEST(LayoutFigure, TheFullTableHoldsEveryBar) {
+  for (bool lambda : {false, true}) {
+    FigureInput in = Input("10L25/2 10K23/2");  // dense: labels left out
+    if (lambda) {
+      in.wavelength = 5000;
+      in.wavelength_unit = "\u00c5";
+      in.field_gauss = 3000;
+    }
+    const Figure plain = LayoutFigure(in);
+    const Figure f = LayoutFigure(in, {FigureLook::kScreen, true});
+    EXPECT_GT(plain.labels_left_out, 0);
+    EXPECT_GT(f.width, kFigureWidth);
+    ExpectInsideAndApart(f, lambda ? "with lambda" : "without");
+    std::multiset<std::string> cells;
+    for (const FigText& t : Texts(f, FigRole::kTable)) cells.insert(PlainText(t));
+    EXPECT_TRUE(Texts(f, FigRole::kTableNote).empty()) << "no row left out";
+    // Every summed bar: its exact shift and strength.
+    std::map<std::pair<int, std::string>, Rat> bars;
+    for (const ZeemanComponent& c : in.components) {
+      auto key = std::make_pair(c.dM, RatText(c.shift));
+      bars[key] = bars.count(key) ? *RatAdd(bars[key], c.strength) : c.strength;
+    }
+    auto text = [](std::string s) { return s[0] == '-' ? "\u2212" + s.substr(1) : s; };
+    for (const auto& [key, strength] : bars) {
+      EXPECT_TRUE(cells.count(text(key.second))) << key.second;
+      EXPECT_TRUE(cells.count(text(RatText(strength)))) << RatText(strength);
+    }
+    EXPECT_EQ(cells.count("\u03c3\u207a") + cells.count("\u03c3\u207b") + cells.count("\u03c0"),
+              bars.size());
+  }
 }
 
 }  // namespace

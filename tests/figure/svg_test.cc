@@ -100,7 +100,9 @@ TEST(FigureSvg, BlackOnWhiteInTheFontFamily) {
   }
   // One element per line of the figure and per text, each with its class.
   std::size_t lines = 0, texts = 0;
-  for (std::size_t at = 0; (at = svg.find("<line class=", at)) != std::string::npos; ++at) ++lines;
+  for (std::size_t at = 0; (at = svg.find("<line class=", at)) != std::string::npos; ++at) {
+    lines += svg.compare(at, 18, "<line class=\"open\"") != 0;
+  }
   for (std::size_t at = 0; (at = svg.find("<text xml:space=\"preserve\" class=", at)) != std::string::npos; ++at) ++texts;
   EXPECT_EQ(lines, f.lines.size());
   EXPECT_EQ(texts, f.texts.size());
@@ -118,6 +120,7 @@ struct Sample {
   const char* unit = "";
   double field = 0;
   const char* source = nullptr;  // the caption's; null: the name
+  FigureStyle style = {};
 };
 
 const Sample kSamples[] = {
@@ -129,6 +132,9 @@ const Sample kSamples[] = {
     {"weak", "3P2 3D3"},
     {"no-pattern", "2S3/2 2P1/2"},
     {"markup", "2S1/2 2P1/2", "<a & \"b\">", "x\x01y\x8f"},
+    {"paper-ca6439", "3D3 3F4", "3p6.3d.4s a3D J=3.0", "3p6.3d.4p z3Fo J=4.0", 6439.075, "\u00c5 air",
+     3000, "line 144", {FigureLook::kPaper, false}},
+    {"table-weak", "3P2 3D3", "", "", 5000, "\u00c5", 3000, "line 5", {FigureLook::kScreen, true}},
 };
 
 TEST(FigureFiles, SamplesAreWritten) {
@@ -150,7 +156,7 @@ TEST(FigureFiles, SamplesAreWritten) {
       in.wavelength_unit = s.unit;
     }
     if (s.field > 0) in.field_gauss = s.field;
-    const std::string svg = FigureSvg(LayoutFigure(in));
+    const std::string svg = FigureSvg(LayoutFigure(in, s.style));
     std::string path = dir + "/" + s.name + ".svg";
     Error e = WriteTextFile(path, svg);
     ASSERT_TRUE(e.ok()) << ErrorText(e);

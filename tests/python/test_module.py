@@ -286,7 +286,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 def figure_of(svg):
     root = ET.fromstring(svg)
     assert root.tag == SVG + "svg"
-    bars = [l for l in root.iter(SVG + "line") if l.get("class") in ("bar-pi", "bar-sigma")]
+    bars = [l for l in root.iter(SVG + "line")
+            if l.get("class").split()[0] in ("bar-pi", "bar-sigma")]
     texts = {}
     for t in root.iter(SVG + "text"):
         texts.setdefault(t.get("class"), []).append("".join(t.itertext()))
@@ -302,11 +303,16 @@ def test_figure_has_one_bar_per_shift_of_each_kind(pair):
     root, bars, texts = figure_of(t._repr_svg_())
     summed = {}
     for c in t.components:
-        key = ("bar-pi" if c.dM == 0 else "bar-sigma", c.shift)
+        key = (c.dM, c.shift)
         summed[key] = summed.get(key, 0) + c.strength
     assert len(bars) == len(summed)
     by_x = sorted(bars, key=lambda b: float(b.get("x1")))
+    def kind(b):  # dM of the bar: pi, sigma-minus (open), sigma-plus
+        c = b.get("class")
+        return 0 if c == "bar-pi" else -1 if "sigma-minus" in c else 1
     shifts = sorted({s for _, s in summed})
+    assert len([b for b in bars if "sigma-minus" in b.get("class")]) == \
+        len([k for k in summed if k[0] < 0])
     xs = sorted({float(b.get("x1")) for b in bars})
     assert len(xs) == len(shifts)
     per_unit = (xs[-1] - xs[0]) / float(shifts[-1] - shifts[0])
@@ -320,7 +326,7 @@ def test_figure_has_one_bar_per_shift_of_each_kind(pair):
         height = float(b.get("y2")) - float(b.get("y1"))
         assert (height < 0) == (b.get("class") == "bar-pi")  # pi up, sigma down
         assert abs(height) / tallest == pytest.approx(
-            float(summed[(b.get("class"), s)] / strongest), abs=0.01)
+            float(summed[(kind(b), s)] / strongest), abs=0.01)
     caption = " ".join(texts["caption"])
     assert t.lower.term in caption and t.upper.term in caption
     assert str(t.g_eff) in caption.replace(" ", "")
@@ -651,6 +657,21 @@ def test_reading_a_line_list_is_faster_than_parsing_its_json_export(tmp_path, cl
     via_module = time.perf_counter() - start
     assert len(records) == len(exported) > 1000
     assert via_module < via_json, (via_module, via_json)
+
+
+def test_a_list_records_figure_names_its_spectrum(tmp_path):
+    path = tmp_path / "fe.vald"
+    path.write_text(
+        " 6300.00000, 6310.00000, 1, 1, 1.0, Wavelength region, lines selected, lines processed, Vmicro\n"
+        "                                                                                    Lande factors      Damping parameters Central\n"
+        "Spec Ion      WL_air(A)   log gf*  E_low(cm^-1)   J lo    E_up(cm^-1)   J up   lower   upper    mean   Rad.  Stark  Waals  depth\n"
+        "'Fe 1',       6302.4932,  -1.131,    29732.7340,   1.0,    45595.0790,   0.0,  2.490,  0.000,  2.500, 8.270,-5.320,  -7.580, 0.750,\n"
+        "'  LS                                                 3d6.(5D).4s.4p.(3P*) z5P*'\n"
+        "'  LS                                                    3d6.(5D).4s.(6D).5s e5D'\n"
+        "'_          K14'\n")
+    fe = next(iter(zeeman.read(path)))
+    _, _, texts = figure_of(fe.svg(3000, 6302.4932))
+    assert texts["caption"][0].startswith("Fe I ")
 
 
 def test_paschen_back_sweep_with_quantities_against_the_doublet_closed_form():
