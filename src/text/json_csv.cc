@@ -146,35 +146,46 @@ char32_t Utf8At(std::string_view bytes, std::size_t& i) {
 
 }  // namespace
 
+std::size_t Utf8Length(std::string_view text, std::size_t i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  std::size_t more;
+  char32_t min;
+  if (b >= 0xC2 && b <= 0xDF) {
+    more = 1, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    more = 2, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    more = 3, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - i <= more) return 0;
+  char32_t c = b & (0x3F >> more);
+  for (std::size_t k = 1; k <= more; ++k) {
+    const unsigned char t = static_cast<unsigned char>(text[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = c << 6 | (t & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  cp = c;
+  return more + 1;
+}
+
 bool IsUtf8(std::string_view bytes) {
   std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  while (i < n) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
     }
-    int more;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-      more = 1, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (n - i <= static_cast<std::size_t>(more)) return false;
-    char32_t c = b & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      c = c << 6 | (t & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += static_cast<std::size_t>(more) + 1;
+    char32_t cp;
+    const std::size_t n = Utf8Length(bytes, i, cp);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
 }

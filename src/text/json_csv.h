@@ -28,6 +28,11 @@ void AppendShortest(double v, std::string& out);
 // `bytes` (code page 866) as one CSV field.
 void AppendCsvField(std::string_view bytes, std::string& out);
 
+// The length of the valid UTF-8 character at text[i] (shortest form, no
+// surrogate, at most U+10FFFF), 0 when the bytes there are not one; its
+// code point in `cp`.  i < text.size().
+std::size_t Utf8Length(std::string_view text, std::size_t i, char32_t& cp);
+
 // True when `bytes` is valid UTF-8 (shortest forms, no surrogates, at most
 // U+10FFFF); plain ASCII is.
 bool IsUtf8(std::string_view bytes);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/json_csv.h"
+
 namespace zeeman {
 
 namespace {
@@ -28,38 +30,6 @@ std::size_t SkipPrintable(std::string_view text, std::size_t i) {
     ++i;
   }
   return i;
-}
-
-// The length of the valid UTF-8 character at text[i] (shortest form, no
-// surrogate, at most U+10FFFF), 0 when the bytes there are not one; its
-// code point in `cp`.
-std::size_t Utf8Length(std::string_view text, std::size_t i, char32_t& cp) {
-  const unsigned char b = static_cast<unsigned char>(text[i]);
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  std::size_t more;
-  char32_t min;
-  if (b >= 0xC2 && b <= 0xDF) {
-    more = 1, min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    more = 2, min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    more = 3, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - i <= more) return 0;
-  char32_t c = b & (0x3F >> more);
-  for (std::size_t k = 1; k <= more; ++k) {
-    const unsigned char t = static_cast<unsigned char>(text[i + k]);
-    if ((t & 0xC0) != 0x80) return 0;
-    c = c << 6 | (t & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  cp = c;
-  return more + 1;
 }
 
 bool IsC0OrDel(unsigned char b) { return b < 0x20 || b == 0x7F; }
