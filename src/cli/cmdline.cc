@@ -13,7 +13,7 @@ namespace zeeman {
 
 const char kUsageLine[] =
     "usage: zeeman {--json | --csv | --csv-lines | --view | --svg FILE|DIR | --mask} [OPTIONS] "
-    "[FILE | -] | "
+    "[FILE | -]... | "
     "[--json | --csv | --view | --svg FILE|DIR] [OPTIONS] --line 'LOWER UPPER'... | --help | --version";
 
 const char kHelpText[] =
