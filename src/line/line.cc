@@ -55,6 +55,13 @@ std::string_view ElementSymbol(int z) {
   return kSymbols[z - 1];
 }
 
+int ElementNumber(std::string_view symbol) {
+  if (symbol.empty() || symbol.size() > 2) return 0;
+  for (int z = 1; z <= 99; ++z) {
+    if (ElementSymbol(z) == symbol) return z;
+  }
+  return 0;
+}
 
 std::optional<ElementCode> ElementOf(std::string_view species) {
   const std::size_t blank = species.find(' ');
@@ -67,10 +74,9 @@ std::optional<ElementCode> ElementOf(std::string_view species) {
   if (ec != std::errc() || end != number.data() + number.size() || spectrum < 1) {
     return std::nullopt;
   }
-  for (int z = 1; z <= 99; ++z) {
-    if (ElementSymbol(z) == symbol && spectrum <= z + 1) return ElementCode{z, spectrum - 1};
-  }
-  return std::nullopt;
+  const int z = ElementNumber(symbol);
+  if (z == 0 || spectrum > z + 1) return std::nullopt;
+  return ElementCode{z, spectrum - 1};
 }
 
 std::optional<double> EnergyEV(const LineLevel& level) {

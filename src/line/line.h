@@ -176,6 +176,10 @@ struct ElementCode {
 // The symbol of element `z` ("Fe" for 26), or empty outside 1 ... 99.
 std::string_view ElementSymbol(int z);
 
+// The atomic number of an element symbol ("Fe": 26), case as written
+// ("fe" is none); 0 for none.
+int ElementNumber(std::string_view symbol);
+
 // The element of a species written as symbol and spectrum number ("Fe 1",
 // "Ca 2"); none for anything else (a molecule, a missing number).
 std::optional<ElementCode> ElementOf(std::string_view species);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "select/species.h"
 #include "sources/list_fields.h"
 
 namespace zeeman {

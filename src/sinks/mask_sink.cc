@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "select/species.h"
 
 namespace zeeman {
 
