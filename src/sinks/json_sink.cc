@@ -254,6 +254,18 @@ void ListLevel(JsonWriter& w, const LineLevel& l, JsonMemo* memo, bool gfall,
   w.End();
 }
 
+// A component's shift in mÅ at the field and its wavelength, or null for
+// both where the line has no wavelength (or no field).
+void ShiftedMembers(JsonWriter& w, const ListData& p, std::optional<double> delta) {
+  if (delta) {
+    w.Key("delta_lambda").Number(*delta);
+    w.Key("wavelength").Number(ComponentWavelength(p, *delta));
+  } else {
+    w.Key("delta_lambda").Null();
+    w.Key("wavelength").Null();
+  }
+}
+
 // ---- the field part (--regime) ---------------------------------------------
 
 void FieldComponentJson(JsonWriter& w, const FieldComponent& c, const ListData& p, bool blend) {
@@ -270,14 +282,8 @@ void FieldComponentJson(JsonWriter& w, const FieldComponent& c, const ListData& 
   }
   w.Key("shift").Number(c.shift);
   w.Key("strength").Number(c.strength);
-  if (p.wavelength_A && p.field_G) {
-    const double delta = FieldDeltaMilliA(p, c);
-    w.Key("delta_lambda").Number(delta);
-    w.Key("wavelength").Number(ComponentWavelength(p, delta));
-  } else {
-    w.Key("delta_lambda").Null();
-    w.Key("wavelength").Null();
-  }
+  ShiftedMembers(w, p, p.wavelength_A && p.field_G ? std::optional<double>(FieldDeltaMilliA(p, c))
+                                                     : std::nullopt);
   w.End();
 }
 
@@ -360,14 +366,9 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   JsonExact(w, "shift", c.shift);
   JsonExact(w, "strength", c.strength);
   if (p.field_G) {
-    if (p.wavelength_A) {
-      const double delta = DeltaLambdaMilliA(p, RatToDouble(c.shift));
-      w.Key("delta_lambda").Number(delta);
-      w.Key("wavelength").Number(ComponentWavelength(p, delta));
-    } else {
-      w.Key("delta_lambda").Null();
-      w.Key("wavelength").Null();
-    }
+    ShiftedMembers(w, p, p.wavelength_A ? std::optional<double>(DeltaLambdaMilliA(
+                                              p, RatToDouble(c.shift)))
+                                        : std::nullopt);
   }
   w.End();
 }
