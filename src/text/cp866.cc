@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/json_csv.h"
 #include "text/translit.h"
 
 namespace zeeman {
@@ -35,28 +36,13 @@ constexpr char32_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-// The code point of the UTF-8 character at utf8[i], and its length in `n`;
-// 0 for a byte that does not start a valid character.
-std::size_t DecodeUtf8(std::string_view utf8, std::size_t i, char32_t& c) {
-  const unsigned char b = static_cast<unsigned char>(utf8[i]);
-  std::size_t more = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 4;
-  if (more == 4 || b > 0xF4 || utf8.size() - i <= more) return 0;
-  c = more == 0 ? b : b & (0x3F >> more);
-  for (std::size_t k = 1; k <= more; ++k) {
-    const unsigned char t = static_cast<unsigned char>(utf8[i + k]);
-    if ((t & 0xC0) != 0x80) return 0;
-    c = c << 6 | (t & 0x3F);
-  }
-  return more + 1;
-}
-
 }  // namespace
 
 long Utf8ToCp866(std::string_view utf8, char* out, std::size_t cap) {
   std::size_t len = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t c = 0;
-    const std::size_t n = DecodeUtf8(utf8, i, c);
+    const std::size_t n = Utf8Length(utf8, i, c);
     if (n == 0 || len == cap) return -1;
     i += n;
     if (c < 0x80) {
@@ -141,7 +127,7 @@ Cp866Text::Cp866Text(const char* utf8) {
   const std::string_view text(utf8);
   for (std::size_t i = 0; i < text.size() && size_ < sizeof bytes_;) {
     char32_t c = 0;
-    std::size_t n = DecodeUtf8(text, i, c);
+    std::size_t n = Utf8Length(text, i, c);
     char byte[1] = {'?'};
     if (n == 0) {
       n = 1;
