@@ -68,10 +68,7 @@ void WriteNumerators(Writer& out, const std::int64_t* num, int from, int to) {
   const auto count = static_cast<std::size_t>(to - from);
   char* const row = Reserve(out, count * (kIntTextMax + 1));
   char* p = row;
-  for (int i = from; i < to; ++i) {
-    p += FormatInt(p, num[i], 5);
-    *p++ = ',';
-  }
+  for (int i = from; i < to; ++i) p += FormatInt5Comma(p, num[i]);
   Commit(out, static_cast<std::size_t>(p - row));
 }
 

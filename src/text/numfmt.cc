@@ -243,6 +243,39 @@ std::size_t FormatInt(char* out, std::int64_t v, int width) {
   return total;
 }
 
+std::size_t FormatInt5Comma(char* out, std::int64_t v) {
+  if (static_cast<std::uint64_t>(v) >= 100000) {
+    const std::size_t n = FormatInt(out, v, 5);
+    out[n] = ',';
+    return n + 1;
+  }
+  // Five digits with leading zeros, the comma and two blanks, built as one
+  // little-endian word in a register (no byte stores read back as a word),
+  // whose leading zeros are then made blanks.
+  const auto u = static_cast<std::uint32_t>(v);
+  const std::uint32_t high = u / 10000;
+  const std::uint32_t low = u - high * 10000;
+  const std::uint32_t hundreds = low / 100;
+  const int blanks = (u < 10000) + (u < 1000) + (u < 100) + (u < 10);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t pair_a, pair_b;
+    std::memcpy(&pair_a, kDigitPairs + 2 * hundreds, 2);
+    std::memcpy(&pair_b, kDigitPairs + 2 * (low - hundreds * 100), 2);
+    std::uint64_t word = 0x20202C0000000000ULL | (std::uint64_t{'0'} + high) |
+                         std::uint64_t{pair_a} << 8 | std::uint64_t{pair_b} << 24;
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * blanks)) - 1;
+    word = (word & ~mask) | (0x2020202020202020ULL & mask);
+    std::memcpy(out, &word, 8);
+  } else {
+    char cell[8] = {static_cast<char>('0' + high), 0, 0, 0, 0, ',', ' ', ' '};
+    std::memcpy(cell + 1, kDigitPairs + 2 * hundreds, 2);
+    std::memcpy(cell + 3, kDigitPairs + 2 * (low - hundreds * 100), 2);
+    for (int i = 0; i < blanks; ++i) cell[i] = ' ';
+    std::memcpy(out, cell, 8);
+  }
+  return 6;
+}
+
 namespace {
 
 // The fixed form of a finite `v` from the 12-digit expansion `x` of its

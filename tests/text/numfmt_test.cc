@@ -72,6 +72,25 @@ TEST(NumFmt, Int) {
   }
 }
 
+// The row entry's short path against FormatInt and a comma: every value
+// from -120000 to 120000 (the path's edges at 0 and 99999, each digit
+// count, the negative ones that go the long way) and the 64-bit extremes.
+// The bytes behind out + kIntTextMax + 1 are never touched.
+TEST(NumFmt, Int5CommaMatchesFormatInt) {
+  std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min(),
+                                      4294967296LL, -4294967296LL};
+  for (std::int64_t v = -120000; v <= 120000; ++v) values.push_back(v);
+  for (std::int64_t v : values) {
+    char buf[kIntTextMax + 1 + 8];
+    std::memset(buf, '#', sizeof buf);
+    const std::size_t n = FormatInt5Comma(buf, v);
+    const std::string want = Int(v, 5) + ",";
+    ASSERT_EQ(std::string(buf, n), want) << v;
+    ASSERT_EQ(std::string(buf + kIntTextMax + 1, 8), "########") << v;
+  }
+}
+
 // A caller may give FormatInt only kIntTextMax bytes when the width is not
 // larger: nothing behind them is touched, however short the text.
 TEST(NumFmt, IntStaysWithinItsLongestText) {
