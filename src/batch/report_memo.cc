@@ -87,10 +87,28 @@ std::unique_ptr<TextScratch> NewTextScratch() {
   return s;
 }
 
+namespace {
+
+// The intensity section of the record's row, written the first time into
+// the (empty) memory text and kept; empty when the record took no row.
+std::string_view IntensitiesOf(TextScratch& s) {
+  if (s.record.row == nullptr) return {};
+  std::string& text = s.intensities[s.record.row->key];
+  if (text.empty()) {
+    WriteIntensities(s.block, s.record.exact);
+    text.assign(TextHeld(s.block));
+    ClearText(s.block);
+  }
+  return text;
+}
+
+}  // namespace
+
 TransitionText ComputeText(const Transition& t, TextScratch& s) {
-  ComputeTransition(t, s.record);
+  ComputeTransition(t, s.record, s.rows);
   ClearText(s.block);
-  WriteTransitionText(s.block, t, s.record);
+  const std::string_view intensities = IntensitiesOf(s);
+  WriteTransitionText(s.block, t, s.record, intensities);
   return {TextHeld(s.block), &s.record.notes};
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/notes.h"
@@ -26,13 +27,16 @@ struct TransitionText {
   const PatternNotes* notes = nullptr;
 };
 
-// Where ComputeText works: the record and a memory text.  Large; one per
-// thread that computes, made by NewTextScratch (nullptr when the memory
-// cannot be had).
+// Where ComputeText works: the record, a memory text, the intensity rows
+// met so far (core/irunge.h) and the text of each row's intensity section,
+// made the first time the row is taken.  Large; one per thread that
+// computes, made by NewTextScratch (nullptr when the memory cannot be had).
 struct TextScratch {
   TransitionRecord record;
   Writer block;
   char block_buf[kTextBufSize];
+  IRungeRows rows;
+  std::string intensities[kIRungeRowKeys];
 };
 std::unique_ptr<TextScratch> NewTextScratch();
 

@@ -87,7 +87,10 @@ void WriteFraction(Writer& out, const std::int64_t* num, std::int64_t den,
 
 }  // namespace
 
-void WriteIRunge(Writer& out, const TIRunge& pattern) {
+namespace {
+
+// The pattern block up to its intensities: separator, counts, positions.
+void WritePositions(Writer& out, const TIRunge& pattern) {
   const EntryRange r = EntriesOf(pattern);
   WriteLine(out, kSeparator);
   Write(out, "NCOMP=");
@@ -97,12 +100,27 @@ void WriteIRunge(Writer& out, const TIRunge& pattern) {
   WriteLn(out);
   WriteLine(out, kRungeHead);
   WriteFraction(out, pattern.Shift, pattern.ShiftDen, r);
+}
+
+}  // namespace
+
+void WriteIntensities(Writer& out, const TIRunge& pattern) {
   WriteLine(out, kIntenHead);
-  WriteFraction(out, pattern.Inten, pattern.IntenDen, r);
+  WriteFraction(out, pattern.Inten, pattern.IntenDen, EntriesOf(pattern));
+}
+
+void WriteIRunge(Writer& out, const TIRunge& pattern) {
+  WritePositions(out, pattern);
+  WriteIntensities(out, pattern);
 }
 
 void WriteTransitionText(Writer& out, const Transition& t,
                          const TransitionRecord& r) {
+  WriteTransitionText(out, t, r, {});
+}
+
+void WriteTransitionText(Writer& out, const Transition& t, const TransitionRecord& r,
+                         std::string_view intensities) {
   WriteLine(out, kSeparator);
   WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, t.JL, t.LL, t.SL,
              r.lower);
@@ -113,7 +131,12 @@ void WriteTransitionText(Writer& out, const Transition& t,
     return;
   }
   if (!r.exact_ok) return;
-  WriteIRunge(out, r.exact);
+  WritePositions(out, r.exact);
+  if (intensities.empty()) {
+    WriteIntensities(out, r.exact);
+  } else {
+    Write(out, intensities);
+  }
   Write(out, "   G_eff =");
   WriteFixed(out, r.geff, 7, 3);
   WriteLn(out);

@@ -38,9 +38,18 @@ void WriteReportLines(Writer& report, const Transition& t);
 void WriteTransitionText(Writer& out, const Transition& t,
                          const TransitionRecord& r);
 
+// The same with the intensity section (its head line and its fraction, as
+// WriteIntensities writes them) given as `intensities` when not empty.
+void WriteTransitionText(Writer& out, const Transition& t, const TransitionRecord& r,
+                         std::string_view intensities);
+
 // The eight lines of the pattern block (separator, counts, Runge fraction,
 // relative intensities).
 void WriteIRunge(Writer& out, const TIRunge& pattern);
+
+// The last three of them: the head line and the fraction of the relative
+// intensities.
+void WriteIntensities(Writer& out, const TIRunge& pattern);
 
 // The line that ends the report at a designation that does not parse (after
 // its echo, without an empty line).

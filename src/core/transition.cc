@@ -22,6 +22,7 @@ void ComputeTransition(const Transition& t, TransitionRecord& out) {
   out.runge = false;
   out.exact_ok = false;
   out.geff = 0;
+  out.row = nullptr;
   out.notes.Clear();
   // The real pattern decides only whether the exact one is computed.
   out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
@@ -30,6 +31,22 @@ void ComputeTransition(const Transition& t, TransitionRecord& out) {
   out.exact_ok = SetIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, out.notes);
   if (!out.exact_ok) return;
   OrderSigma(out.exact);
+  CalcGEff(out.exact, out.geff);
+}
+
+void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& rows) {
+  out.lower = FactorOf(t.JL, t.LL, t.SL);
+  out.upper = FactorOf(t.JU, t.LU, t.SU);
+  out.runge = false;
+  out.exact_ok = false;
+  out.geff = 0;
+  out.row = nullptr;
+  out.notes.Clear();
+  out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
+  if (!out.runge) return;
+  out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, rows,
+                                  out.notes, out.row);
+  if (!out.exact_ok) return;
   CalcGEff(out.exact, out.geff);
 }
 

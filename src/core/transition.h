@@ -7,6 +7,7 @@
 // report's text is made from it in batch/report_text.h.
 #pragma once
 
+#include "core/irunge.h"
 #include "core/notes.h"
 #include "core/pattern.h"
 
@@ -36,10 +37,17 @@ struct TransitionRecord {
   TIRunge exact;        // ordered by OrderSigma; meaningful when exact_ok
   Real geff = 0;        // meaningful when exact_ok
   PatternNotes notes;   // SetRUNGE's, then SetIRUNGE's
+  // The intensity row the exact pattern took (core/irunge.h), nullptr when
+  // it was computed in full; set by the ComputeTransition with rows.
+  const IRungeRow* row = nullptr;
 };
 
 // Fills `out` (every field is set) for the transition `t`.
 void ComputeTransition(const Transition& t, TransitionRecord& out);
+
+// The same record, with the exact pattern by SetOrderedIRUNGE from `rows`
+// (the caller's, one per thread); `out.row` is the row it took.
+void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& rows);
 
 // The factor of one level: LandeG, then LandeFrac when it succeeded.
 LevelFactor FactorOf(Real J, Real L, Real S);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "pattern_testing.h"
+#include "support/levels.h"
 
 namespace zeeman {
 namespace {
@@ -65,6 +68,45 @@ TEST(ComputeTransition, NoteOfALevelWithoutFactor) {
   EXPECT_EQ(NoteLines(r.notes),
             ConsoleLine("SetRUNGE-W-ФАКТОРЫ ЛАНДЕ УРОВНЕЙ GL,GU: 1.0000000000E+01 "
                         "1.3333333333E+00"));
+}
+
+// The record through the rows is the record in full, field by field (the
+// effective g to the bit), for every pair of levels of multiplicities 1 to
+// 8, the pairs that fail included; and `row` is set just where the factors
+// differ and the exact pattern was made.
+TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
+  const std::vector<Level> levels = LsLevels(1, 8, 0, 8);
+  IRungeRows rows;
+  for (const Level& lo : levels) {
+    for (const Level& up : levels) {
+      if (up.twoJ > lo.twoJ + 2 || lo.twoJ > up.twoJ + 2) continue;
+      const Transition t{lo.J, lo.L, lo.S, up.J, up.L, up.S};
+      SCOPED_TRACE(::testing::Message() << lo.J << " " << lo.L << " " << lo.S << " - "
+                                        << up.J << " " << up.L << " " << up.S);
+      TransitionRecord want, got;
+      ComputeTransition(t, want);
+      ComputeTransition(t, got, rows);
+      ASSERT_EQ(got.runge, want.runge);
+      ASSERT_EQ(got.exact_ok, want.exact_ok);
+      ASSERT_EQ(NoteLines(got.notes), NoteLines(want.notes));
+      ASSERT_EQ(want.row, nullptr);
+      if (!want.exact_ok) {
+        ASSERT_EQ(got.row, nullptr);
+        continue;
+      }
+      const bool differ = lo.F.Num * up.F.Den != up.F.Num * lo.F.Den;
+      ASSERT_EQ(got.row != nullptr, differ);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(got.geff), std::bit_cast<std::uint64_t>(want.geff));
+      ASSERT_EQ(got.exact.NCOMP, want.exact.NCOMP);
+      ASSERT_EQ(got.exact.NPI, want.exact.NPI);
+      ASSERT_EQ(got.exact.ShiftDen, want.exact.ShiftDen);
+      ASSERT_EQ(got.exact.IntenDen, want.exact.IntenDen);
+      for (int i = 0; i < want.exact.NCOMP; ++i) {
+        ASSERT_EQ(got.exact.Shift[i], want.exact.Shift[i]) << i;
+        ASSERT_EQ(got.exact.Inten[i], want.exact.Inten[i]) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
