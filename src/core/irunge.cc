@@ -3,6 +3,7 @@
 // denominator, computed exactly from the factors as fractions.
 #include "core/irunge.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -318,7 +319,10 @@ bool MakeRow(Real JL, Real JU, IRungeRow& row) {
   row.npi = p.NPI;
   row.ncomp = p.NCOMP;
   row.den = p.IntenDen;
-  for (int i = 0; i < p.NCOMP; ++i) row.inten[i] = p.Inten[i];
+  row.inten.assign(p.Inten, p.Inten + p.NCOMP);
+  for (int i = 0; i < p.NCOMP; ++i) {
+    row.share.push_back(static_cast<Real>(p.Inten[i]) / static_cast<Real>(p.IntenDen));
+  }
   return true;
 }
 
@@ -342,7 +346,14 @@ const IRungeRow* IRungeRows::Find(Real JL, Real JU) {
   if (rows_[key] != nullptr) return rows_[key];
   auto* row = new (std::nothrow) IRungeRow;
   if (row == nullptr) return nullptr;
-  if (!MakeRow(JL, JU, *row)) {
+  bool made = false;
+  try {
+    made = MakeRow(JL, JU, *row);
+  } catch (const std::bad_alloc&) {
+    delete row;
+    return nullptr;  // SetIRUNGE in full then
+  }
+  if (!made) {
     delete row;
     none_[key] = true;
     return nullptr;
@@ -382,13 +393,24 @@ bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upp
   pattern.NPI = row->npi;
   pattern.NCOMP = row->ncomp;
   pattern.IntenDen = row->den;
-  for (int i = 0; i < row->ncomp; ++i) pattern.Inten[i] = row->inten[i];
+  std::copy(row->inten.begin(), row->inten.end(), pattern.Inten);
   for (int i = 0; i < row->notes.count; ++i) {
     const PatternNote& n = row->notes.note[i];
     notes.Add(n.kind, n.a, n.b);
   }
   row_used = row;
   return true;
+}
+
+void CalcGEff(const TIRunge& pattern, const IRungeRow& row, Real& G) {
+  G = 0;
+  const Real shift_den = static_cast<Real>(pattern.ShiftDen);
+  for (int i = row.npi; i < row.ncomp; ++i) {
+    const Real q = row.share[static_cast<std::size_t>(i)];
+    const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
+    G = p * q + G;
+  }
+  G = G * 4.0;
 }
 
 }  // namespace zeeman

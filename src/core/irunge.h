@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/notes.h"
 #include "core/pattern.h"
@@ -36,7 +37,8 @@ struct IRungeRow {
   int npi = 0, ncomp = 0;
   bool reversed = false;
   std::int64_t den = 0;
-  std::int64_t inten[kMaxEntries];
+  std::vector<std::int64_t> inten;  // ncomp numerators over den
+  std::vector<Real> share;          // each of them over den, as CalcGEff divides
   PatternNotes notes;  // SetIRUNGE's normalisation note, if any
 };
 
@@ -44,7 +46,7 @@ inline constexpr int kIRungeMaxTwiceJ = 255;
 inline constexpr int kIRungeRowKeys = (kIRungeMaxTwiceJ + 1) * 3;
 
 // The rows met so far, made as they are first asked for (a few hundred at
-// most, about 2.5 KB each).  One per thread that computes.
+// most, some 2 KB each).  One per thread that computes.
 class IRungeRows {
  public:
   IRungeRows();
@@ -70,5 +72,9 @@ class IRungeRows {
 // row taken (nullptr when none).
 bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                       IRungeRows& rows, PatternNotes& notes, const IRungeRow*& row_used);
+
+// CalcGEff of a record SetOrderedIRUNGE made from `row`, with the
+// intensities' quotients the row holds: the same operations, the same value.
+void CalcGEff(const TIRunge& pattern, const IRungeRow& row, Real& G);
 
 }  // namespace zeeman

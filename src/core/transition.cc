@@ -47,7 +47,11 @@ void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& r
   out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, rows,
                                   out.notes, out.row);
   if (!out.exact_ok) return;
-  CalcGEff(out.exact, out.geff);
+  if (out.row != nullptr) {
+    CalcGEff(out.exact, *out.row, out.geff);
+  } else {
+    CalcGEff(out.exact, out.geff);
+  }
 }
 
 }  // namespace zeeman
