@@ -105,7 +105,7 @@ std::string_view IntensitiesOf(TextScratch& s) {
 }  // namespace
 
 TransitionText ComputeText(const Transition& t, TextScratch& s) {
-  ComputeTransition(t, s.record, s.rows);
+  ComputeTransition(t, s.record, s.memo);
   ClearText(s.block);
   const std::string_view intensities = IntensitiesOf(s);
   WriteTransitionText(s.block, t, s.record, intensities);

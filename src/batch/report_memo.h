@@ -27,15 +27,15 @@ struct TransitionText {
   const PatternNotes* notes = nullptr;
 };
 
-// Where ComputeText works: the record, a memory text, the intensity rows
-// met so far (core/irunge.h) and the text of each row's intensity section,
+// Where ComputeText works: the record, a memory text, the factors and
+// intensity rows met so far (core/transition.h) and the text of each row's intensity section,
 // made the first time the row is taken.  Large; one per thread that
 // computes, made by NewTextScratch (nullptr when the memory cannot be had).
 struct TextScratch {
   TransitionRecord record;
   Writer block;
   char block_buf[kTextBufSize];
-  IRungeRows rows;
+  PatternMemo memo;
   std::string intensities[kIRungeRowKeys];
 };
 std::unique_ptr<TextScratch> NewTextScratch();

@@ -1,5 +1,8 @@
 #include "core/transition.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "core/irunge.h"
 #include "core/lande.h"
 #include "core/runge.h"
@@ -34,9 +37,50 @@ void ComputeTransition(const Transition& t, TransitionRecord& out) {
   CalcGEff(out.exact, out.geff);
 }
 
-void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& rows) {
-  out.lower = FactorOf(t.JL, t.LL, t.SL);
-  out.upper = FactorOf(t.JU, t.LU, t.SU);
+namespace {
+
+constexpr int kMemoTwiceS = 98, kMemoL = 8;
+constexpr int kMemoJs = 2 * kMemoL + 1;  // J from |L - S| to L + S
+constexpr int kMemoPlaces = (kMemoTwiceS + 1) * (kMemoL + 1) * kMemoJs;
+
+// The level's place in the memo, -1 when it has none.
+int PlaceOf(Real J, Real L, Real S) {
+  if (!(S >= 0 && 2 * S <= kMemoTwiceS && L >= 0 && L <= kMemoL)) return -1;
+  if (2 * S != std::trunc(2 * S) || L != std::trunc(L)) return -1;
+  const Real low = L < S ? S - L : L - S;
+  const Real d = J - low;
+  const Real span = 2 * (L < S ? L : S);
+  if (!(d >= 0 && d <= span) || d != std::trunc(d)) return -1;
+  const int twice_s = static_cast<int>(2 * S);
+  return (twice_s * (kMemoL + 1) + static_cast<int>(L)) * kMemoJs + static_cast<int>(d);
+}
+
+}  // namespace
+
+struct FactorMemo::Place {
+  bool made;
+  LevelFactor factor;
+};
+
+FactorMemo::FactorMemo()
+    : places_(static_cast<Place*>(std::calloc(kMemoPlaces, sizeof(Place)))) {}
+
+FactorMemo::~FactorMemo() { std::free(places_); }
+
+LevelFactor FactorMemo::Of(Real J, Real L, Real S) {
+  const int i = places_ == nullptr ? -1 : PlaceOf(J, L, S);
+  if (i < 0) return FactorOf(J, L, S);
+  Place& p = places_[i];
+  if (!p.made) {
+    p.factor = FactorOf(J, L, S);
+    p.made = true;
+  }
+  return p.factor;
+}
+
+void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo) {
+  out.lower = memo.factors.Of(t.JL, t.LL, t.SL);
+  out.upper = memo.factors.Of(t.JU, t.LU, t.SU);
   out.runge = false;
   out.exact_ok = false;
   out.geff = 0;
@@ -44,7 +88,7 @@ void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& r
   out.notes.Clear();
   out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
   if (!out.runge) return;
-  out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, rows,
+  out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, memo.rows,
                                   out.notes, out.row);
   if (!out.exact_ok) return;
   if (out.row != nullptr) {

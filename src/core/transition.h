@@ -45,11 +45,35 @@ struct TransitionRecord {
 // Fills `out` (every field is set) for the transition `t`.
 void ComputeTransition(const Transition& t, TransitionRecord& out);
 
-// The same record, with the exact pattern by SetOrderedIRUNGE from `rows`
-// (the caller's, one per thread); `out.row` is the row it took.
-void ComputeTransition(const Transition& t, TransitionRecord& out, IRungeRows& rows);
-
 // The factor of one level: LandeG, then LandeFrac when it succeeded.
 LevelFactor FactorOf(Real J, Real L, Real S);
+
+// FactorOf of the levels met so far, each computed once: those that
+// designations give (2S+1 from 1 to 99, L from 0 to 8, J from |L - S| to
+// L + S), about 15,000 places of 40 bytes, touched as levels are met.
+// Other J, L, S are computed each time.  One per thread that computes.
+class FactorMemo {
+ public:
+  FactorMemo();
+  ~FactorMemo();
+  FactorMemo(const FactorMemo&) = delete;
+  FactorMemo& operator=(const FactorMemo&) = delete;
+  LevelFactor Of(Real J, Real L, Real S);
+
+ private:
+  struct Place;
+  Place* places_;  // nullptr when its memory could not be had
+};
+
+// What ComputeTransition keeps from line to line.
+struct PatternMemo {
+  IRungeRows rows;
+  FactorMemo factors;
+};
+
+// The same record, with the factors from `memo.factors` and the exact
+// pattern by SetOrderedIRUNGE from `memo.rows` (the caller's, one per
+// thread); `out.row` is the row it took.
+void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo);
 
 }  // namespace zeeman

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -76,7 +78,7 @@ TEST(ComputeTransition, NoteOfALevelWithoutFactor) {
 // differ and the exact pattern was made.
 TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
   const std::vector<Level> levels = LsLevels(1, 8, 0, 8);
-  IRungeRows rows;
+  PatternMemo memo;
   for (const Level& lo : levels) {
     for (const Level& up : levels) {
       if (up.twoJ > lo.twoJ + 2 || lo.twoJ > up.twoJ + 2) continue;
@@ -85,7 +87,7 @@ TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
                                         << up.J << " " << up.L << " " << up.S);
       TransitionRecord want, got;
       ComputeTransition(t, want);
-      ComputeTransition(t, got, rows);
+      ComputeTransition(t, got, memo);
       ASSERT_EQ(got.runge, want.runge);
       ASSERT_EQ(got.exact_ok, want.exact_ok);
       ASSERT_EQ(NoteLines(got.notes), NoteLines(want.notes));
@@ -105,6 +107,35 @@ TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
         ASSERT_EQ(got.exact.Shift[i], want.exact.Shift[i]) << i;
         ASSERT_EQ(got.exact.Inten[i], want.exact.Inten[i]) << i;
       }
+    }
+  }
+}
+
+// The memo's factor is FactorOf's, the first time and the second, for
+// every level of designations and for J, L, S beside them (J outside
+// |L - S| ... L + S, a J that does not match S, L beyond 8 or not whole,
+// 2S beyond 98, negative values, NaN), which it computes each time.
+TEST(FactorMemo, GivesFactorOf) {
+  std::vector<std::array<double, 3>> jls;
+  for (const Level& v : LsLevels(1, 99, 0, 8)) jls.push_back({v.J, v.L, v.S});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& odd : std::vector<std::array<double, 3>>{
+           {3, 0, 1}, {0.5, 1, 1}, {1, 9, 1}, {1, 9, 0}, {1, 0.5, 0.5}, {50, 1, 49.5},
+           {49, 0, 49}, {-1, 1, 1}, {1, -1, 0}, {1, 1, -1}, {nan, 1, 1}, {1, nan, 1},
+           {1, 1, nan}, {1e300, 1, 1}}) {
+    jls.push_back(odd);
+  }
+  FactorMemo memo;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& v : jls) {
+      SCOPED_TRACE(::testing::Message() << v[0] << " " << v[1] << " " << v[2]);
+      const LevelFactor want = FactorOf(v[0], v[1], v[2]);
+      const LevelFactor got = memo.Of(v[0], v[1], v[2]);
+      ASSERT_EQ(got.ok, want.ok);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(got.G), std::bit_cast<std::uint64_t>(want.G));
+      if (!want.ok) continue;
+      ASSERT_EQ(got.F.Num, want.F.Num);
+      ASSERT_EQ(got.F.Den, want.F.Den);
     }
   }
 }
