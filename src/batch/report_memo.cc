@@ -90,13 +90,18 @@ std::unique_ptr<TextScratch> NewTextScratch() {
 namespace {
 
 // The intensity section of the record's row, written the first time into
-// the (empty) memory text and kept; empty when the record took no row.
+// the (empty) memory text and kept; empty when the record took no row or
+// the memory to keep it could not be had (it is then written in full).
 std::string_view IntensitiesOf(TextScratch& s) {
   if (s.record.row == nullptr) return {};
   std::string& text = s.intensities[s.record.row->key];
   if (text.empty()) {
     WriteIntensities(s.block, s.record.exact);
-    text.assign(TextHeld(s.block));
+    try {
+      text.assign(TextHeld(s.block));
+    } catch (const std::bad_alloc&) {
+      text.clear();
+    }
     ClearText(s.block);
   }
   return text;

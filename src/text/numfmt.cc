@@ -243,8 +243,36 @@ std::size_t FormatInt(char* out, std::int64_t v, int width) {
   return total;
 }
 
+namespace {
+
+// Six or seven digits and the comma (100000 <= u < 10^7), as one word.
+std::size_t FormatWideCell(char* out, std::uint32_t u) {
+  const std::uint32_t high = u / 1000000;
+  const std::uint32_t rest = u - high * 1000000;
+  const std::uint32_t a = rest / 10000;
+  const std::uint32_t b = rest / 100 - a * 100;
+  const std::uint32_t c = rest - (rest / 100) * 100;
+  std::uint16_t pa, pb, pc;
+  std::memcpy(&pa, kDigitPairs + 2 * a, 2);
+  std::memcpy(&pb, kDigitPairs + 2 * b, 2);
+  std::memcpy(&pc, kDigitPairs + 2 * c, 2);
+  std::uint64_t word = std::uint64_t{pa} | std::uint64_t{pb} << 16 | std::uint64_t{pc} << 32 |
+                       std::uint64_t{','} << 48 | std::uint64_t{' '} << 56;
+  std::size_t n = 7;
+  if (high != 0) word = word << 8 | (std::uint64_t{'0'} + high), n = 8;
+  std::memcpy(out, &word, 8);
+  return n;
+}
+
+}  // namespace
+
 std::size_t FormatInt5Comma(char* out, std::int64_t v) {
   if (static_cast<std::uint64_t>(v) >= 100000) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (static_cast<std::uint64_t>(v) < 10000000) {
+        return FormatWideCell(out, static_cast<std::uint32_t>(v));
+      }
+    }
     const std::size_t n = FormatInt(out, v, 5);
     out[n] = ',';
     return n + 1;

@@ -35,9 +35,10 @@ inline constexpr std::size_t kIntTextMax = 20;
 std::size_t FormatInt(char* out, std::int64_t v, int width);
 
 // FormatInt(out, v, 5) followed by a comma: one entry of the report's rows.
-// Values 0 ... 99999, nearly all entries, take a short path that builds the
-// six characters in a register and stores eight bytes at once (the two after
-// the comma are left undefined); the others go through FormatInt.  Writes
+// Values 0 ... 9999999, nearly all entries, take a short path that builds
+// the (at most eight) characters in a register and stores eight bytes at
+// once (those after the comma are left undefined); the others go through
+// FormatInt.  Writes
 // no byte beyond out + kIntTextMax + 1.  Returns the characters written,
 // comma included.
 std::size_t FormatInt5Comma(char* out, std::int64_t v);
