@@ -114,28 +114,42 @@ void WriteIRunge(Writer& out, const TIRunge& pattern) {
   WriteIntensities(out, pattern);
 }
 
+void WriteLevelLine(Writer& out, bool upper, Real J, Real L, Real S, const LevelFactor& f) {
+  if (upper) {
+    WriteLevel(out, {"JU=", " LU=", " SU=", " GU= ", kGUFail}, J, L, S, f);
+  } else {
+    WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, J, L, S, f);
+  }
+}
+
 void WriteTransitionText(Writer& out, const Transition& t,
                          const TransitionRecord& r) {
-  WriteTransitionText(out, t, r, {});
+  WriteTransitionText(out, t, r, MadeText{});
 }
 
 void WriteTransitionText(Writer& out, const Transition& t, const TransitionRecord& r,
-                         std::string_view intensities) {
+                         const MadeText& made) {
   WriteLine(out, kSeparator);
-  WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, t.JL, t.LL, t.SL,
-             r.lower);
-  WriteLevel(out, {"JU=", " LU=", " SU=", " GU= ", kGUFail}, t.JU, t.LU, t.SU,
-             r.upper);
+  if (made.lower.empty()) {
+    WriteLevelLine(out, false, t.JL, t.LL, t.SL, r.lower);
+  } else {
+    Write(out, made.lower);
+  }
+  if (made.upper.empty()) {
+    WriteLevelLine(out, true, t.JU, t.LU, t.SU, r.upper);
+  } else {
+    Write(out, made.upper);
+  }
   if (!r.runge) {
     WriteLine(out, kRungeFail);
     return;
   }
   if (!r.exact_ok) return;
   WritePositions(out, r.exact);
-  if (intensities.empty()) {
+  if (made.intensities.empty()) {
     WriteIntensities(out, r.exact);
   } else {
-    Write(out, intensities);
+    Write(out, made.intensities);
   }
   Write(out, "   G_eff =");
   WriteFixed(out, r.geff, 7, 3);

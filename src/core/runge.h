@@ -22,7 +22,7 @@ bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
 
 // SetRUNGE's result and notes without the record, for a caller that needs
 // only those (the report pass): the same guards, then for factors at least
-// 1E-3 apart the verdict at once (no neighbours merge and the sums agree),
+// 2E-4 apart the verdict at once (no neighbours merge and the sums agree),
 // else the same steps less the final scaling of the intensities.
 bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes);
 

@@ -41,10 +41,11 @@ namespace {
 
 constexpr int kMemoTwiceS = 98, kMemoL = 8;
 constexpr int kMemoJs = 2 * kMemoL + 1;  // J from |L - S| to L + S
-constexpr int kMemoPlaces = (kMemoTwiceS + 1) * (kMemoL + 1) * kMemoJs;
+static_assert(kLevelPlaces == (kMemoTwiceS + 1) * (kMemoL + 1) * kMemoJs);
 
-// The level's place in the memo, -1 when it has none.
-int PlaceOf(Real J, Real L, Real S) {
+}  // namespace
+
+int LevelPlace(Real J, Real L, Real S) {
   if (!(S >= 0 && 2 * S <= kMemoTwiceS && L >= 0 && L <= kMemoL)) return -1;
   if (2 * S != std::trunc(2 * S) || L != std::trunc(L)) return -1;
   const Real low = L < S ? S - L : L - S;
@@ -55,20 +56,18 @@ int PlaceOf(Real J, Real L, Real S) {
   return (twice_s * (kMemoL + 1) + static_cast<int>(L)) * kMemoJs + static_cast<int>(d);
 }
 
-}  // namespace
-
 struct FactorMemo::Place {
   bool made;
   LevelFactor factor;
 };
 
 FactorMemo::FactorMemo()
-    : places_(static_cast<Place*>(std::calloc(kMemoPlaces, sizeof(Place)))) {}
+    : places_(static_cast<Place*>(std::calloc(kLevelPlaces, sizeof(Place)))) {}
 
 FactorMemo::~FactorMemo() { std::free(places_); }
 
 LevelFactor FactorMemo::Of(Real J, Real L, Real S) {
-  const int i = places_ == nullptr ? -1 : PlaceOf(J, L, S);
+  const int i = places_ == nullptr ? -1 : LevelPlace(J, L, S);
   if (i < 0) return FactorOf(J, L, S);
   Place& p = places_[i];
   if (!p.made) {

@@ -48,9 +48,16 @@ void ComputeTransition(const Transition& t, TransitionRecord& out);
 // The factor of one level: LandeG, then LandeFrac when it succeeded.
 LevelFactor FactorOf(Real J, Real L, Real S);
 
+// The place of a level in what is kept per level: 0 ... kLevelPlaces - 1
+// for the levels designations give (2S+1 from 1 to 99, L from 0 to 8, J
+// from |L - S| to L + S, whole or half-whole as S), -1 for other J, L, S.
+inline constexpr int kLevelPlaces = 99 * 9 * 17;
+int LevelPlace(Real J, Real L, Real S);
+
 // FactorOf of the levels met so far, each computed once: those that
 // designations give (2S+1 from 1 to 99, L from 0 to 8, J from |L - S| to
-// L + S), about 15,000 places of 40 bytes, touched as levels are met.
+// L + S: the kLevelPlaces of LevelPlace), 40 bytes each, touched as
+// levels are met.
 // Other J, L, S are computed each time.  One per thread that computes.
 class FactorMemo {
  public:

@@ -237,7 +237,7 @@ TEST(CheckRUNGE, SameResultAndNotesAsSetRUNGE) {
   }
 }
 
-// CheckRUNGE's verdict without the pattern, for factors 1E-3 apart or more,
+// CheckRUNGE's verdict without the pattern, for factors 2E-4 apart or more,
 // against SetRUNGE over every pair of J up to 102 (beyond all that ShapeFits
 // lets through) and factor pairs at, just inside and far from that
 // distance, with either sign of the difference and at the range's bounds.
@@ -246,6 +246,7 @@ TEST(CheckRUNGE, ApartFactorsAgreeWithSetRUNGEForEveryJ) {
       {1, 1.001},     {1.001, 1},       {-2, 5},        {5, -2},
       {1.5, 1.4990},  {1.5, 1.4991},    {2.0 / 3, 4.0 / 3}, {0, 1e-3},
       {1, 1.0000999}, {1.25, 1.25},     {4.999, 5},     {-2, -1.9995},
+      {1, 1.0002},    {1.0002, 1},      {1, 1.00019},   {3, 3.0001001},
   };
   for (int twice_jl = 0; twice_jl <= 204; ++twice_jl) {
     for (int twice_ju = twice_jl - 3; twice_ju <= twice_jl + 3; ++twice_ju) {
