@@ -266,6 +266,37 @@ std::size_t FormatWideCell(char* out, std::uint32_t u) {
 
 }  // namespace
 
+namespace {
+
+// The four-character texts of 0 ... 9999 as little-endian words: with
+// leading zeros ("0042"), and right-aligned with blanks ("  42").
+struct FourDigitTables {
+  std::uint32_t zeros[10000];
+  std::uint32_t blanks[10000];
+};
+
+constexpr FourDigitTables MakeFourDigitTables() {
+  FourDigitTables t{};
+  for (std::uint32_t v = 0; v < 10000; ++v) {
+    std::uint32_t z = 0, b = 0;
+    std::uint32_t rest = v;
+    for (int i = 3; i >= 0; --i) {
+      const std::uint32_t digit = rest % 10;
+      const bool lead = rest == 0 && i < 3;  // a zero before the first digit
+      z |= ('0' + digit) << (8 * i);
+      b |= (lead ? ' ' : '0' + digit) << (8 * i);
+      rest /= 10;
+    }
+    t.zeros[v] = z;
+    t.blanks[v] = b;
+  }
+  return t;
+}
+
+constexpr FourDigitTables kFourDigits = MakeFourDigitTables();
+
+}  // namespace
+
 std::size_t FormatInt5Comma(char* out, std::int64_t v) {
   if (static_cast<std::uint64_t>(v) >= 100000) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -277,29 +308,21 @@ std::size_t FormatInt5Comma(char* out, std::int64_t v) {
     out[n] = ',';
     return n + 1;
   }
-  // Five digits with leading zeros, the comma and two blanks, built as one
-  // little-endian word in a register (no byte stores read back as a word),
-  // whose leading zeros are then made blanks.
+  // The first character (a blank or the ten-thousands digit), the last four
+  // from a table, the comma and two blanks, as one little-endian word.
   const auto u = static_cast<std::uint32_t>(v);
-  const std::uint32_t high = u / 10000;
-  const std::uint32_t low = u - high * 10000;
-  const std::uint32_t hundreds = low / 100;
-  const int blanks = (u < 10000) + (u < 1000) + (u < 100) + (u < 10);
+  std::uint64_t word;
+  if (u < 10000) {
+    word = std::uint64_t{' '} | std::uint64_t{kFourDigits.blanks[u]} << 8;
+  } else {
+    const std::uint32_t high = u / 10000;
+    word = (std::uint64_t{'0'} + high) | std::uint64_t{kFourDigits.zeros[u - high * 10000]} << 8;
+  }
+  word |= 0x20202C0000000000ULL;
   if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t pair_a, pair_b;
-    std::memcpy(&pair_a, kDigitPairs + 2 * hundreds, 2);
-    std::memcpy(&pair_b, kDigitPairs + 2 * (low - hundreds * 100), 2);
-    std::uint64_t word = 0x20202C0000000000ULL | (std::uint64_t{'0'} + high) |
-                         std::uint64_t{pair_a} << 8 | std::uint64_t{pair_b} << 24;
-    const std::uint64_t mask = (std::uint64_t{1} << (8 * blanks)) - 1;
-    word = (word & ~mask) | (0x2020202020202020ULL & mask);
     std::memcpy(out, &word, 8);
   } else {
-    char cell[8] = {static_cast<char>('0' + high), 0, 0, 0, 0, ',', ' ', ' '};
-    std::memcpy(cell + 1, kDigitPairs + 2 * hundreds, 2);
-    std::memcpy(cell + 3, kDigitPairs + 2 * (low - hundreds * 100), 2);
-    for (int i = 0; i < blanks; ++i) cell[i] = ' ';
-    std::memcpy(out, cell, 8);
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
   }
   return 6;
 }

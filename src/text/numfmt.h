@@ -36,9 +36,9 @@ std::size_t FormatInt(char* out, std::int64_t v, int width);
 
 // FormatInt(out, v, 5) followed by a comma: one entry of the report's rows.
 // Values 0 ... 9999999, nearly all entries, take a short path that builds
-// the (at most eight) characters in a register and stores eight bytes at
-// once (those after the comma are left undefined); the others go through
-// FormatInt.  Writes
+// the (at most eight) characters in a register, those below 100000 from a
+// table of four-digit texts, and stores eight bytes at once (those after
+// the comma are left undefined); the others go through FormatInt.  Writes
 // no byte beyond out + kIntTextMax + 1.  Returns the characters written,
 // comma included.
 std::size_t FormatInt5Comma(char* out, std::int64_t v);
