@@ -1,6 +1,5 @@
 #include "core/transition.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "core/irunge.h"
@@ -45,15 +44,20 @@ static_assert(kLevelPlaces == (kMemoTwiceS + 1) * (kMemoL + 1) * kMemoJs);
 
 }  // namespace
 
+// Whole numbers are tested by converting back: within the ranges checked
+// first, the conversion to int is exact for them and truncates the others.
 int LevelPlace(Real J, Real L, Real S) {
   if (!(S >= 0 && 2 * S <= kMemoTwiceS && L >= 0 && L <= kMemoL)) return -1;
-  if (2 * S != std::trunc(2 * S) || L != std::trunc(L)) return -1;
+  const int twice_s = static_cast<int>(2 * S);
+  const int l = static_cast<int>(L);
+  if (twice_s != 2 * S || l != L) return -1;
   const Real low = L < S ? S - L : L - S;
   const Real d = J - low;
   const Real span = 2 * (L < S ? L : S);
-  if (!(d >= 0 && d <= span) || d != std::trunc(d)) return -1;
-  const int twice_s = static_cast<int>(2 * S);
-  return (twice_s * (kMemoL + 1) + static_cast<int>(L)) * kMemoJs + static_cast<int>(d);
+  if (!(d >= 0 && d <= span)) return -1;
+  const int j = static_cast<int>(d);
+  if (j != d) return -1;
+  return (twice_s * (kMemoL + 1) + l) * kMemoJs + j;
 }
 
 struct FactorMemo::Place {

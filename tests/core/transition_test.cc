@@ -111,6 +111,26 @@ TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
   }
 }
 
+// Every level of designations has a place of its own, and J, L, S beside
+// them have none.
+TEST(LevelPlace, OnePlacePerLevelOfDesignations) {
+  std::vector<bool> taken(kLevelPlaces, false);
+  for (const Level& v : LsLevels(1, 99, 0, 8)) {
+    const int place = LevelPlace(v.J, v.L, v.S);
+    ASSERT_GE(place, 0) << v.J << " " << v.L << " " << v.S;
+    ASSERT_LT(place, kLevelPlaces);
+    ASSERT_FALSE(taken[static_cast<std::size_t>(place)]) << v.J << " " << v.L << " " << v.S;
+    taken[static_cast<std::size_t>(place)] = true;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& v : std::vector<std::array<double, 3>>{
+           {3, 0, 1}, {0.5, 1, 1}, {1, 9, 1}, {1, 0.5, 0.5}, {50, 1, 49.5}, {-1, 1, 1},
+           {1, -1, 0}, {1, 1, -1}, {nan, 1, 1}, {1, nan, 1}, {1, 1, nan}, {1e300, 1, 1},
+           {1, 1, 1e300}, {2.25, 2, 0.5}}) {
+    EXPECT_EQ(LevelPlace(v[0], v[1], v[2]), -1) << v[0] << " " << v[1] << " " << v[2];
+  }
+}
+
 // The memo's factor is FactorOf's, the first time and the second, for
 // every level of designations and for J, L, S beside them (J outside
 // |L - S| ... L + S, a J that does not match S, L beyond 8 or not whole,
