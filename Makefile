@@ -93,9 +93,11 @@ clean:
 # the scratch directory $(BUILD_RELEASE)/bench, on two generated inputs: BENCH_N
 # transitions cycling through a small set of level pairs, and
 # BENCH_NO_REPEATS_N transitions in which no level pair repeats (0 leaves it
-# out); then a line list's JSON export against cp of its output.  Each on all
+# out); then a line list's JSON and CSV exports and the JSON of a list whose
+# levels never repeat, each against cp of its output.  Each on all
 # processors, on two (taskset -c with the first two) and on one, each
-# beside cp under the same processors; then BENCH_REGIME_LINES records of
+# beside cp under the same processors, and a summary of the ratios with one
+# processor's first; then BENCH_REGIME_LINES records of
 # whole multiplets with --regime paschen-back against the export without it
 # (bench/run_regime_bench.py).  BENCH_MICRO=1 also runs the
 # micro-benchmarks of bench/micro.

@@ -28,19 +28,26 @@ With --against a second binary, the two run alternately (each followed by
 its cp) and the second's report must be byte-identical to the first's: an
 A/B comparison on a shared machine.
 
-The third input is a line list: a VALD long file of L lines written by
-gen_vald (--vald-lines, 10^6 by default), exported with `zeeman --json
-lines.vald` into lines.json, alternately with `cp lines.json lines.copy`;
-printed are the medians, records per second, the ratio to cp (target <= 3),
-the medians and cp on two processors and on one (where the export starts no
-helper threads), and the peak RSS at a tenth of L and at L (memory must not grow with the
-file).  With --against the two JSON outputs must be byte-identical.
+Then two line lists, each a VALD long file written by gen_vald: one of L
+lines (--vald-lines, 10^6 by default) whose levels cycle through a few
+designations, exported with `zeeman --json` and with `zeeman --csv` (one row
+per component), and one of D lines (--distinct-vald-lines, 2*10^5 by
+default) in which no level repeats, exported with `zeeman --json`; each
+alternately with `cp` of its output on the same processors.  Printed are the
+medians, rows per second, the ratio to cp, the medians and cp on two
+processors and on one (where the export starts no helper threads), and the
+peak RSS at a tenth of the list and at all of it (memory must not grow with
+the file).  With --against the two outputs must be byte-identical.
+
+Last, a summary: every input's wall / cp on one processor, on two and on
+all, beside its target on one processor (2 for the reports and the exports
+of the cycled list, 3 for the list whose levels never repeat).
 
 Usage: run_bench.py ZEEMAN_BINARY SCRATCH_DIR [--n N] [--no-repeats-n M]
-                    [--vald-lines L] [--small N] [--runs R]
-                    [--against ZEEMAN_BINARY]
-(--no-repeats-n 0 leaves the second input out, --vald-lines 0 the third;
---n 0 runs the line list alone.)
+                    [--vald-lines L] [--distinct-vald-lines D] [--small N]
+                    [--runs R] [--against ZEEMAN_BINARY]
+(--no-repeats-n 0 leaves the second input out, --vald-lines 0 and
+--distinct-vald-lines 0 the lists; --n 0 runs the lists alone.)
 """
 
 import argparse
@@ -194,7 +201,7 @@ def table(zeeman, inp, sets, walls, copies, rss_small, rss_big, size, runs):
         ("MB/s written", "%.0f" % (size / wall / 1e6)),
         ("cp KAP.DAT, median", "%.3f s (min %.3f, max %.3f)"
          % (cp, min(copies[0]), max(copies[0]))),
-        ("wall / cp", "%.2f  (target <= 3)" % (wall / cp)),
+        ("wall / cp", "%.2f" % (wall / cp)),
     ] + [(name, median_row(w, c)) for (name, _), w, c in zip(sets, walls, copies)] + [
         ("peak RSS, N = %d" % inp.small_n,
          "%.2f MiB" % (max(rss_small) / 1024)),
@@ -209,28 +216,42 @@ def table(zeeman, inp, sets, walls, copies, rss_small, rss_big, size, runs):
 
 
 class ValdInput:
-    """The line list: its file at L lines and at a tenth of them."""
+    """A line list: its file at L lines and at a tenth of them."""
 
-    def __init__(self, lines, root):
+    def __init__(self, lines, root, distinct=False):
         self.lines = lines
-        self.big = self.prepare(root, lines)
-        self.small = self.prepare(root, max(100, lines // 10))
+        self.distinct = distinct
+        self.big = self.prepare(root, lines, distinct)
+        self.small = self.prepare(root, max(100, lines // 10), distinct)
 
     @staticmethod
-    def prepare(root, lines):
-        d = os.path.join(root, "vald-l%d" % lines)
+    def prepare(root, lines, distinct):
+        d = os.path.join(root, "vald-%sl%d" % ("distinct-" if distinct else "", lines))
         os.makedirs(d, exist_ok=True)
         path = os.path.join(d, "lines.vald")
         if not os.path.exists(path):
-            gen_vald.write(path, lines)
+            if distinct:
+                gen_vald.write(path, lines, distinct_levels=True)
+            else:
+                gen_vald.write(path, lines)
         return d
 
 
-def spawn_export(argv, cwd):
-    """Runs argv in cwd with standard output into lines.json."""
+class Export:
+    """One export of a line list: its options, output file and target."""
+
+    def __init__(self, label, options, output, target):
+        self.label = label
+        self.options = options
+        self.output = output
+        self.target = target
+
+
+def spawn_export(argv, cwd, output):
+    """Runs argv in cwd with standard output into `output`."""
     actions = [
         (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
-        (os.POSIX_SPAWN_OPEN, 1, os.path.join(cwd, "lines.json"),
+        (os.POSIX_SPAWN_OPEN, 1, os.path.join(cwd, output),
          os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
         (os.POSIX_SPAWN_OPEN, 2, os.path.join(cwd, "export.err"),
          os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
@@ -241,76 +262,118 @@ def spawn_export(argv, cwd):
     return time.perf_counter() - start, os.waitstatus_to_exitcode(status)
 
 
-def run_export(zeeman, d, wrapper=()):
-    remove(os.path.join(d, "lines.json"))
-    wall, code = spawn_export(list(wrapper) + [zeeman, "--json", os.path.join(d, "lines.vald")],
-                              d)
+def run_export(zeeman, d, export, wrapper=()):
+    remove(os.path.join(d, export.output))
+    argv = list(wrapper) + [zeeman] + export.options + [os.path.join(d, "lines.vald")]
+    wall, code = spawn_export(argv, d, export.output)
     if code != 0:
         err = open(os.path.join(d, "export.err"), "rb").read()[:500]
-        sys.exit("bench: %s --json ended with exit code %d in %s\n%s"
-                 % (zeeman, code, d, err.decode("latin-1")))
+        sys.exit("bench: %s %s ended with exit code %d in %s\n%s"
+                 % (zeeman, " ".join(export.options), code, d, err.decode("latin-1")))
     return wall
 
 
-def run_cp_json(d, wrapper=()):
-    remove(os.path.join(d, "lines.copy"))
-    wall, code = spawn(list(wrapper) + ["/usr/bin/cp", "lines.json", "lines.copy"], d)
+def run_cp_export(d, export, wrapper=()):
+    remove(os.path.join(d, "output.copy"))
+    wall, code = spawn(list(wrapper) + ["/usr/bin/cp", export.output, "output.copy"], d)
     if code != 0:
         sys.exit("bench: cp failed in %s" % d)
     return wall
 
 
-def export_rss(zeeman, d):
+def export_rss(zeeman, d, export):
     out = os.path.join(d, "rss.txt")
-    run_export(zeeman, d, ["/usr/bin/time", "-q", "-f", "%M", "-o", out])
+    run_export(zeeman, d, export, ["/usr/bin/time", "-q", "-f", "%M", "-o", out])
     with open(out) as f:
         return int(f.read().split()[-1])
 
 
-def bench_vald(binaries, vald, runs):
-    outputs = []
+def same_output(binaries, vald, export):
+    """Runs every binary once; returns the output's size and line count."""
+    first = None
     for b in binaries:
-        run_export(b, vald.big)
-        with open(os.path.join(vald.big, "lines.json"), "rb") as f:
-            outputs.append(f.read())
-    if any(o != outputs[0] for o in outputs):
-        sys.exit("bench: the JSON of %s differ on the line list" % " and ".join(binaries))
-    records = outputs[0].count(b"\n")
-    size = len(outputs[0])
-    del outputs
+        run_export(b, vald.big, export)
+        path = os.path.join(vald.big, export.output)
+        with open(path, "rb") as f:
+            data = f.read()
+        if first is None:
+            first = data
+        elif data != first:
+            sys.exit("bench: the output of %s differ: %s"
+                     % (" and ".join(binaries), export.label))
+    return len(first), first.count(b"\n")
+
+
+def bench_export(binaries, vald, export, runs, summary):
+    size, rows = same_output(binaries, vald, export)
     sets = processor_sets()
     walls = [[[] for _ in sets] for _ in binaries]
     copies = [[[] for _ in sets] for _ in binaries]
     for _ in range(runs):
         for j, (_, wrapper) in enumerate(sets):
             for i, b in enumerate(binaries):
-                walls[i][j].append(run_export(b, vald.big, wrapper))
-                copies[i][j].append(run_cp_json(vald.big, wrapper))
+                walls[i][j].append(run_export(b, vald.big, export, wrapper))
+                copies[i][j].append(run_cp_export(vald.big, export, wrapper))
     for i, b in enumerate(binaries):
         wall = statistics.median(walls[i][0])
         cp = statistics.median(copies[i][0])
-        rss_small = max(export_rss(b, vald.small) for _ in range(3))
-        rss_big = max(export_rss(b, vald.big) for _ in range(3))
-        print("zeeman --json benchmark, VALD long line list (%s)" % b)
+        rss_small = max(export_rss(b, vald.small, export) for _ in range(3))
+        rss_big = max(export_rss(b, vald.big, export) for _ in range(3))
+        print("zeeman %s benchmark, %s (%s)" % (" ".join(export.options), export.label, b))
         for name, value in [
-                ("lines / records", "%d / %d (JSON %.1f MB)" % (vald.lines, records, size / 1e6)),
+                ("list lines / rows", "%d / %d (output %.1f MB)" % (vald.lines, rows, size / 1e6)),
                 ("runs (alternating)", "%d" % runs),
                 ("wall time, median", "%.3f s (min %.3f, max %.3f)"
                  % (wall, min(walls[i][0]), max(walls[i][0]))),
-                ("records/s", "%.0f" % (records / wall)),
-                ("us per record", "%.2f" % (wall / records * 1e6)),
-                ("cp lines.json, median", "%.3f s" % cp),
-                ("wall / cp", "%.2f  (target <= 3)" % (wall / cp))] + [
+                ("rows/s", "%.0f" % (rows / wall)),
+                ("us per row", "%.2f" % (wall / rows * 1e6)),
+                ("cp output, median", "%.3f s" % cp),
+                ("wall / cp", "%.2f" % (wall / cp))] + [
                 (name, median_row(w, c)) for (name, _), w, c in zip(sets, walls[i], copies[i])] + [
                 ("peak RSS, tenth / all", "%.2f / %.2f MiB"
                  % (rss_small / 1024, rss_big / 1024)),
                 ("load average", "%.2f %.2f %.2f" % os.getloadavg())]:
             print("  %-22s %s" % (name, value))
+        summary.append(Row(export.label, b, sets, walls[i], copies[i], export.target))
     if len(binaries) == 2:
         for j, (name, _) in enumerate(sets):
-            print("  %-22s %.3f, %s (JSON identical)" % (
+            print("  %-22s %.3f, %s (outputs identical)" % (
                 "wall first / second", statistics.median(walls[0][j])
                 / statistics.median(walls[1][j]), name))
+
+
+class Row:
+    """One line of the summary: wall / cp medians per processor set."""
+
+    def __init__(self, label, binary, sets, walls, copies, target):
+        self.label = label
+        self.binary = binary
+        self.ratios = {name: statistics.median(w) / statistics.median(c)
+                       for (name, _), w, c in zip(sets, walls, copies)}
+        self.target = target
+
+
+def print_summary(summary, binaries):
+    """The ratios of every input side by side, one processor first."""
+    if not summary:
+        return
+    names = []
+    for row in summary:
+        for name in row.ratios:
+            if name not in names:
+                names.append(name)
+    names.sort(key=lambda n: 0 if n == "one processor" else 1 if n == "two processors" else 2)
+    short = {n: n.replace(" processors", "").replace(" processor", "") for n in names}
+    print("summary: wall / cp, medians of the alternating runs (target on one processor)")
+    head = "  %-38s" % "input" + "".join("%10s" % short[n] for n in names) + "  target"
+    print(head)
+    for row in summary:
+        label = row.label if len(binaries) == 1 else "%s (%s)" % (
+            row.label, "A" if row.binary == binaries[0] else "B")
+        cells = "".join("%10s" % ("%.2f" % row.ratios[n] if n in row.ratios else "-")
+                        for n in names)
+        verdict = "ok" if row.ratios.get(names[0], 0) <= row.target else "MISSED"
+        print("  %-38s%s  <= %g %s" % (label, cells, row.target, verdict))
 
 
 def main():
@@ -323,6 +386,9 @@ def main():
                     help="transitions of the input without repeats (0: none)")
     ap.add_argument("--vald-lines", type=int, default=1_000_000,
                     help="lines of the VALD long line list (0: none)")
+    ap.add_argument("--distinct-vald-lines", type=int, default=200_000,
+                    help="lines of the VALD long list whose levels never "
+                         "repeat (0: none)")
     ap.add_argument("--small", type=int, default=10000)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--against", metavar="ZEEMAN_BINARY",
@@ -362,8 +428,11 @@ def main():
                 for i, b in enumerate(binaries):
                     walls[k][i][j].append(run_zeeman(b, inp.big, wrapper))
                     copies[k][i][j].append(run_cp(inp.big, wrapper))
+    summary = []
     for k, inp in enumerate(inputs):
         for i, b in enumerate(binaries):
+            summary.append(Row("report, " + inp.label, b, sets, walls[k][i],
+                               copies[k][i], 2))
             rss_small = [peak_rss(b, inp.small) for _ in range(3)]
             rss_big = [peak_rss(b, inp.big) for _ in range(3)]
             table(b, inp, sets, walls[k][i], copies[k][i], rss_small, rss_big,
@@ -375,7 +444,15 @@ def main():
                                               statistics.median(walls[k][0][j])
                                               / statistics.median(walls[k][1][j]), name))
     if args.vald_lines > 0:
-        bench_vald(binaries, ValdInput(args.vald_lines, scratch), args.runs)
+        vald = ValdInput(args.vald_lines, scratch)
+        for export in [Export("JSON of the line list", ["--json"], "lines.json", 2),
+                       Export("CSV of the line list", ["--csv"], "lines.csv", 2)]:
+            bench_export(binaries, vald, export, args.runs, summary)
+    if args.distinct_vald_lines > 0:
+        vald = ValdInput(args.distinct_vald_lines, scratch, distinct=True)
+        export = Export("JSON, no level repeats", ["--json"], "lines.json", 3)
+        bench_export(binaries, vald, export, args.runs, summary)
+    print_summary(summary, binaries)
     return 0
 
 
