@@ -24,6 +24,13 @@ void WriteFixed(Writer& out, Real v, int width, int decimals) {
   Commit(out, FormatFixed(buf, v, width, decimals));
 }
 
+// J, L or S in the form 4:1, the half-whole numbers of designations from
+// a table.
+void WriteQuantum(Writer& out, Real v) {
+  char* buf = Reserve(out, kNumTextMax);
+  Commit(out, FormatHalfFixed41(buf, v) ? 4 : FormatFixed(buf, v, 4, 1));
+}
+
 void WriteInt(Writer& out, std::int64_t v, int width) {
   char* buf = Reserve(out, kNumTextMax);
   Commit(out, FormatInt(buf, v, width));
@@ -43,11 +50,11 @@ struct LevelLabels {
 void WriteLevel(Writer& out, const LevelLabels& label, Real J, Real L, Real S,
                 const LevelFactor& f) {
   Write(out, label.j);
-  WriteFixed(out, J, 4, 1);
+  WriteQuantum(out, J);
   Write(out, label.l);
-  WriteFixed(out, L, 4, 1);
+  WriteQuantum(out, L);
   Write(out, label.s);
-  WriteFixed(out, S, 4, 1);
+  WriteQuantum(out, S);
   if (!f.ok) {
     Write(out, " ");
     WriteLine(out, label.fail);

@@ -1,5 +1,6 @@
 #include "core/transition.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/irunge.h"
@@ -60,13 +61,23 @@ int LevelPlace(Real J, Real L, Real S) {
   return (twice_s * (kMemoL + 1) + l) * kMemoJs + j;
 }
 
+// A place not made yet has den 0; a level without a factor has den
+// kNoFraction (a fraction of LandeFrac has neither: its members fit 32 bits
+// for every level with a place, and its denominator is never 0).
 struct FactorMemo::Place {
-  bool made;
-  LevelFactor factor;
+  Real G;
+  std::int32_t num, den;
 };
 
+namespace {
+constexpr std::int32_t kNoFraction = INT32_MIN;
+bool Fits32(std::int64_t v) { return v > INT32_MIN && v <= INT32_MAX; }
+}  // namespace
+
 FactorMemo::FactorMemo()
-    : places_(static_cast<Place*>(std::calloc(kLevelPlaces, sizeof(Place)))) {}
+    : places_(static_cast<Place*>(std::calloc(kLevelPlaces, sizeof(Place)))) {
+  static_assert(sizeof(Place) == 16);
+}
 
 FactorMemo::~FactorMemo() { std::free(places_); }
 
@@ -74,11 +85,22 @@ LevelFactor FactorMemo::Of(Real J, Real L, Real S) {
   const int i = places_ == nullptr ? -1 : LevelPlace(J, L, S);
   if (i < 0) return FactorOf(J, L, S);
   Place& p = places_[i];
-  if (!p.made) {
-    p.factor = FactorOf(J, L, S);
-    p.made = true;
+  if (p.den == 0) {
+    const LevelFactor f = FactorOf(J, L, S);
+    if (!f.ok) {
+      p = {f.G, 0, kNoFraction};
+    } else if (Fits32(f.F.Num) && Fits32(f.F.Den)) {
+      p = {f.G, static_cast<std::int32_t>(f.F.Num), static_cast<std::int32_t>(f.F.Den)};
+    } else {
+      return f;
+    }
   }
-  return p.factor;
+  LevelFactor f;
+  if (p.den == kNoFraction) return f;
+  f.ok = true;
+  f.G = p.G;
+  f.F = {p.num, p.den};
+  return f;
 }
 
 void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo) {

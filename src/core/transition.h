@@ -56,9 +56,12 @@ int LevelPlace(Real J, Real L, Real S);
 
 // FactorOf of the levels met so far, each computed once: those that
 // designations give (2S+1 from 1 to 99, L from 0 to 8, J from |L - S| to
-// L + S: the kLevelPlaces of LevelPlace), 40 bytes each, touched as
-// levels are met.
-// Other J, L, S are computed each time.  One per thread that computes.
+// L + S: the kLevelPlaces of LevelPlace), 16 bytes each (the factor and
+// its fraction's members as 32-bit integers; 240 KB of zeroed memory, its
+// pages resident as levels are met, small enough to stay in a core's
+// cache).  Other J, L, S, and fractions whose members do not fit 32 bits
+// (none of a designation's), are computed each time.  One per thread that
+// computes.
 class FactorMemo {
  public:
   FactorMemo();

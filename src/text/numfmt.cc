@@ -422,6 +422,43 @@ std::size_t FormatFixed(char* out, double v, int width, int decimals) {
   return FormatFixedExpanded(out, v, w, decimals, x);
 }
 
+namespace {
+
+// " 0.0", " 0.5", ..., "99.5" as little-endian words.
+struct HalfTexts {
+  std::uint32_t text[200];
+};
+
+constexpr HalfTexts MakeHalfTexts() {
+  HalfTexts t{};
+  for (std::uint32_t k = 0; k < 200; ++k) {
+    const std::uint32_t whole = k / 2;
+    const std::uint32_t tens = whole / 10;
+    const std::uint32_t first = tens == 0 ? ' ' : '0' + tens;
+    t.text[k] = first | ('0' + whole % 10) << 8 | std::uint32_t{'.'} << 16 |
+                (k % 2 == 0 ? std::uint32_t{'0'} : std::uint32_t{'5'}) << 24;
+  }
+  return t;
+}
+
+constexpr HalfTexts kHalfTexts = MakeHalfTexts();
+
+}  // namespace
+
+bool FormatHalfFixed41(char* out, double v) {
+  const double twice = 2 * v;
+  if (!(twice >= 0 && twice < 200)) return false;  // NaN too
+  const int k = static_cast<int>(twice);
+  if (k != twice) return false;
+  const std::uint32_t word = kHalfTexts.text[k];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+  return true;
+}
+
 namespace numfmt_internal {
 
 std::size_t FormatFixedFrom(char* out, double v, int width, int decimals,

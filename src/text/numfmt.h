@@ -51,6 +51,11 @@ std::size_t FormatInt5Comma(char* out, std::int64_t v);
 // "INF" or "-INF", right-aligned in `width`.
 std::size_t FormatFixed(char* out, double v, int width, int decimals);
 
+// FormatFixed(out, v, 4, 1) of v = k/2 for k = 0 ... 199 (the J, L and S
+// of designations), its four characters from a table and stored at once;
+// false, with nothing written, for any other v.
+bool FormatHalfFixed41(char* out, double v);
+
 // Scientific form of 17 characters: a blank or "-", one digit, a point, ten
 // digits, "E", the exponent's sign and two exponent digits (more only when
 // the exponent needs them).  10 is " 1.0000000000E+01".  A NaN or an
