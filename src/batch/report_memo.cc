@@ -8,6 +8,7 @@
 
 #include "files/writer.h"
 #include "batch/report_text.h"
+#include "text/numfmt.h"
 
 namespace zeeman {
 
@@ -109,13 +110,26 @@ std::string_view IntensitiesOf(TextScratch& s) {
 
 }  // namespace
 
-TransitionText ComputeText(const Transition& t, TextScratch& s) {
+// The largest text: two fractions of kMaxEntries numbers of the widest
+// form with their denominators and brackets, lines and level lines of
+// numbers that each reserve kNumTextMax bytes, and the largest single
+// reservation (a row of numbers) on top.
+constexpr std::size_t kRowRoom = kMaxEntries * (kIntTextMax + 1);
+static_assert(2 * (kRowRoom + kIntTextMax + 32) + kRowRoom + 8 * kNumTextMax + 1024 <=
+              kDirectRoom);
+
+const PatternNotes& ComputeTextInto(const Transition& t, TextScratch& s, Writer& out) {
   ComputeTransition(t, s.record, s.memo);
   ClearText(s.block);
   MadeText made;
   made.intensities = IntensitiesOf(s);
-  WriteTransitionText(s.block, t, s.record, made);
-  return {TextHeld(s.block), &s.record.notes};
+  WriteTransitionText(out, t, s.record, made);
+  return s.record.notes;
+}
+
+TransitionText ComputeText(const Transition& t, TextScratch& s) {
+  const PatternNotes& notes = ComputeTextInto(t, s, s.block);
+  return {TextHeld(s.block), &notes};
 }
 
 std::unique_ptr<ReportMemo> ReportMemo::Make(std::uint32_t slots) {

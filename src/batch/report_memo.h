@@ -45,6 +45,16 @@ std::unique_ptr<TextScratch> NewTextScratch();
 // The text and notes of `t`, valid until the next call with `scratch`.
 TransitionText ComputeText(const Transition& t, TextScratch& scratch);
 
+// The same text written into `out` instead (the same calls on it, so a
+// writer with kDirectRoom bytes free writes nothing out meanwhile); its
+// notes, valid until the next call with `scratch`.
+const PatternNotes& ComputeTextInto(const Transition& t, TextScratch& scratch, Writer& out);
+
+// Free room in which any transition's text is made without the writer
+// emptying its buffer: the text's rows of numbers and every number's
+// reservation (batch/report_text.cc) take less.
+inline constexpr std::size_t kDirectRoom = 24 * 1024;
+
 // The slots of the cache the report pass uses (a power of two).
 inline constexpr std::uint32_t kMemoSlots = 4096;
 

@@ -90,6 +90,7 @@ bool Found(const Item& item) { return item.parsed && item.cached; }
 
 struct Batch {
   void Clear() {
+    deferred = false;
     count = 0;
     to_compute = 0;
     found = 0;
@@ -103,6 +104,10 @@ struct Batch {
   int count = 0;
   int to_compute = 0;  // items whose text is to be computed
   int found = 0;       // items whose text is in the cache's slot
+  // Its texts to compute are made as the batch is written, straight into
+  // the report (one thread, no helper: see WriteComputed), and kept in the
+  // cache there.
+  bool deferred = false;
   Arena arena;         // the computed texts
   std::vector<char> copied;  // the found texts, copied before the cache empties
 };
@@ -152,13 +157,36 @@ ReportResult Stopped(PassError e) {
   return result;
 }
 
-// The computed texts of the batch go into the cache.
+// The computed texts of the batch go into the cache (those of a deferred
+// batch went in as they were written).
 void KeepComputed(const Batch& b, ReportMemo& memo) {
-  if (b.to_compute == 0) return;
+  if (b.to_compute == 0 || b.deferred) return;
   for (int i = 0; i < b.count; ++i) {
     const Item& item = b.items[i];
     if (ToCompute(item)) memo.Keep(item.t, item.text);
   }
+}
+
+// The text of a deferred batch's item, computed as it is written: straight
+// into the report's buffer where it has kDirectRoom bytes free, so that
+// nothing is written out meanwhile, else into the scratch and written from
+// there.  Either way the report's bytes, and where its buffer goes to the
+// file, are those of writing a text computed before.  Then its notes on the
+// console and the text into the cache, while it is still in the buffer.
+void WriteComputed(Console& console, Writer& report, const Item& item, TextScratch& scratch,
+                   ReportMemo* memo) {
+  TransitionText text;
+  if (kTextBufSize - report.pos >= kDirectRoom) {
+    const std::size_t start = report.pos;
+    text.notes = &ComputeTextInto(item.t, scratch, report);
+    text.text = {report.buf + start, report.pos - start};
+  } else {
+    text = ComputeText(item.t, scratch);
+    Write(report, text.text);
+  }
+  if (WriteFailed(report)) return;
+  ShowNotes(console, *text.notes);
+  if (memo != nullptr) memo->Keep(item.t, text);
 }
 
 // Writes the batch's lines: per item its block with its notes on the
@@ -166,7 +194,8 @@ void KeepComputed(const Batch& b, ReportMemo& memo) {
 // ended at a format error.  A failed write stops it where the write was,
 // before anything else is shown, with the write error (the writer drops
 // what it is given after the failure).
-Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b) {
+Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b,
+                        TextScratch& scratch, ReportMemo* memo) {
   for (int i = 0; i < b.count; ++i) {
     const Item& item = b.items[i];
     if (!item.parsed) {
@@ -176,6 +205,10 @@ Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b) {
       return false;
     }
     WriteBlock(report, item.line.view(), [&](Writer& out) {
+      if (b.deferred && !item.cached) {
+        WriteComputed(console, out, item, scratch, memo);
+        return;
+      }
       Write(out, item.text.text);
       if (!WriteFailed(out)) ShowNotes(console, *item.text.notes);
     });
@@ -276,7 +309,7 @@ ReportResult ReportPass(Console& console, const char* input_name,
         [&scratch](Batch& b, int seat) { ComputeBatch(b, *scratch[seat]); },
         [&](Batch& b) {
           if (!stop.ok()) return false;
-          Result<bool> written = WriteBatch(console, report, b);
+          Result<bool> written = WriteBatch(console, report, b, *scratch[0], memo.get());
           if (!written.ok()) {
             stop = FileError(std::move(written).error());
             return false;
@@ -299,8 +332,10 @@ ReportResult ReportPass(Console& console, const char* input_name,
       more = *read;
       if (b.count == 0) break;
       cache.HandedOn(b);
-      const bool here = b.to_compute < kComputeAlone;
-      if (here) ComputeBatch(b, *scratch[0]);
+      // Alone, the main thread computes the texts as it writes them.
+      b.deferred = stage.helpers() == 0;
+      const bool here = b.deferred || b.to_compute < kComputeAlone;
+      if (here && !b.deferred) ComputeBatch(b, *scratch[0]);
       if (!stage.Submit(here)) break;
     }
     stage.Finish();
