@@ -25,6 +25,7 @@
 #include "core/runge.h"
 #include "pattern_checks.h"
 #include "core/notes.h"
+#include "text/numfmt.h"
 
 namespace zeeman {
 namespace {
@@ -215,7 +216,7 @@ bool RunExact(TIRunge& x, TIRunge& before, Real JL, Real JU, TFrac FL, TFrac FU)
 
 // SetOrderedIRUNGE, through rows kept from run to run, must give what
 // SetIRUNGE and OrderSigma gave (`ordered`, `ok`, `want_notes`), and its
-// CalcGEff the same value.
+// effective g in closed form, where it is taken, the text of CalcGEff's.
 IRungeRows rows;
 TIRunge ordered_pattern;
 
@@ -239,8 +240,10 @@ void CompareOrdered(const TIRunge& ordered, bool ok, const PatternNotes& want_no
   if (row == nullptr) return;
   Real want = 0, got = 0;
   CalcGEff(ordered, want);
-  CalcGEff(y, *row, got);
-  FUZZ_CHECK(std::memcmp(&want, &got, sizeof got) == 0);
+  if (!GEffForThreeDecimals(y, *row, got)) return;
+  char a[kNumTextMax], b[kNumTextMax];
+  const std::size_t na = FormatFixed(a, got, 7, 3), nb = FormatFixed(b, want, 7, 3);
+  FUZZ_CHECK(na == nb && std::memcmp(a, b, na) == 0);
 }
 
 // RunExact, then CompareOrdered on its result.

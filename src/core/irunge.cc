@@ -320,8 +320,9 @@ bool MakeRow(Real JL, Real JU, IRungeRow& row) {
   row.ncomp = p.NCOMP;
   row.den = p.IntenDen;
   row.inten.assign(p.Inten, p.Inten + p.NCOMP);
-  for (int i = 0; i < p.NCOMP; ++i) {
-    row.share.push_back(static_cast<Real>(p.Inten[i]) / static_cast<Real>(p.IntenDen));
+  for (int i = p.NPI; i < p.NCOMP; ++i) {
+    row.sigma_sum += p.Inten[i];
+    row.sigma_moment += (i - p.NPI) * p.Inten[i];
   }
   return true;
 }
@@ -402,15 +403,52 @@ bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upp
   return true;
 }
 
-void CalcGEff(const TIRunge& pattern, const IRungeRow& row, Real& G) {
-  G = 0;
-  const Real shift_den = static_cast<Real>(pattern.ShiftDen);
-  for (int i = row.npi; i < row.ncomp; ++i) {
-    const Real q = row.share[static_cast<std::size_t>(i)];
-    const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
-    G = p * q + G;
+namespace {
+
+using Wide = __int128;
+
+Wide WideMagnitude(Wide v) { return v < 0 ? -v : v; }
+
+// Twice the distance of y / t (t > 0) from the nearest odd integer and from
+// 0, times t: how far 2000 G lies from a boundary of three decimals.
+Wide BoundaryDistance(Wide y, Wide t) {
+  Wide q = y / t, rem = y % t;
+  if (rem < 0) rem += t, --q;
+  Wide dist = (q & 1) != 0 ? (rem < 2 * t - rem ? rem : 2 * t - rem) : t - rem;
+  const Wide zero = WideMagnitude(y);
+  return zero < dist ? zero : dist;
+}
+
+}  // namespace
+
+bool GEffForThreeDecimals(const TIRunge& pattern, const IRungeRow& row, Real& G) {
+  const int nsigma = row.ncomp - row.npi;
+  if (nsigma <= 0 || row.npi < 0 || row.ncomp > kMaxEntries || pattern.ShiftDen == 0 ||
+      row.den <= 0) {
+    return false;
   }
-  G = G * 4.0;
+  // Bounds that keep every product below within 128 bits.
+  constexpr std::uint64_t k31 = std::uint64_t{1} << 31, k40 = std::uint64_t{1} << 40;
+  const std::int64_t a = pattern.Shift[row.npi];
+  const std::int64_t d = nsigma > 1 ? pattern.Shift[row.npi + 1] - a : 0;
+  if (Magnitude(a) >= k40 || Magnitude(d) >= k40 || Magnitude(pattern.ShiftDen) >= k31 ||
+      static_cast<std::uint64_t>(row.den) >= k31 || row.sigma_sum < 0 ||
+      static_cast<std::uint64_t>(row.sigma_sum) >= k31 || row.sigma_moment < 0 ||
+      static_cast<std::uint64_t>(row.sigma_moment) >= k40) {
+    return false;
+  }
+  const Wide last = Wide{a} + Wide{nsigma - 1} * d;
+  const Wide n = Wide{a} * row.sigma_sum + Wide{d} * row.sigma_moment;
+  const Wide t = Wide{static_cast<std::int64_t>(Magnitude(pattern.ShiftDen))} * row.den;
+  const Wide y = (pattern.ShiftDen < 0 ? -n : n) * 8000;  // 2000 G = y / t
+  // CalcGEff's error in 2000 G, times t: below 8000 (nsigma + 3) m sum 2^-53
+  // for positions up to m in magnitude; taken as (nsigma + 8) 2^-52.
+  const Wide m = WideMagnitude(a) > WideMagnitude(last) ? WideMagnitude(a) : WideMagnitude(last);
+  const Wide err = Wide{8000} * (nsigma + 8) * m * row.sigma_sum;
+  const Wide dist = BoundaryDistance(y, t);
+  if (dist == 0 || (dist << 52) <= err) return false;
+  G = static_cast<Real>(y) / static_cast<Real>(t) / 2000.0;
+  return true;
 }
 
 }  // namespace zeeman

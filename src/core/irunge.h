@@ -38,7 +38,9 @@ struct IRungeRow {
   bool reversed = false;
   std::int64_t den = 0;
   std::vector<std::int64_t> inten;  // ncomp numerators over den
-  std::vector<Real> share;          // each of them over den, as CalcGEff divides
+  // Over the ordered sigma block, entry t = 0, 1, ... of it: the sum of the
+  // numerators and of t times each.
+  std::int64_t sigma_sum = 0, sigma_moment = 0;
   PatternNotes notes;  // SetIRUNGE's normalisation note, if any
 };
 
@@ -73,8 +75,18 @@ class IRungeRows {
 bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                       IRungeRows& rows, PatternNotes& notes, const IRungeRow*& row_used);
 
-// CalcGEff of a record SetOrderedIRUNGE made from `row`, with the
-// intensities' quotients the row holds: the same operations, the same value.
-void CalcGEff(const TIRunge& pattern, const IRungeRow& row, Real& G);
+// The effective g of a record SetOrderedIRUNGE made from `row`, for the
+// fixed form with three decimals: its sigma positions are an arithmetic
+// progression a + t d, so the exact sum of positions times intensities is
+// a * sigma_sum + d * sigma_moment, one product each instead of a division
+// per entry.  Where that exact value lies further from every rounding
+// boundary of three decimals, and from 0, than CalcGEff's rounding errors
+// can carry it (fewer than nsigma + 3 roundings of half a unit in the last
+// place, a bound taken twice over), both round the same way, and `G` is the
+// exact value to within a few units in the last place: not CalcGEff's to
+// the bit, but written the same in the fixed form with three decimals.
+// False, with G untouched, nearer a boundary, and for members so large that
+// the exact sums could leave 128 bits: the caller takes CalcGEff then.
+bool GEffForThreeDecimals(const TIRunge& pattern, const IRungeRow& row, Real& G);
 
 }  // namespace zeeman

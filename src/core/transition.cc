@@ -116,9 +116,7 @@ void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& 
   out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, memo.rows,
                                   out.notes, out.row);
   if (!out.exact_ok) return;
-  if (out.row != nullptr) {
-    CalcGEff(out.exact, *out.row, out.geff);
-  } else {
+  if (out.row == nullptr || !GEffForThreeDecimals(out.exact, *out.row, out.geff)) {
     CalcGEff(out.exact, out.geff);
   }
 }

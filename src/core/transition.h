@@ -83,7 +83,9 @@ struct PatternMemo {
 
 // The same record, with the factors from `memo.factors` and the exact
 // pattern by SetOrderedIRUNGE from `memo.rows` (the caller's, one per
-// thread); `out.row` is the row it took.
+// thread); `out.row` is the row it took.  With a row the effective g may be
+// GEffForThreeDecimals' (core/irunge.h): the report's form 7:3 writes it as
+// CalcGEff's.
 void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo);
 
 }  // namespace zeeman

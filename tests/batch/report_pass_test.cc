@@ -200,12 +200,12 @@ struct PassOutput {
 // With the memo the texts are also computed by helper threads; without it
 // on the main thread alone, line by line: the simplest way through.
 PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
-                   std::uint32_t memo_slots = kMemoSlots) {
+                   std::uint32_t memo_slots = kMemoSlots, int helpers = 4) {
   const std::string in = dir / "in.dat", out = dir / "out.dat";
   WriteFile(in, input);
   MemoryConsole console;
   const ReportResult result = ReportPass(console, in.c_str(), out.c_str(),
-                                         {memo ? memo_slots : 0, memo ? 4 : 0});
+                                         {memo ? memo_slots : 0, memo ? helpers : 0});
   PassOutput r;
   r.complete = result.complete;
   r.counts = result.memo;
@@ -214,13 +214,20 @@ PassOutput RunPass(const ScratchDir& dir, const std::string& input, bool memo,
   return r;
 }
 
-// Runs `input` with the memo and helper threads and without either: the
-// same bytes, the same result.  Returns the run with the memo.
+// Runs `input` with the memo and helper threads, with the memo alone (texts
+// computed straight into the report and kept from there) and with neither:
+// the same bytes, the same result.  Returns the run with the memo and
+// helpers.
 PassOutput ExpectMemoChangesNothing(const std::string& input, const char* what,
                                     std::uint32_t memo_slots = kMemoSlots) {
   ScratchDir dir("zeeman-memo");
   const PassOutput plain = RunPass(dir, input, false);
+  const PassOutput alone = RunPass(dir, input, true, memo_slots, 0);
+  EXPECT_TRUE(alone.report == plain.report) << what << ": reports differ without helpers";
+  EXPECT_TRUE(alone.console == plain.console) << what << ": consoles differ without helpers";
   const PassOutput memo = RunPass(dir, input, true, memo_slots);
+  EXPECT_EQ(alone.counts.replayed + alone.counts.computed,
+            memo.counts.replayed + memo.counts.computed) << what;
   EXPECT_EQ(plain.counts.replayed, 0) << what;
   EXPECT_EQ(memo.complete, plain.complete) << what;
   EXPECT_TRUE(memo.report == plain.report)

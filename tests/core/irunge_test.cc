@@ -9,9 +9,11 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "pattern_testing.h"
+#include "text/numfmt.h"
 
 namespace zeeman {
 namespace {
@@ -286,7 +288,7 @@ TEST(SetOrderedIRUNGE, MatchesSetIRUNGEAndOrderSigma) {
   std::mt19937_64 rng(29);
   std::uniform_int_distribution<std::int64_t> num(-400, 1000), den(-300, 300);
   IRungeRows rows;
-  int from_rows = 0;
+  int from_rows = 0, geff_short = 0, on_boundary = 0;
   for (int twice_jl = 0; twice_jl <= 204; ++twice_jl) {
     for (int twice_ju = twice_jl - 3; twice_ju <= twice_jl + 3; ++twice_ju) {
       std::vector<std::array<TFrac, 2>> cases = pairs;
@@ -322,11 +324,35 @@ TEST(SetOrderedIRUNGE, MatchesSetIRUNGEAndOrderSigma) {
           ASSERT_EQ(got.Shift[i], want.Shift[i]) << i;
           ASSERT_EQ(got.Inten[i], want.Inten[i]) << i;
         }
+        if (row == nullptr) continue;
+        // The effective g in closed form is written as CalcGEff's, and is
+        // never taken where the exact value lies on a boundary.
+        Real want_g = 0, got_g = 0;
+        CalcGEff(want, want_g);
+        const bool short_way = GEffForThreeDecimals(got, *row, got_g);
+        geff_short += short_way ? 1 : 0;
+        __int128 n = 0;
+        for (int i = want.NPI; i < want.NCOMP; ++i) {
+          n += static_cast<__int128>(want.Shift[i]) * want.Inten[i];
+        }
+        const __int128 t = static_cast<__int128>(want.ShiftDen) * want.IntenDen;
+        const __int128 y = 8000 * n;  // 2000 G = y / t
+        if (y % t == 0 && ((y / t) % 2 != 0 || y == 0)) {
+          ++on_boundary;
+          ASSERT_FALSE(short_way);
+        }
+        if (!short_way) continue;
+        char a[kNumTextMax], b[kNumTextMax];
+        ASSERT_EQ(std::string(a, FormatFixed(a, got_g, 7, 3)),
+                  std::string(b, FormatFixed(b, want_g, 7, 3)));
+        ASSERT_NEAR(got_g, want_g, 1e-12);
       }
     }
   }
   // Most of them took the short way.
   EXPECT_GT(from_rows, 5000);
+  EXPECT_GT(geff_short, from_rows * 4 / 5);  // not the huge factors
+  EXPECT_GT(on_boundary, 0);
 }
 
 }  // namespace

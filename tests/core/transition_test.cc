@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 #include "pattern_testing.h"
+#include "text/numfmt.h"
 #include "support/levels.h"
 
 namespace zeeman {
@@ -73,7 +76,7 @@ TEST(ComputeTransition, NoteOfALevelWithoutFactor) {
 }
 
 // The record through the rows is the record in full, field by field (the
-// effective g to the bit), for every pair of levels of multiplicities 1 to
+// effective g to the bit, or as the report writes it where a row gave it), for every pair of levels of multiplicities 1 to
 // 8, the pairs that fail included; and `row` is set just where the factors
 // differ and the exact pattern was made.
 TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
@@ -98,7 +101,13 @@ TEST(ComputeTransition, WithRowsGivesTheSameRecord) {
       }
       const bool differ = lo.F.Num * up.F.Den != up.F.Num * lo.F.Den;
       ASSERT_EQ(got.row != nullptr, differ);
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(got.geff), std::bit_cast<std::uint64_t>(want.geff));
+      if (got.row == nullptr) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.geff), std::bit_cast<std::uint64_t>(want.geff));
+      } else {  // the value of GEffForThreeDecimals or CalcGEff's
+        char a[kNumTextMax], b[kNumTextMax];
+        ASSERT_EQ(std::string(a, FormatFixed(a, got.geff, 7, 3)),
+                  std::string(b, FormatFixed(b, want.geff, 7, 3)));
+      }
       ASSERT_EQ(got.exact.NCOMP, want.exact.NCOMP);
       ASSERT_EQ(got.exact.NPI, want.exact.NPI);
       ASSERT_EQ(got.exact.ShiftDen, want.exact.ShiftDen);

@@ -476,5 +476,28 @@ TEST(NumFmt, FixedShortPathMatchesExact) {
   }
 }
 
+// The texts of J, L and S from the table are FormatFixed's for every k/2
+// up to 99.5; any other value is left to FormatFixed.
+TEST(FormatHalfFixed41, MatchesFormatFixed) {
+  for (int k = 0; k < 200; ++k) {
+    char a[kNumTextMax], b[kNumTextMax];
+    ASSERT_TRUE(FormatHalfFixed41(a, k / 2.0)) << k;
+    ASSERT_EQ(std::string(a, 4), std::string(b, FormatFixed(b, k / 2.0, 4, 1))) << k;
+  }
+  for (double v : {-0.5, -0.0, 0.25, 1.75, 100.0, 100.5, 99.75, 1e300,
+                   std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::infinity()}) {
+    char a[8] = "xxxxxxx";
+    if (v == 0) {  // -0.0 is 0: " 0.0" as FormatFixed writes it
+      ASSERT_TRUE(FormatHalfFixed41(a, v));
+      char b[kNumTextMax];
+      ASSERT_EQ(std::string(a, 4), std::string(b, FormatFixed(b, v, 4, 1)));
+      continue;
+    }
+    EXPECT_FALSE(FormatHalfFixed41(a, v)) << v;
+    EXPECT_EQ(std::string(a), "xxxxxxx") << v;
+  }
+}
+
 }  // namespace
 }  // namespace zeeman
