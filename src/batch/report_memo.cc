@@ -1,5 +1,6 @@
 #include "batch/report_memo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +18,12 @@ namespace zeeman {
 // Open addressing with linear probing over `mask + 1` slots; when three
 // quarters are in use the table is emptied and fills again (a bounded memory
 // that follows the input).  A text longer than kMemoText bytes is not kept.
-// The arrays (about 3.5 MB at kMemoSlots) come zeroed from calloc, so their
-// pages become resident only as slots fill.
+// The texts lie one after the other in one block with room for that many
+// texts of kMemoText bytes, so the table is full by its slots before its
+// block is; the block's pages become resident only as far as it has been
+// filled (about 1.3 MB for the 2,761 texts of the cycled benchmark), the
+// slots' (about 0.6 MB at kMemoSlots) as slots are used.  All come zeroed
+// from calloc.
 constexpr std::size_t kMemoText = 768;
 
 struct MemoKey {
@@ -26,18 +31,20 @@ struct MemoKey {
 };
 
 struct MemoSlot {
+  std::uint32_t at;  // where its text begins in the block
   std::uint16_t len;
   PatternNotes notes;
-  char text[kMemoText];
 };
 
 struct MemoTable {
   std::uint32_t mask;
   int max_used;
   int in_use;
+  std::size_t text_used;
   MemoKey* key;
   bool* used;
   MemoSlot* slot;
+  char* text;  // max_used * kMemoText bytes
 };
 
 namespace {
@@ -77,6 +84,7 @@ void FreeTable(MemoTable* m) {
   std::free(m->key);
   std::free(m->used);
   std::free(m->slot);
+  std::free(m->text);
   std::free(m);
 }
 
@@ -88,27 +96,39 @@ std::unique_ptr<TextScratch> NewTextScratch() {
   return s;
 }
 
-namespace {
+ReportPieces::ReportPieces() : block_buf_(new char[kTextBufSize]) {
+  OpenTextMemory(block_, block_buf_.get());
+}
 
-// The intensity section of the record's row, written the first time into
-// the (empty) memory text and kept; empty when the record took no row or
-// the memory to keep it could not be had (it is then written in full).
-std::string_view IntensitiesOf(TextScratch& s) {
-  if (s.record.row == nullptr) return {};
-  std::string& text = s.intensities[s.record.row->key];
-  if (text.empty()) {
-    WriteIntensities(s.block, s.record.exact);
-    try {
-      text.assign(TextHeld(s.block));
-    } catch (const std::bad_alloc&) {
-      text.clear();
-    }
-    ClearText(s.block);
+// The row's intensity section (as WriteIntensities writes it for a record
+// of the row), made the first time and kept; empty when its memory cannot
+// be had (it is then written in full).
+std::string_view ReportPieces::TextOf(const IRungeRow& row) {
+  std::string& text = intensities_[row.key];
+  if (!text.empty()) return text;
+  TIRunge pattern;
+  pattern.NPI = row.npi;
+  pattern.NCOMP = row.ncomp;
+  pattern.IntenDen = row.den;
+  std::copy(row.inten.begin(), row.inten.end(), pattern.Inten);
+  ClearText(block_);
+  WriteIntensities(block_, pattern);
+  try {
+    text.assign(TextHeld(block_));
+  } catch (const std::bad_alloc&) {
+    text.clear();
   }
   return text;
 }
 
-}  // namespace
+TextPieces ReportPieces::Find(const Transition& t) {
+  TextPieces p;
+  p.lower = memo_.factors.Of(t.JL, t.LL, t.SL);
+  p.upper = memo_.factors.Of(t.JU, t.LU, t.SU);
+  p.row = memo_.rows.Find(t.JL, t.JU);
+  if (p.row != nullptr) p.intensities = TextOf(*p.row);
+  return p;
+}
 
 // The largest text: two fractions of kMaxEntries numbers of the widest
 // form with their denominators and brackets, lines and level lines of
@@ -118,17 +138,18 @@ constexpr std::size_t kRowRoom = kMaxEntries * (kIntTextMax + 1);
 static_assert(2 * (kRowRoom + kIntTextMax + 32) + kRowRoom + 8 * kNumTextMax + 1024 <=
               kDirectRoom);
 
-const PatternNotes& ComputeTextInto(const Transition& t, TextScratch& s, Writer& out) {
-  ComputeTransition(t, s.record, s.memo);
-  ClearText(s.block);
+const PatternNotes& ComputeTextInto(const Transition& t, const TextPieces& pieces,
+                                    TextScratch& s, Writer& out) {
+  ComputeTransition(t, pieces.lower, pieces.upper, pieces.row, s.record);
   MadeText made;
-  made.intensities = IntensitiesOf(s);
+  if (s.record.row != nullptr) made.intensities = pieces.intensities;
   WriteTransitionText(out, t, s.record, made);
   return s.record.notes;
 }
 
-TransitionText ComputeText(const Transition& t, TextScratch& s) {
-  const PatternNotes& notes = ComputeTextInto(t, s, s.block);
+TransitionText ComputeText(const Transition& t, const TextPieces& pieces, TextScratch& s) {
+  ClearText(s.block);
+  const PatternNotes& notes = ComputeTextInto(t, pieces, s, s.block);
   return {TextHeld(s.block), &notes};
 }
 
@@ -141,7 +162,8 @@ std::unique_ptr<ReportMemo> ReportMemo::Make(std::uint32_t slots) {
   m->key = static_cast<MemoKey*>(std::calloc(slots, sizeof(MemoKey)));
   m->used = static_cast<bool*>(std::calloc(slots, sizeof(bool)));
   m->slot = static_cast<MemoSlot*>(std::calloc(slots, sizeof(MemoSlot)));
-  if (m->key == nullptr || m->used == nullptr || m->slot == nullptr) {
+  m->text = static_cast<char*>(std::calloc(static_cast<std::size_t>(m->max_used), kMemoText));
+  if (m->key == nullptr || m->used == nullptr || m->slot == nullptr || m->text == nullptr) {
     FreeTable(m);
     return nullptr;
   }
@@ -158,6 +180,7 @@ void ReportMemo::EmptyIfFull() {
   ++counts_.emptied;
   std::memset(m.used, 0, (m.mask + 1) * sizeof(bool));
   m.in_use = 0;
+  m.text_used = 0;
 }
 
 bool ReportMemo::Find(const Transition& t, TransitionText& found) {
@@ -166,7 +189,7 @@ bool ReportMemo::Find(const Transition& t, TransitionText& found) {
   if (!hit) return false;
   ++counts_.replayed;
   const MemoSlot& slot = table_->slot[i];
-  found = {{slot.text, slot.len}, &slot.notes};
+  found = {{table_->text + slot.at, slot.len}, &slot.notes};
   return true;
 }
 
@@ -179,8 +202,11 @@ void ReportMemo::Keep(const Transition& t, TransitionText computed) {
   const std::uint32_t i = Probe(m, k, found);
   if (found || m.in_use == m.max_used) return;
   MemoSlot& slot = m.slot[i];
+  // At most max_used texts of at most kMemoText bytes: the block has room.
+  slot.at = static_cast<std::uint32_t>(m.text_used);
   slot.len = static_cast<std::uint16_t>(computed.text.size());
-  std::memcpy(slot.text, computed.text.data(), computed.text.size());
+  std::memcpy(m.text + m.text_used, computed.text.data(), computed.text.size());
+  m.text_used += computed.text.size();
   slot.notes = *computed.notes;
   m.key[i] = k;
   m.used[i] = true;

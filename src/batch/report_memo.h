@@ -28,27 +28,54 @@ struct TransitionText {
   const PatternNotes* notes = nullptr;
 };
 
-// Where ComputeText works: the record, a memory text, the factors and
-// intensity rows met so far (core/transition.h) and the text of each row's
-// intensity section, made the first time the row is taken.  Large; one per
-// thread that computes, made by NewTextScratch (nullptr when the memory
-// cannot be had).
+// What a transition's text is made from beside its quantum numbers: the
+// factors of its levels, its intensity row (core/irunge.h; nullptr for
+// none) and the text of that row's intensity section (empty: written in
+// full), as ReportPieces::Find gives them.
+struct TextPieces {
+  LevelFactor lower, upper;
+  const IRungeRow* row = nullptr;
+  std::string_view intensities;
+};
+
+// The levels' factors, the intensity rows and the rows' texts met so far,
+// one of each per pass: the thread that reads fills them (Find), the
+// threads that compute only read what Find gave, which stays in place for
+// the whole pass while Find fills further.  Bounded: one entry per level of
+// the designations (core/transition.h), one row per pair of J.
+class ReportPieces {
+ public:
+  // Throws std::bad_alloc when its memory cannot be had.
+  ReportPieces();
+  TextPieces Find(const Transition& t);
+
+ private:
+  std::string_view TextOf(const IRungeRow& row);
+  PatternMemo memo_;
+  std::string intensities_[kIRungeRowKeys];
+  std::unique_ptr<char[]> block_buf_;
+  Writer block_;
+};
+
+// Where ComputeText works: the record and a memory text.  One per thread
+// that computes, made by NewTextScratch (nullptr when the memory cannot be
+// had).
 struct TextScratch {
   TransitionRecord record;
   Writer block;
   char block_buf[kTextBufSize];
-  PatternMemo memo;
-  std::string intensities[kIRungeRowKeys];
 };
 std::unique_ptr<TextScratch> NewTextScratch();
 
-// The text and notes of `t`, valid until the next call with `scratch`.
-TransitionText ComputeText(const Transition& t, TextScratch& scratch);
+// The text and notes of `t` from `pieces`, valid until the next call with
+// `scratch`.
+TransitionText ComputeText(const Transition& t, const TextPieces& pieces, TextScratch& scratch);
 
 // The same text written into `out` instead (the same calls on it, so a
 // writer with kDirectRoom bytes free writes nothing out meanwhile); its
 // notes, valid until the next call with `scratch`.
-const PatternNotes& ComputeTextInto(const Transition& t, TextScratch& scratch, Writer& out);
+const PatternNotes& ComputeTextInto(const Transition& t, const TextPieces& pieces,
+                                    TextScratch& scratch, Writer& out);
 
 // Free room in which any transition's text is made without the writer
 // emptying its buffer: the text's rows of numbers and every number's

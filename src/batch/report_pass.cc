@@ -81,6 +81,7 @@ struct Item {
   Transition t;
   bool parsed = false;
   bool cached = false;
+  TextPieces pieces;  // when not cached
   TransitionText text;
   PatternNotes notes;
 };
@@ -117,7 +118,7 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
   for (int i = 0; i < b.count; ++i) {
     Item& item = b.items[i];
     if (!ToCompute(item)) continue;
-    const TransitionText computed = ComputeText(item.t, scratch);
+    const TransitionText computed = ComputeText(item.t, item.pieces, scratch);
     item.notes = *computed.notes;
     item.text = {b.arena.Add(computed.text), &item.notes};
   }
@@ -131,7 +132,8 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
 // ReportPass: inlined there, the cache's key compare became a library call
 // per line.
 [[gnu::noinline]] Result<bool> ReadBatch(Console& console, Reader& input, Batch& b, int lines,
-                                         ReportMemo* memo, Reading& reading) {
+                                         ReportMemo* memo, ReportPieces& pieces,
+                                         Reading& reading) {
   b.Clear();
   const auto length = static_cast<std::size_t>(lines);
   if (b.items.size() < length) b.items.resize(length);
@@ -145,6 +147,7 @@ void ComputeBatch(Batch& b, TextScratch& scratch) {
                   ParseLevel(UpperDesignation(item.line.view()), t.JU, t.LU, t.SU);
     if (!item.parsed) return false;
     item.cached = memo != nullptr && memo->Find(t, item.text);
+    if (!item.cached) item.pieces = pieces.Find(t);
     ++(item.cached ? b.found : b.to_compute);
   }
   return true;
@@ -178,10 +181,10 @@ void WriteComputed(Console& console, Writer& report, const Item& item, TextScrat
   TransitionText text;
   if (kTextBufSize - report.pos >= kDirectRoom) {
     const std::size_t start = report.pos;
-    text.notes = &ComputeTextInto(item.t, scratch, report);
+    text.notes = &ComputeTextInto(item.t, item.pieces, scratch, report);
     text.text = {report.buf + start, report.pos - start};
   } else {
-    text = ComputeText(item.t, scratch);
+    text = ComputeText(item.t, item.pieces, scratch);
     Write(report, text.text);
   }
   if (WriteFailed(report)) return;
@@ -285,6 +288,8 @@ ReportResult ReportPass(Console& console, const char* input_name,
     std::unique_ptr<ReportMemo> memo;
     if (options.memo_slots != 0) memo = ReportMemo::Make(options.memo_slots);
     CacheUse cache(memo.get());
+    // Filled by this thread as it reads, read by every thread that computes.
+    const auto pieces = std::make_unique<ReportPieces>();
     // A scratch for each thread that computes, then the batches (the
     // stage's), then as many helpers as there are scratches for: a helper's
     // thread takes what is left.
@@ -324,7 +329,8 @@ ReportResult ReportPass(Console& console, const char* input_name,
       Batch& b = stage.Next();
       if (!stop.ok()) break;
       cache.EmptyIfFull();
-      Result<bool> read = ReadBatch(console, input, b, lines, memo.get(), result.reading);
+      Result<bool> read =
+          ReadBatch(console, input, b, lines, memo.get(), *pieces, result.reading);
       if (!read.ok()) {
         stop = FileError(std::move(read).error());
         break;

@@ -366,6 +366,11 @@ const IRungeRow* IRungeRows::Find(Real JL, Real JU) {
 
 bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                       IRungeRows& rows, PatternNotes& notes, const IRungeRow*& row_used) {
+  return SetOrderedIRUNGE(pattern, JL, JU, lower, upper, rows.Find(JL, JU), notes, row_used);
+}
+
+bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+                      const IRungeRow* found, PatternNotes& notes, const IRungeRow*& row_used) {
   row_used = nullptr;
   // SetIRUNGE's guards and notes, in its order.
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
@@ -383,7 +388,7 @@ bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upp
   if (!ShapeFits(JL, JU, dJ)) return false;
   Scaled s;
   if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
-  const IRungeRow* row = s.nL == s.nU ? nullptr : rows.Find(JL, JU);
+  const IRungeRow* row = s.nL == s.nU ? nullptr : found;
   if (row == nullptr) {
     // The guards passed and add nothing when SetIRUNGE runs them again.
     if (!SetIRUNGE(pattern, JL, JU, lower, upper, notes)) return false;

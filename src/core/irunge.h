@@ -75,6 +75,12 @@ class IRungeRows {
 bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                       IRungeRows& rows, PatternNotes& notes, const IRungeRow*& row_used);
 
+// The same with the row found before: `row` is what IRungeRows::Find gives
+// for JL, JU (nullptr when it gives none), taken only where the factors
+// differ.  It only reads the row, so threads may share rows made before.
+bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+                      const IRungeRow* row, PatternNotes& notes, const IRungeRow*& row_used);
+
 // The effective g of a record SetOrderedIRUNGE made from `row`, for the
 // fixed form with three decimals: its sigma positions are an arithmetic
 // progression a + t d, so the exact sum of positions times intensities is

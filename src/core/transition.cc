@@ -104,8 +104,15 @@ LevelFactor FactorMemo::Of(Real J, Real L, Real S) {
 }
 
 void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo) {
-  out.lower = memo.factors.Of(t.JL, t.LL, t.SL);
-  out.upper = memo.factors.Of(t.JU, t.LU, t.SU);
+  const LevelFactor lower = memo.factors.Of(t.JL, t.LL, t.SL);
+  const LevelFactor upper = memo.factors.Of(t.JU, t.LU, t.SU);
+  ComputeTransition(t, lower, upper, memo.rows.Find(t.JL, t.JU), out);
+}
+
+void ComputeTransition(const Transition& t, const LevelFactor& lower, const LevelFactor& upper,
+                       const IRungeRow* row, TransitionRecord& out) {
+  out.lower = lower;
+  out.upper = upper;
   out.runge = false;
   out.exact_ok = false;
   out.geff = 0;
@@ -113,7 +120,7 @@ void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& 
   out.notes.Clear();
   out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
   if (!out.runge) return;
-  out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, memo.rows,
+  out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, row,
                                   out.notes, out.row);
   if (!out.exact_ok) return;
   if (out.row == nullptr || !GEffForThreeDecimals(out.exact, *out.row, out.geff)) {

@@ -88,4 +88,10 @@ struct PatternMemo {
 // CalcGEff's.
 void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo);
 
+// The same record from the levels' factors and the row found before
+// (memo.factors.Of of each level, memo.rows.Find(JL, JU)), which it only
+// reads: threads that compute may share one memo that one thread fills.
+void ComputeTransition(const Transition& t, const LevelFactor& lower, const LevelFactor& upper,
+                       const IRungeRow* row, TransitionRecord& out);
+
 }  // namespace zeeman
