@@ -178,12 +178,18 @@ void ReportMemo::EmptyIfFull() {
   MemoTable& m = *table_;
   if (!Full()) return;
   ++counts_.emptied;
+  if (counts_.replayed == replayed_at_empty_) resting_ = 16 * (static_cast<long>(m.mask) + 1);
+  replayed_at_empty_ = counts_.replayed;
   std::memset(m.used, 0, (m.mask + 1) * sizeof(bool));
   m.in_use = 0;
   m.text_used = 0;
 }
 
 bool ReportMemo::Find(const Transition& t, TransitionText& found) {
+  if (resting_ > 0) {
+    --resting_;
+    return false;
+  }
   bool hit;
   const std::uint32_t i = Probe(*table_, KeyOf(t), hit);
   if (!hit) return false;
@@ -195,7 +201,7 @@ bool ReportMemo::Find(const Transition& t, TransitionText& found) {
 
 void ReportMemo::Keep(const Transition& t, TransitionText computed) {
   ++counts_.computed;
-  if (computed.text.size() > kMemoText) return;
+  if (resting_ > 0 || computed.text.size() > kMemoText) return;
   MemoTable& m = *table_;
   const MemoKey k = KeyOf(t);
   bool found;

@@ -116,7 +116,12 @@ class ReportMemo {
   // Whether the table is full (Keep keeps nothing more).
   bool Full() const;
 
-  // Empties the table when it is full.
+  // Empties the table when it is full.  A table that filled without a
+  // single text found in it rests then: for the next 16 lookups per slot
+  // Find finds nothing and Keep keeps nothing, so that a
+  // list whose transitions do not repeat costs neither lookups nor copies;
+  // it fills again afterwards.  Resting changes which texts are computed,
+  // never what is written.
   void EmptyIfFull();
 
   const ReportMemoCounts& counts() const { return counts_; }
@@ -125,6 +130,8 @@ class ReportMemo {
   explicit ReportMemo(MemoTable* table) : table_(table) {}
   MemoTable* table_;
   ReportMemoCounts counts_;
+  long replayed_at_empty_ = 0;  // counts_.replayed when last emptied
+  long resting_ = 0;            // lookups left to rest
 };
 
 }  // namespace zeeman

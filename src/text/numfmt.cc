@@ -220,29 +220,6 @@ static_assert(kBlankRun <= kIntTextMax);
 
 }  // namespace
 
-std::size_t FormatInt(char* out, std::int64_t v, int width) {
-  std::uint64_t mag = static_cast<std::uint64_t>(v);
-  if (v < 0) mag = 0 - mag;
-  const std::size_t len = DigitCount(mag) + (v < 0 ? 1 : 0);
-  const std::size_t w = ClampWidth(width);
-  const std::size_t total = len < w ? w : len;
-  // Blanks first (out has kNumTextMax bytes, more than kBlankRun), then the
-  // digits right-aligned over them and the sign.
-  if (total <= kBlankRun) {
-    std::memcpy(out, "                ", kBlankRun);
-  } else {
-    std::memset(out, ' ', total - len);
-  }
-  char* const end = out + total;
-  if (mag <= 0xFFFFFFFFu) {
-    WriteDigitsBefore(end, static_cast<std::uint32_t>(mag));
-  } else {
-    WriteDigitsBefore(end, mag);
-  }
-  if (v < 0) end[-static_cast<std::ptrdiff_t>(len)] = '-';
-  return total;
-}
-
 namespace {
 
 // Six or seven digits and the comma (100000 <= u < 10^7), as one word.
@@ -297,6 +274,59 @@ constexpr FourDigitTables kFourDigits = MakeFourDigitTables();
 
 }  // namespace
 
+namespace numfmt_internal {
+
+std::size_t FormatIntGeneral(char* out, std::int64_t v, int width) {
+  std::uint64_t mag = static_cast<std::uint64_t>(v);
+  if (v < 0) mag = 0 - mag;
+  const std::size_t len = DigitCount(mag) + (v < 0 ? 1 : 0);
+  const std::size_t w = ClampWidth(width);
+  const std::size_t total = len < w ? w : len;
+  // Blanks first (out has kNumTextMax bytes, more than kBlankRun), then the
+  // digits right-aligned over them and the sign.
+  if (total <= kBlankRun) {
+    std::memcpy(out, "                ", kBlankRun);
+  } else {
+    std::memset(out, ' ', total - len);
+  }
+  char* const end = out + total;
+  if (mag <= 0xFFFFFFFFu) {
+    WriteDigitsBefore(end, static_cast<std::uint32_t>(mag));
+  } else {
+    WriteDigitsBefore(end, mag);
+  }
+  if (v < 0) end[-static_cast<std::ptrdiff_t>(len)] = '-';
+  return total;
+}
+
+}  // namespace numfmt_internal
+
+// Values 0 ... 9999 in widths up to kBlankRun, the denominators, counts and
+// level factors of the report: blanks at once, then the four characters of
+// the value's table text (blanks before its digits) stored so that they end
+// at the end of the field, or for a field narrower than four the text's
+// last characters at its start (what follows them is not part of the text).
+std::size_t FormatInt(char* out, std::int64_t v, int width) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (static_cast<std::uint64_t>(v) < 10000 && width >= 0 &&
+        width <= static_cast<int>(kBlankRun)) {
+      const std::size_t n = 1 + (v >= 10) + (v >= 100) + (v >= 1000);
+      const std::size_t w = static_cast<std::size_t>(width);
+      const std::size_t total = n < w ? w : n;
+      const std::uint32_t word = kFourDigits.blanks[v];
+      std::memcpy(out, "                ", kBlankRun);
+      if (total >= 4) {
+        std::memcpy(out + total - 4, &word, 4);
+      } else {
+        const std::uint32_t tail = word >> (8 * (4 - total));
+        std::memcpy(out, &tail, 4);
+      }
+      return total;
+    }
+  }
+  return numfmt_internal::FormatIntGeneral(out, v, width);
+}
+
 std::size_t FormatInt5Comma(char* out, std::int64_t v) {
   if (static_cast<std::uint64_t>(v) >= 100000) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -304,7 +334,7 @@ std::size_t FormatInt5Comma(char* out, std::int64_t v) {
         return FormatWideCell(out, static_cast<std::uint32_t>(v));
       }
     }
-    const std::size_t n = FormatInt(out, v, 5);
+    const std::size_t n = numfmt_internal::FormatIntGeneral(out, v, 5);
     out[n] = ',';
     return n + 1;
   }

@@ -77,6 +77,10 @@ struct Expansion {
 // false (and `out` untouched) outside that range.
 bool ExpandFast(double mag, Expansion& out);
 
+// FormatInt by digit pairs for every value and width: the reference for
+// its short path (values 0 ... 9999 in widths up to 16, from a table).
+std::size_t FormatIntGeneral(char* out, std::int64_t v, int width);
+
 // Exact for every positive finite magnitude, through the C library's
 // exact decimal expansion; slow.
 Expansion ExpandExact(double mag);

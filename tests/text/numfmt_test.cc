@@ -98,6 +98,19 @@ TEST(NumFmt, Int5CommaMatchesFormatInt) {
   }
 }
 
+// The short path of small values against the general one, every value of
+// it and the values and widths around it.
+TEST(NumFmt, IntShortPathMatchesGeneral) {
+  for (std::int64_t v = -12; v <= 10012; ++v) {
+    for (int width : {-1, 0, 1, 2, 3, 4, 5, 6, 15, 16, 17, 40}) {
+      char a[kNumTextMax], b[kNumTextMax];
+      const std::size_t na = FormatInt(a, v, width);
+      const std::size_t nb = numfmt_internal::FormatIntGeneral(b, v, width);
+      ASSERT_EQ(std::string(a, na), std::string(b, nb)) << v << " width " << width;
+    }
+  }
+}
+
 // A caller may give FormatInt only kIntTextMax bytes when the width is not
 // larger: nothing behind them is touched, however short the text.
 TEST(NumFmt, IntStaysWithinItsLongestText) {
