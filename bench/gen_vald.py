@@ -94,7 +94,8 @@ def outer_orbital(rng):
 
 
 def random_level(rng, core=None):
-    """One level (coupling, configuration, term, 2J, parity, core) built from
+    """One level (coupling, configuration, term, 2J, parity, core, and 2S and
+    L for LS) built from
     a parent term and one outer electron, in LS, JK or JJ; in LS sometimes
     with a second outer electron over an intermediate term."""
     core = core or rng.choice(CORES)
@@ -121,7 +122,7 @@ def random_level(rng, core=None):
             prefix = rng.choice("zyxwvu" if parity else "abcdef")
         configuration = f"{cfg}.({parent}{odd_mark(pc)}){inner}.{n}{l_letter}"
         term = f"{prefix}{s2_total + 1}{LETTERS[L_total]}{odd_mark(parity)}"
-        return ("LS", configuration, term, two_j, parity, core)
+        return ("LS", configuration, term, two_j, parity, core, (s2_total, L_total))
     j1 = rng.choice(list(j_range(2 * lc, s2c)))
     head = f"{cfg}.({parent}{odd_mark(pc)}<{half(j1)}>)"
     if scheme < 0.8:
@@ -129,30 +130,37 @@ def random_level(rng, core=None):
         two_j = rng.choice([j for j in (two_k - 1, two_k + 1) if j >= 0])
         configuration = f"{head}.{n}{l_letter}"
         term = f"2[{half(two_k)}]{odd_mark(parity)}"
-        return ("JK", configuration, term, two_j, parity, core)
+        return ("JK", configuration, term, two_j, parity, core, None)
     j2 = rng.choice([j for j in (2 * l - 1, 2 * l + 1) if j > 0])
     two_j = rng.choice(list(j_range(j1, j2)))
     configuration = f"{head}.{n}{l_letter}<{half(j2)}>"
     term = f"({half(j1)},{half(j2)}){odd_mark(parity)}"
-    return ("JJ", configuration, term, two_j, parity, core)
+    return ("JJ", configuration, term, two_j, parity, core, None)
+
+
+def allowed_ls(lo, up):
+    """Whether two levels' LS numbers (None for other couplings) allow E1."""
+    if lo is None or up is None:
+        return True
+    return lo[0] == up[0] and abs(lo[1] - up[1]) <= 1 and lo[1] + up[1] > 0
 
 
 def distinct_pair(rng, seen):
     """Two levels never given before, of opposite parity, their J apart by at
-    most one and not both 0; most share the core, as real lines do."""
+    most one and not both 0, two LS levels of one S and L apart by at most
+    one (not S to S); most share the core, as real lines do.  A lower
+    level that finds no upper one in a few hundred tries is given up."""
     while True:
         lo = random_level(rng)
-        if lo[:4] not in seen:
-            break
-    core = lo[5] if rng.random() < 0.7 else None
-    while True:
-        up = random_level(rng, core)
-        if (up[4] != lo[4] and abs(up[3] - lo[3]) in (0, 2) and up[3] + lo[3] > 0
-                and up[:4] not in seen):
-            break
-    seen.add(lo[:4])
-    seen.add(up[:4])
-    return (lo[0], lo[1], lo[2], lo[3] / 2), (up[0], up[1], up[2], up[3] / 2)
+        if lo[:4] in seen:
+            continue
+        for _ in range(300):
+            up = random_level(rng, lo[5] if rng.random() < 0.7 else None)
+            if (up[4] != lo[4] and abs(up[3] - lo[3]) in (0, 2) and up[3] + lo[3] > 0
+                    and allowed_ls(lo[6], up[6]) and up[:4] not in seen):
+                seen.add(lo[:4])
+                seen.add(up[:4])
+                return (lo[0], lo[1], lo[2], lo[3] / 2), (up[0], up[1], up[2], up[3] / 2)
 
 
 def write(out, lines, distinct_levels=False):
