@@ -65,6 +65,13 @@ struct ZeemanComponent {
 Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
                                                       const ExactLevel& upper);
 
+// The same in exact rationals step by step, the reference of the fast path
+// that ZeemanComponents takes for factors and J of a few digits (64- and
+// 128-bit integers, each value reduced once, no sorting): the two give the
+// same components, which tests/core/components_test.cc compares.
+Result<std::vector<ZeemanComponent>> ZeemanComponentsReference(const ExactLevel& lower,
+                                                               const ExactLevel& upper);
+
 // g_eff = (gl + gu)/2 + (gl - gu)(Jl(Jl+1) - Ju(Ju+1))/4, the intensity-
 // weighted mean shift of one sigma group.  An Error where TransitionProblem
 // names a problem.
