@@ -238,15 +238,15 @@ BigRat Casimir(Rat j) { return BigRat(j) * (BigRat(j) + RatInt(1)); }
 
 }  // namespace
 
-Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper) {
+Result<BigRat> EffectiveGReference(const ExactLevel& lower, const ExactLevel& upper) {
   if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
   const BigRat mean = Rat{1, 2} * (lower.g + upper.g);
   const BigRat spread = (lower.g - upper.g) * (Casimir(lower.J) - Casimir(upper.J));
   return mean + Rat{1, 4} * spread;
 }
 
-Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
-  Result<BigRat> geff = EffectiveG(lower, upper);
+Result<BigRat> SecondOrderGReference(const ExactLevel& lower, const ExactLevel& upper) {
+  Result<BigRat> geff = EffectiveGReference(lower, upper);
   if (!geff.ok()) return geff;
   const BigRat s = Casimir(upper.J) + Casimir(lower.J);
   const BigRat d = Casimir(upper.J) - Casimir(lower.J);
@@ -254,6 +254,62 @@ Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
   const BigRat bracket = RatInt(16) * s - RatInt(7) * (d * d) - RatInt(4);
   const BigRat delta = Rat{1, 80} * (dg * dg * bracket);
   return *geff * *geff - delta;
+}
+
+namespace {
+
+// The closed forms' fast path: factors of 16-bit numerators and
+// denominators and 2J below 2^13 keep the products below within 128 bits.
+constexpr std::int64_t kFactorBound = std::int64_t{1} << 16;
+constexpr std::int64_t kTwiceJBound = std::int64_t{1} << 13;
+
+bool SmallFactor(const BigRat& g) {
+  if (!g.fits()) return false;
+  const Rat r = g.small();
+  return r.num > -kFactorBound && r.num < kFactorBound && r.den < kFactorBound;
+}
+
+// With gl = a/b, gu = c/d and 4J(J+1) = 2J(2J + 2) of each level:
+// g_eff = (8(ad + cb) + (ad - cb)(4Cl - 4Cu)) / 16bd and
+// G = (5 N^2 - (cb - ad)^2 (64(4Cu + 4Cl) - 7(4Cu - 4Cl)^2 - 64)) / 1280 b^2 d^2,
+// N the numerator of g_eff.
+struct ClosedForms {
+  __int128 ad, cb, cl4, cu4, bd;
+};
+
+bool FastForms(const ExactLevel& lower, const ExactLevel& upper, ClosedForms& f) {
+  if (!SmallFactor(lower.g) || !SmallFactor(upper.g)) return false;
+  const std::int64_t jl2 = 2 * lower.J.num / lower.J.den, ju2 = 2 * upper.J.num / upper.J.den;
+  if (jl2 >= kTwiceJBound || ju2 >= kTwiceJBound) return false;
+  const Rat gl = lower.g.small(), gu = upper.g.small();
+  f.ad = static_cast<__int128>(gl.num) * gu.den;
+  f.cb = static_cast<__int128>(gu.num) * gl.den;
+  f.bd = static_cast<__int128>(gl.den) * gu.den;
+  f.cl4 = static_cast<__int128>(jl2) * (jl2 + 2);
+  f.cu4 = static_cast<__int128>(ju2) * (ju2 + 2);
+  return true;
+}
+
+__int128 GEffNumerator(const ClosedForms& f) {
+  return 8 * (f.ad + f.cb) + (f.ad - f.cb) * (f.cl4 - f.cu4);
+}
+
+}  // namespace
+
+Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper) {
+  if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
+  ClosedForms f;
+  if (!FastForms(lower, upper, f)) return EffectiveGReference(lower, upper);
+  return BigRat::Of(GEffNumerator(f), 16 * f.bd);
+}
+
+Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper) {
+  if (Error problem = TransitionProblem(lower, upper); !problem.ok()) return problem;
+  ClosedForms f;
+  if (!FastForms(lower, upper, f)) return SecondOrderGReference(lower, upper);
+  const __int128 n = GEffNumerator(f), dg = f.cb - f.ad, dc = f.cu4 - f.cl4;
+  const __int128 bracket = 64 * (f.cu4 + f.cl4) - 7 * dc * dc - 64;
+  return BigRat::Of(5 * n * n - dg * dg * bracket, 1280 * f.bd * f.bd);
 }
 
 }  // namespace zeeman

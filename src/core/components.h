@@ -83,4 +83,10 @@ Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper);
 // EffectiveG.
 Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper);
 
+// The same two in BigRat's arithmetic term by term, the references of the
+// closed forms in 128-bit integers (one reduction each) that EffectiveG and
+// SecondOrderG take for factors and J of a few digits.
+Result<BigRat> EffectiveGReference(const ExactLevel& lower, const ExactLevel& upper);
+Result<BigRat> SecondOrderGReference(const ExactLevel& lower, const ExactLevel& upper);
+
 }  // namespace zeeman

@@ -317,13 +317,17 @@ Parity ParityOf(bool odd_mark, const DesignationOptions& o) {
 }
 
 void SetFactor(DesignatedLevel& out, const DesignationOptions& options) {
-  BigRat g;
-  Error e = LevelG(out.momenta, options.gs, g);
+  GParts parts;
+  Error e = LevelParts(out.momenta, parts);
   if (e.ok()) {
+    BigRat g;
+    ApplyGs(parts, options.gs, g);
     out.g = g;
+    out.parts = parts;
     out.reason.clear();
   } else {
     out.g.reset();
+    out.parts.reset();
     out.reason = e.reason;
   }
 }
@@ -787,6 +791,7 @@ void ReadLabelJk(const LabelParts& p, const DesignationOptions& options, Designa
   r.momenta.coupling = Coupling::kJK;
   if (e.ok() && r.g) return;
   r.g.reset();
+  r.parts.reset();
   const std::string label = Quoted(p.label);
   if (cut && p.full) {
     r.reason = "the label " + label + " is cut off inside its JK term";

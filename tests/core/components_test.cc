@@ -398,8 +398,8 @@ TEST(ZeemanComponents, ValuesBeyond64BitsStayExact) {
 
 // The level check gives a reason exactly where CheckJLS refuses, and the
 // factor is the report's fraction.
-// The fast path of ZeemanComponents (integers, no sorting) against the
-// step-by-step reference: every pair of J up to 7 with |dJ| <= 1, over a
+// The fast paths of ZeemanComponents (integers, no sorting), EffectiveG and
+// SecondOrderG (closed forms) against the step-by-step references: every pair of J up to 7 with |dJ| <= 1, over a
 // table of factors (zero, negative, equal, lower above upper, beyond the
 // report's range, large numerators and denominators at the fast bounds),
 // then random factors and J up to 40.
@@ -414,6 +414,13 @@ void ExpectSameComponents(Rat jl, BigRat gl, Rat ju, BigRat gu) {
     EXPECT_EQ(fast.error().reason, ref.error().reason) << where;
     return;
   }
+  const Result<BigRat> g_eff = EffectiveG(lo, up), g_eff_ref = EffectiveGReference(lo, up);
+  const Result<BigRat> G = SecondOrderG(lo, up), G_ref = SecondOrderGReference(lo, up);
+  ASSERT_TRUE(g_eff.ok() && g_eff_ref.ok() && G.ok() && G_ref.ok()) << where;
+  EXPECT_TRUE(*g_eff == *g_eff_ref && g_eff->fits() == g_eff_ref->fits())
+      << where << ": g_eff " << RatText(*g_eff) << " " << RatText(*g_eff_ref);
+  EXPECT_TRUE(*G == *G_ref && G->fits() == G_ref->fits())
+      << where << ": G " << RatText(*G) << " " << RatText(*G_ref);
   ASSERT_EQ(fast->size(), ref->size()) << where;
   for (std::size_t i = 0; i < ref->size(); ++i) {
     const ZeemanComponent &a = (*fast)[i], &b = (*ref)[i];
@@ -428,7 +435,8 @@ TEST(ZeemanComponents, FastPathAgreesWithTheReference) {
   const Rat factors[] = {R(0),          R(2),           R(4, 3),        R(-1, 2),
                          R(7, 6),       R(2002, 1001),  R(3, 2),        R(1, 3),
                          R(-8, 5),      R(11, 9),       R(2147483647, 2147483646),
-                         R(-2147483647, 3), R(1, 2147483647), R(1000000007, 999999937)};
+                         R(-2147483647, 3), R(1, 2147483647), R(1000000007, 999999937),
+                         R(65535, 65534), R(-65535, 3), R(65536, 65535), R(1, 65535)};
   for (std::int64_t jl2 = 0; jl2 <= 14; ++jl2) {
     for (std::int64_t ju2 = std::max<std::int64_t>(0, jl2 - 2); ju2 <= jl2 + 2; ju2 += 2) {
       for (const Rat gl : factors) {
@@ -439,6 +447,8 @@ TEST(ZeemanComponents, FastPathAgreesWithTheReference) {
   // Beyond the fast bounds the reference is taken: the same either way.
   ExpectSameComponents(R(1), R(4294967297, 3), R(2), R(5, 4));
   ExpectSameComponents(R(1, 2), BigRat::Of(static_cast<__int128>(1) << 80, 3), R(3, 2), R(2));
+  ExpectSameComponents(R(8191, 2), R(65535, 65533), R(8189, 2), R(-65533, 65535));
+  ExpectSameComponents(R(4095), R(65535, 65533), R(4096), R(-65533, 65535));
   std::mt19937_64 rng(29);
   std::uniform_int_distribution<std::int64_t> num(-5000, 5000), den(1, 5000), j2(0, 80);
   for (int i = 0; i < 3000; ++i) {
