@@ -41,6 +41,38 @@ TEST(Rational, LowestTermsAndText) {
 }
 
 // Results that do not fit come back as Errors that say why.
+// Lowest terms against std::gcd: members of every size up to 64 bits (the
+// binary gcd's shifts), with common powers of two and odd factors, zero,
+// one and the largest members.
+TEST(Rational, LowestTermsAgainstStdGcd) {
+  std::mt19937_64 rng(64);
+  const auto check = [](std::int64_t n, std::int64_t d) {
+    const Result<Rat> r = MakeRat(n, d);
+    ASSERT_TRUE(r.ok());
+    const std::int64_t g = std::gcd(n, d);
+    EXPECT_EQ(*r, (Rat{(d < 0 ? -1 : 1) * (n / g), (d < 0 ? -1 : 1) * (d / g)}))
+        << n << "/" << d;
+  };
+  const std::int64_t edges[] = {1, 2, 3, 6, 1 << 20, 3 << 20, 999999937, INT64_MAX,
+                                INT64_MAX - 1, (std::int64_t{1} << 62) + 3};
+  for (const std::int64_t a : edges) {
+    for (const std::int64_t b : edges) {
+      check(a, b);
+      check(-a, b);
+      check(a, -b);
+    }
+    check(0, a);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = 1 + i % 62;
+    const std::int64_t f = static_cast<std::int64_t>(rng() >> (64 - (1 + i % 20)));
+    const std::int64_t a = static_cast<std::int64_t>(rng() >> (64 - bits)) + 1;
+    const std::int64_t b = static_cast<std::int64_t>(rng() >> (64 - bits)) + 1;
+    check(a, b);
+    if (f > 0 && a <= INT64_MAX / f && b <= INT64_MAX / f) check(a * f, -(b * f));
+  }
+}
+
 TEST(Rational, FailuresAreErrors) {
   const char* kRange = "the value leaves the 64-bit range";
   const char* kZero = "division by zero";
