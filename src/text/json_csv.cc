@@ -10,6 +10,32 @@ namespace zeeman {
 
 namespace {
 
+// Tests of eight bytes at once.  ZeroLanes(x) is not 0 exactly when a
+// byte of x is 0 (a borrow between lanes starts only in a lane that is 0
+// itself), so ZeroLanes(x ^ c * kOnes) tells a byte equal to c.  The scans
+// use a block's test only to pass it whole; a block that fails goes byte
+// by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+inline std::uint64_t ZeroLanes(std::uint64_t x) { return (x - kOnes) & ~x & kHigh; }
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// The length of the prefix of `bytes` whose 8-byte blocks have no byte
+// flagged by `flagged`, then byte by byte by `plain`: where the first byte
+// that is not plain is, or bytes.size().
+template <class Flagged, class PlainByte>
+std::size_t PlainPrefix(std::string_view bytes, Flagged flagged, PlainByte plain) {
+  const char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i + 8 <= n && flagged(Load8(p + i)) == 0) i += 8;
+  while (i < n && plain(static_cast<unsigned char>(p[i]))) ++i;
+  return i;
+}
+
 // The bytes that stand for themselves in a CSV field, in one table: ASCII
 // but for the comma, the quote and the line ends.
 struct CsvPlainTable {
@@ -20,16 +46,29 @@ struct CsvPlainTable {
 };
 constexpr CsvPlainTable kCsvPlain;
 
+// A block with a byte that is not plain in a CSV field (0x80 or more, a
+// comma, a quote, CR or LF).
+inline std::uint64_t CsvFlagged(std::uint64_t x) {
+  return (x & kHigh) | ZeroLanes(x ^ (',' * kOnes)) | ZeroLanes(x ^ ('"' * kOnes)) |
+         ZeroLanes(x ^ ('\r' * kOnes)) | ZeroLanes(x ^ ('\n' * kOnes));
+}
+
 // A field written as it stands: every byte stands for itself.
 bool CsvPlain(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!kCsvPlain.plain[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
+  return PlainPrefix(bytes, CsvFlagged,
+                     [](unsigned char b) { return kCsvPlain.plain[b]; }) == bytes.size();
 }
 
 // A byte that stands for itself inside a JSON string.
 bool JsonPlain(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; }
+
+// A block with a byte that does not stand for itself in a JSON string:
+// below 0x20 (a borrow of x - 0x20 per lane), 0x7F or more (x + 1 per
+// lane carries into the high bit, or it is set), a quote or a backslash.
+inline std::uint64_t JsonFlagged(std::uint64_t x) {
+  return ((((x - 0x20 * kOnes) & ~x) | (x + kOnes) | x) & kHigh) |
+         ZeroLanes(x ^ ('"' * kOnes)) | ZeroLanes(x ^ ('\\' * kOnes));
+}
 
 // Room that the text of a number needs.
 constexpr std::size_t kIntRoom = 20;     // the smallest 64-bit integer with its sign
@@ -46,44 +85,55 @@ double NearestWhole(double v) {
   return (v + kTwo52) - kTwo52;
 }
 
+// The eight digits of n < 10^8 at `to`, with leading zeros: four pairs
+// from a table, each found from n by divisions by constants.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+void EightDigits(std::uint32_t n, char* to) {
+  const std::uint32_t high = n / 10000, low = n % 10000;
+  std::memcpy(to, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(to + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(to + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(to + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
 // A double with at most 8 decimals, as fixed text, in the bytes the shortest
-// std::to_chars form has; none (nullptr) for any other.
+// std::to_chars form has; none (nullptr) for any other.  Room for 18 bytes.
 char* FixedShortChars(double v, char* to) {
-  static constexpr double kTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   const double a = v < 0 ? -v : v;
   // Below 2^50 / 10^8 the scaled value's rounding error and half a unit of
-  // v stay below a quarter, so the nearest integer is the only candidate.
+  // v stay below a quarter, so the nearest integer is the only candidate;
+  // and the reals that round to v span less than 0.2 at 10^8 times v, so
+  // at most one whole number m there has m / 10^8 == v.
   if (!(a >= 1e-3 && a < 1.1e7)) return nullptr;
-  // Whatever p reads back, 8 does too (the nearest integer at 8 places is
-  // m * 10^(8-p), whose quotient is the same real number): a value that
-  // fails at 8 fails everywhere and is given up on at once.
-  if (NearestWhole(a * kTen[8]) / kTen[8] != a) return nullptr;
-  for (int p = 0; p <= 8; ++p) {
-    const double scaled = a * kTen[p];
-    const double m = NearestWhole(scaled);
-    if (m / kTen[p] != a) continue;
-    // m * 10^-p reads back as a; with p the fewest places it is the
-    // shortest form, written fixed (shorter than the exponent form here).
-    std::uint64_t n = static_cast<std::uint64_t>(m);
-    // A whole number of six digits or more that ends in a zero may be
-    // shorter with an exponent ("2e+05").
-    if (p == 0 && n >= 100000 && n % 10 == 0) return nullptr;
-    // n has at most 16 digits; with the zeros before the point, at least
-    // p + 1.  They are written from the last one back.
-    int k = 1;
-    for (std::uint64_t ten = 10; k < 16 && n >= ten; ten *= 10) ++k;
-    if (k <= p) k = p + 1;
-    if (v < 0) *to++ = '-';
-    char* const end = to + k + (p > 0 ? 1 : 0);
-    char* at = end;
-    for (int i = 0; i < k; ++i) {
-      if (i == p && p > 0) *--at = '.';
-      *--at = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
-    return end;
-  }
-  return nullptr;
+  const double m = NearestWhole(a * 1e8);
+  if (m / 1e8 != a) return nullptr;
+  // The fewest places that read back are those of m's last 8 digits
+  // without their last zeros: at p places that is m / 10^(8-p), the same
+  // real number, and a number at fewer places would be another whole
+  // number at 8 places.  With the fewest places it is the shortest form,
+  // written fixed (shorter than the exponent form here).
+  const std::uint64_t n = static_cast<std::uint64_t>(m);
+  const std::uint32_t whole = static_cast<std::uint32_t>(n / 100000000);
+  const std::uint32_t fraction = static_cast<std::uint32_t>(n % 100000000);
+  // A whole number of six digits or more that ends in a zero may be
+  // shorter with an exponent ("2e+05").
+  if (fraction == 0 && whole >= 100000 && whole % 10 == 0) return nullptr;
+  if (v < 0) *to++ = '-';
+  char digits[16] = {};
+  EightDigits(whole, digits);
+  int lead = 0;  // its leading zeros, all but the last digit's
+  while (lead < 7 && digits[lead] == '0') ++lead;
+  std::memcpy(to, digits + lead, 8);  // 8 - lead digits, and filler after them
+  to += 8 - lead;
+  if (fraction == 0) return to;
+  *to++ = '.';
+  EightDigits(fraction, to);
+  int places = 8;
+  while (to[places - 1] == '0') --places;  // fraction > 0: a digit is not 0
+  return to + places;
 }
 
 // The shortest form: the fixed one above where it applies (most of what
@@ -107,6 +157,12 @@ char* Utf8(char32_t c, char* to) {
     *to++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return to;
+}
+
+// Where the first byte of `bytes` is that does not stand for itself in a
+// JSON string, or bytes.size().
+std::size_t JsonPlainPrefix(std::string_view bytes) {
+  return PlainPrefix(bytes, JsonFlagged, JsonPlain);
 }
 
 // The \u escape of a code point of the BMP at `to` (room for 6); returns
@@ -249,10 +305,7 @@ JsonWriter& JsonWriter::String(std::string_view bytes) {
 }
 
 bool JsonWriter::Plain(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!JsonPlain(static_cast<unsigned char>(c))) return false;
-  }
-  if (bytes.size() + 2 > HeldText::kSize) return false;
+  if (bytes.size() + 2 > HeldText::kSize || JsonPlainPrefix(bytes) != bytes.size()) return false;
   Separate();
   char* to = held_.Room(bytes.size() + 2);
   *to++ = '"';

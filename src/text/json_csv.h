@@ -69,12 +69,12 @@ struct HeldText {
   }
   // Where the next n bytes (n <= kSize) go; Done(end) keeps those written
   // up to `end`.
-  char* Room(std::size_t n) {
+  [[gnu::always_inline]] char* Room(std::size_t n) {
     if (kSize - fill < n) Flush();
     return buf + fill;
   }
   void Done(const char* end) { fill = static_cast<std::size_t>(end - buf); }
-  void Byte(char ch) {
+  [[gnu::always_inline]] void Byte(char ch) {
     *Room(1) = ch;
     ++fill;
   }
@@ -114,8 +114,11 @@ class JsonWriter {
 
   // The name of the next member; with a suffix, the two joined ("g" and
   // "_value" give "g_value").
-  JsonWriter& Key(JsonName name) { return WriteKey(name.text(), {}); }
-  JsonWriter& Key(JsonName name, JsonName suffix) { return WriteKey(name.text(), suffix.text()); }
+  // Inline, so that the name's length is a constant where it is copied.
+  [[gnu::always_inline]] JsonWriter& Key(JsonName name) { return WriteKey(name.text(), {}); }
+  [[gnu::always_inline]] JsonWriter& Key(JsonName name, JsonName suffix) {
+    return WriteKey(name.text(), suffix.text());
+  }
 
   JsonWriter& Int(std::int64_t v);
   JsonWriter& Number(double v);  // shortest form, as AppendShortest
@@ -146,7 +149,7 @@ class JsonWriter {
 
  private:
   // The comma before a member or element that is not the first.
-  void Separate() {
+  [[gnu::always_inline]] void Separate() {
     if (comma_) held_.Byte(',');
   }
   // A string whose bytes all stand for themselves, quoted and written in one
