@@ -159,10 +159,24 @@ char* Utf8(char32_t c, char* to) {
   return to;
 }
 
+// Sixteen bytes, as the compiler's vectors (SSE2 on x86-64), for the test
+// of a longer JSON string: not 0 where a byte does not stand for itself.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+inline bool JsonBlockFlagged(const char* p) {
+  Bytes16 x;
+  std::memcpy(&x, p, 16);
+  const Bytes16 bad = (x < 0x20) | (x >= 0x7F) | (x == '"') | (x == '\\');
+  std::uint64_t half[2];
+  std::memcpy(half, &bad, 16);
+  return (half[0] | half[1]) != 0;
+}
+
 // Where the first byte of `bytes` is that does not stand for itself in a
-// JSON string, or bytes.size().
+// JSON string, or bytes.size(): sixteen bytes at a time, then eight.
 std::size_t JsonPlainPrefix(std::string_view bytes) {
-  return PlainPrefix(bytes, JsonFlagged, JsonPlain);
+  std::size_t i = 0;
+  while (i + 16 <= bytes.size() && !JsonBlockFlagged(bytes.data() + i)) i += 16;
+  return i + PlainPrefix(bytes.substr(i), JsonFlagged, JsonPlain);
 }
 
 // The \u escape of a code point of the BMP at `to` (room for 6); returns

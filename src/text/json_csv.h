@@ -127,7 +127,7 @@ class JsonWriter {
   // outside printable ASCII a \u escape, a surrogate pair beyond the BMP);
   // anything else as code page 866, as String.
   JsonWriter& Text(std::string_view bytes);
-  JsonWriter& Bool(bool v) { return Literal(v ? "true" : "false"); }
+  JsonWriter& Bool(bool v) { return v ? Literal("true") : Literal("false"); }
   JsonWriter& Null() { return Literal("null"); }
   // A value that another writer wrote, as it stands (a member's value after
   // its Key, or an element).
@@ -190,9 +190,12 @@ class JsonWriter {
     return *this;
   }
   void PutLongKey(std::string_view name, std::string_view suffix);
-  JsonWriter& Literal(std::string_view word) {
+  // Inline, so that the word's length is a constant where it is copied.
+  [[gnu::always_inline]] JsonWriter& Literal(std::string_view word) {
     Separate();
-    held_.Put(word);
+    char* to = held_.Room(word.size());
+    std::memcpy(to, word.data(), word.size());
+    held_.fill += word.size();
     return Completed();
   }
 
