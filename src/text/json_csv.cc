@@ -53,10 +53,31 @@ inline std::uint64_t CsvFlagged(std::uint64_t x) {
          ZeroLanes(x ^ ('\r' * kOnes)) | ZeroLanes(x ^ ('\n' * kOnes));
 }
 
-// A field written as it stands: every byte stands for itself.
+// Sixteen bytes, as the compiler's vectors (SSE2 on x86-64), for the tests
+// of longer texts.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+inline Bytes16 Load16(const char* p) {
+  Bytes16 x;
+  std::memcpy(&x, p, 16);
+  return x;
+}
+inline bool AnySet(Bytes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, 16);
+  return (half[0] | half[1]) != 0;
+}
+
+// A field written as it stands: every byte stands for itself.  Sixteen
+// bytes at a time, then eight, then one.
 bool CsvPlain(std::string_view bytes) {
-  return PlainPrefix(bytes, CsvFlagged,
-                     [](unsigned char b) { return kCsvPlain.plain[b]; }) == bytes.size();
+  std::size_t i = 0;
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const Bytes16 x = Load16(bytes.data() + i);
+    if (AnySet((x >= 0x80) | (x == ',') | (x == '"') | (x == '\r') | (x == '\n'))) break;
+  }
+  const std::string_view rest = bytes.substr(i);
+  return PlainPrefix(rest, CsvFlagged, [](unsigned char b) { return kCsvPlain.plain[b]; }) ==
+         rest.size();
 }
 
 // A byte that stands for itself inside a JSON string.
@@ -159,16 +180,11 @@ char* Utf8(char32_t c, char* to) {
   return to;
 }
 
-// Sixteen bytes, as the compiler's vectors (SSE2 on x86-64), for the test
-// of a longer JSON string: not 0 where a byte does not stand for itself.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
+// Sixteen bytes of a longer JSON string with one that does not stand for
+// itself.
 inline bool JsonBlockFlagged(const char* p) {
-  Bytes16 x;
-  std::memcpy(&x, p, 16);
-  const Bytes16 bad = (x < 0x20) | (x >= 0x7F) | (x == '"') | (x == '\\');
-  std::uint64_t half[2];
-  std::memcpy(half, &bad, 16);
-  return (half[0] | half[1]) != 0;
+  const Bytes16 x = Load16(p);
+  return AnySet((x < 0x20) | (x >= 0x7F) | (x == '"') | (x == '\\'));
 }
 
 // Where the first byte of `bytes` is that does not stand for itself in a
