@@ -49,6 +49,9 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
     result.error = e.ok() ? WriteError(*options.out) : std::move(e);
     return false;
   };
+  // Room for a buffer's worth and the line that passes it, once: the memory
+  // is the same for a short input and a long one.
+  if (options.text != nullptr && options.out != nullptr) options.text->reserve(2 * kTextBufSize);
   if (options.whole && !fine(sink.Begin())) return result;
   const bool guarded = options.whole_records && options.out != nullptr;
   if (guarded) SetOutputAtBoundary(false);  // from the header on
