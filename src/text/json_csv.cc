@@ -1,5 +1,6 @@
 #include "text/json_csv.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -106,23 +107,30 @@ double NearestWhole(double v) {
   return (v + kTwo52) - kTwo52;
 }
 
-// The eight digits of n < 10^8 at `to`, with leading zeros: four pairs
-// from a table, each found from n by divisions by constants.
+// The eight digits of n < 10^8 with leading zeros, as the eight bytes of
+// a word in text order (the first digit in the lowest byte, as a store of
+// the word on a little-endian machine puts it first): four pairs from a
+// table, each found from n by divisions by constants.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-void EightDigits(std::uint32_t n, char* to) {
-  const std::uint32_t high = n / 10000, low = n % 10000;
-  std::memcpy(to, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(to + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(to + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(to + 6, kDigitPairs + 2 * (low % 100), 2);
+std::uint64_t Pair(std::uint32_t n) {
+  std::uint16_t pair;
+  std::memcpy(&pair, kDigitPairs + 2 * n, 2);
+  return pair;
 }
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint32_t high = n / 10000, low = n % 10000;
+  return Pair(high / 100) | Pair(high % 100) << 16 | Pair(low / 100) << 32 | Pair(low % 100) << 48;
+}
+// The digits' values (a byte 0 for each digit 0).
+std::uint64_t DigitValues(std::uint64_t digits) { return digits - 0x3030303030303030u; }
 
 // A double with at most 8 decimals, as fixed text, in the bytes the shortest
 // std::to_chars form has; none (nullptr) for any other.  Room for 18 bytes.
 char* FixedShortChars(double v, char* to) {
+  static_assert(std::endian::native == std::endian::little, "digits stored as words");
   const double a = v < 0 ? -v : v;
   // Below 2^50 / 10^8 the scaled value's rounding error and half a unit of
   // v stay below a quarter, so the nearest integer is the only candidate;
@@ -143,18 +151,18 @@ char* FixedShortChars(double v, char* to) {
   // shorter with an exponent ("2e+05").
   if (fraction == 0 && whole >= 100000 && whole % 10 == 0) return nullptr;
   if (v < 0) *to++ = '-';
-  char digits[16] = {};
-  EightDigits(whole, digits);
-  int lead = 0;  // its leading zeros, all but the last digit's
-  while (lead < 7 && digits[lead] == '0') ++lead;
-  std::memcpy(to, digits + lead, 8);  // 8 - lead digits, and filler after them
+  // The whole part without its leading zeros (all but a last 0): each word
+  // stored whole, the bytes after the digits overwritten or left behind.
+  const std::uint64_t w = EightDigits(whole);
+  const int lead = whole == 0 ? 7 : std::countr_zero(DigitValues(w)) / 8;
+  const std::uint64_t shifted = w >> (8 * lead);
+  std::memcpy(to, &shifted, 8);
   to += 8 - lead;
   if (fraction == 0) return to;
   *to++ = '.';
-  EightDigits(fraction, to);
-  int places = 8;
-  while (to[places - 1] == '0') --places;  // fraction > 0: a digit is not 0
-  return to + places;
+  const std::uint64_t f = EightDigits(fraction);
+  std::memcpy(to, &f, 8);
+  return to + 8 - std::countl_zero(DigitValues(f)) / 8;  // without the last zeros
 }
 
 // The shortest form: the fixed one above where it applies (most of what
