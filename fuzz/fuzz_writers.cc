@@ -8,7 +8,7 @@
 // JsonWriter::String must give each byte as it stands where it is printable
 // ASCII but for the quote and the backslash, those two with a backslash, and
 // any other as the \u escape of its code page 866 character, whatever blocks
-// of 16 and 8 bytes its scans pass whole.  The bytes as a CSV field:
+// of 16 bytes its scans pass whole.  The bytes as a CSV field:
 // AppendCsvField must give them in UTF-8 (code page 866 above 0x7F), quoted
 // with its quotes doubled exactly where it holds a comma, a quote, CR or LF.
 #include <charconv>

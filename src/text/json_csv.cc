@@ -11,32 +11,6 @@ namespace zeeman {
 
 namespace {
 
-// Tests of eight bytes at once.  ZeroLanes(x) is not 0 exactly when a
-// byte of x is 0 (a borrow between lanes starts only in a lane that is 0
-// itself), so ZeroLanes(x ^ c * kOnes) tells a byte equal to c.  The scans
-// use a block's test only to pass it whole; a block that fails goes byte
-// by byte.
-constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-inline std::uint64_t ZeroLanes(std::uint64_t x) { return (x - kOnes) & ~x & kHigh; }
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t x;
-  std::memcpy(&x, p, 8);
-  return x;
-}
-
-// The length of the prefix of `bytes` whose 8-byte blocks have no byte
-// flagged by `flagged`, then byte by byte by `plain`: where the first byte
-// that is not plain is, or bytes.size().
-template <class Flagged, class PlainByte>
-std::size_t PlainPrefix(std::string_view bytes, Flagged flagged, PlainByte plain) {
-  const char* const p = bytes.data();
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i + 8 <= n && flagged(Load8(p + i)) == 0) i += 8;
-  while (i < n && plain(static_cast<unsigned char>(p[i]))) ++i;
-  return i;
-}
-
 // The bytes that stand for themselves in a CSV field, in one table: ASCII
 // but for the comma, the quote and the line ends.
 struct CsvPlainTable {
@@ -46,13 +20,6 @@ struct CsvPlainTable {
   }
 };
 constexpr CsvPlainTable kCsvPlain;
-
-// A block with a byte that is not plain in a CSV field (0x80 or more, a
-// comma, a quote, CR or LF).
-inline std::uint64_t CsvFlagged(std::uint64_t x) {
-  return (x & kHigh) | ZeroLanes(x ^ (',' * kOnes)) | ZeroLanes(x ^ ('"' * kOnes)) |
-         ZeroLanes(x ^ ('\r' * kOnes)) | ZeroLanes(x ^ ('\n' * kOnes));
-}
 
 // Sixteen bytes, as the compiler's vectors (SSE2 on x86-64), for the tests
 // of longer texts.
@@ -69,28 +36,21 @@ inline bool AnySet(Bytes16 lanes) {
 }
 
 // A field written as it stands: every byte stands for itself.  Sixteen
-// bytes at a time, then eight, then one.
+// bytes at a time, then the rest (most fields are short) byte by byte.
 bool CsvPlain(std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 16 <= bytes.size(); i += 16) {
     const Bytes16 x = Load16(bytes.data() + i);
     if (AnySet((x >= 0x80) | (x == ',') | (x == '"') | (x == '\r') | (x == '\n'))) break;
   }
-  const std::string_view rest = bytes.substr(i);
-  return PlainPrefix(rest, CsvFlagged, [](unsigned char b) { return kCsvPlain.plain[b]; }) ==
-         rest.size();
+  for (; i < bytes.size(); ++i) {
+    if (!kCsvPlain.plain[static_cast<unsigned char>(bytes[i])]) return false;
+  }
+  return true;
 }
 
 // A byte that stands for itself inside a JSON string.
 bool JsonPlain(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; }
-
-// A block with a byte that does not stand for itself in a JSON string:
-// below 0x20 (a borrow of x - 0x20 per lane), 0x7F or more (x + 1 per
-// lane carries into the high bit, or it is set), a quote or a backslash.
-inline std::uint64_t JsonFlagged(std::uint64_t x) {
-  return ((((x - 0x20 * kOnes) & ~x) | (x + kOnes) | x) & kHigh) |
-         ZeroLanes(x ^ ('"' * kOnes)) | ZeroLanes(x ^ ('\\' * kOnes));
-}
 
 // Room that the text of a number needs.
 constexpr std::size_t kIntRoom = 20;     // the smallest 64-bit integer with its sign
@@ -196,11 +156,13 @@ inline bool JsonBlockFlagged(const char* p) {
 }
 
 // Where the first byte of `bytes` is that does not stand for itself in a
-// JSON string, or bytes.size(): sixteen bytes at a time, then eight.
+// JSON string, or bytes.size(): sixteen bytes at a time, then the rest
+// (most strings are short) byte by byte.
 std::size_t JsonPlainPrefix(std::string_view bytes) {
   std::size_t i = 0;
   while (i + 16 <= bytes.size() && !JsonBlockFlagged(bytes.data() + i)) i += 16;
-  return i + PlainPrefix(bytes.substr(i), JsonFlagged, JsonPlain);
+  while (i < bytes.size() && JsonPlain(static_cast<unsigned char>(bytes[i]))) ++i;
+  return i;
 }
 
 // The \u escape of a code point of the BMP at `to` (room for 6); returns

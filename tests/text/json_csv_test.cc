@@ -174,12 +174,12 @@ TEST(JsonWriter, ShortestDoubleAsToCharsWritesItOverRandomValues) {
   }
 }
 
-// The scans that pass plain text sixteen and eight bytes at a time stop at
-// every byte that is not plain, wherever it stands: each byte value at each
-// place of a text of a block of each size and a few bytes more is written as
-// that byte is written alone.
+// The scans that pass plain text sixteen bytes at a time stop at every
+// byte that is not plain, wherever it stands: each byte value at each place
+// of a text of one block and more bytes after it is written as that byte is
+// written alone.
 TEST(JsonWriter, EveryByteAtEveryPlaceOfALongerText) {
-  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 8 + 3
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 11
   for (int b = 0; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
     std::string alone;
@@ -197,7 +197,7 @@ TEST(JsonWriter, EveryByteAtEveryPlaceOfALongerText) {
 }
 
 TEST(CsvRow, EveryByteAtEveryPlaceOfALongerField) {
-  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 8 + 3
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 11
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     const bool quoted = c == ',' || c == '"' || c == '\r' || c == '\n';
