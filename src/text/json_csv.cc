@@ -127,9 +127,34 @@ char* FixedShortChars(double v, char* to) {
 
 // The shortest form: the fixed one above where it applies (most of what
 // line lists hold: energies, wavelengths, factors), else std::to_chars.
+//
+// The forms std::to_chars writes are kept by the double's bits, in a small
+// table of each thread's, and copied from there when the same double comes
+// again: a line list writes the same factors' twins (g_eff, G, a level's g)
+// line after line, and most of them need all 17 digits.  A slot holds the
+// last double that came to it; an empty slot has no text.
+struct KeptShortest {
+  static constexpr std::size_t kSlots = 256;
+  std::uint64_t bits[kSlots];
+  unsigned char size[kSlots];  // 0: empty
+  char text[kSlots][kDoubleRoom];
+};
+thread_local KeptShortest kept_shortest;
+
 char* ShortestChars(double v, char* to) {
   if (char* end = FixedShortChars(v, to)) return end;
-  return std::to_chars(to, to + kDoubleRoom, v).ptr;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const std::size_t slot = (bits * 0x9e3779b97f4a7c15u) >> 56;
+  KeptShortest& k = kept_shortest;
+  if (k.size[slot] != 0 && k.bits[slot] == bits) {
+    std::memcpy(to, k.text[slot], kDoubleRoom);
+    return to + k.size[slot];
+  }
+  char* const end = std::to_chars(to, to + kDoubleRoom, v).ptr;
+  k.bits[slot] = bits;
+  k.size[slot] = static_cast<unsigned char>(end - to);
+  std::memcpy(k.text[slot], to, static_cast<std::size_t>(end - to));
+  return end;
 }
 
 // The UTF-8 form of a code point of the BMP at `to` (room for 3); returns
@@ -353,18 +378,18 @@ void CsvRow::Text(std::string_view bytes) {
   Separate();
   bool quote = false;
   for (char c : bytes) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
-  if (quote) {
-    held_.Byte('"');
+  if (!quote) {  // as it stands, in one copy (a unit such as "cm⁻¹")
+    held_.Put(bytes);
+    return;
   }
+  held_.Byte('"');
   for (char c : bytes) {
     char* to = held_.Room(2);
     if (c == '"') *to++ = '"';
     *to++ = c;
     held_.Done(to);
   }
-  if (quote) {
-    held_.Byte('"');
-  }
+  held_.Byte('"');
 }
 
 void CsvRow::Field(std::string_view bytes) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zeeman {
 namespace {
@@ -170,6 +171,29 @@ TEST(JsonWriter, ShortestDoubleAsToCharsWritesItOverRandomValues) {
       check(-v);
       check(std::nextafter(v, 0.0));
       check(std::nextafter(v, 1e300));
+    }
+  }
+}
+
+// The forms of std::to_chars come from a table of the last ones written
+// when the same double comes again: every value written again after a
+// thousand others (whose slots it shares with some) and at once, among
+// them zeros of both signs (an empty slot's bits), gives std::to_chars's.
+TEST(JsonWriter, ShortestDoublesWrittenAgainAsAtFirst) {
+  std::mt19937_64 rng(866);
+  std::vector<double> values = {0.0, -0.0, 1e-300, 5e-324, 1.0 / 3.0, 4.0 / 3.0};
+  for (int i = 0; i < 1000; ++i) values.push_back(std::ldexp(static_cast<double>(rng() >> 11), -60));
+  const auto reference = [](double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (double v : values) {
+      for (int again = 0; again < 2; ++again) {
+        std::string out;
+        AppendShortest(v, out);
+        ASSERT_EQ(out, reference(v)) << round << " " << again;
+      }
     }
   }
 }
