@@ -7,13 +7,22 @@ namespace zeeman {
 
 namespace {
 
-// The sink's text out to the output, where it has gathered a buffer's worth
-// or `now`; false where the output failed.
+// The sink's text out to the output, where it has gathered a buffer's worth,
+// or `now`; false where the output failed.  A buffer's worth goes out up to
+// the last whole buffer of the output, the rest of the text (less than a
+// line's, mostly) staying for the next.
 bool Emit(const JoinOptions& o, bool now) {
   if (o.text == nullptr || o.out == nullptr || o.text->empty()) return true;
-  if (!now && !o.flush_each && o.text->size() < kTextBufSize) return true;
-  Write(*o.out, *o.text);
-  o.text->clear();
+  if (now || o.flush_each) {
+    Write(*o.out, *o.text);
+    o.text->clear();
+  } else if (const std::size_t whole = WholeBuffersPart(*o.out, o.text->size());
+             o.text->size() >= kTextBufSize && whole > 0) {
+    WriteLong(*o.out, std::string_view(*o.text).substr(0, whole));
+    o.text->erase(0, whole);
+  } else {
+    return true;
+  }
   if (o.flush_each) (void)FlushText(*o.out);
   return !WriteFailed(*o.out);
 }
@@ -51,7 +60,9 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
   };
   // Room for a buffer's worth and the line that passes it, once: the memory
   // is the same for a short input and a long one.
-  if (options.text != nullptr && options.out != nullptr) options.text->reserve(2 * kTextBufSize);
+  if (options.text != nullptr && options.out != nullptr) {
+    options.text->reserve(2 * kTextBufSize);
+  }
   if (options.whole && !fine(sink.Begin())) return result;
   const bool guarded = options.whole_records && options.out != nullptr;
   if (guarded) SetOutputAtBoundary(false);  // from the header on
