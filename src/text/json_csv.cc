@@ -1,5 +1,6 @@
 #include "text/json_csv.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -110,19 +111,24 @@ char* FixedShortChars(double v, char* to) {
   // A whole number of six digits or more that ends in a zero may be
   // shorter with an exponent ("2e+05").
   if (fraction == 0 && whole >= 100000 && whole % 10 == 0) return nullptr;
-  if (v < 0) *to++ = '-';
+  // Without branches on the digits, which a list's numbers make hard to
+  // foresee (signs, whole numbers among decimals): the sign, the point and
+  // the digits are stored where they would go, and the end moved past
+  // those that belong.
+  *to = '-';
+  to += v < 0 ? 1 : 0;
   // The whole part without its leading zeros (all but a last 0): each word
   // stored whole, the bytes after the digits overwritten or left behind.
   const std::uint64_t w = EightDigits(whole);
-  const int lead = whole == 0 ? 7 : std::countr_zero(DigitValues(w)) / 8;
+  const int lead = std::min(std::countr_zero(DigitValues(w)) / 8, 7);  // 64 bits for 0
   const std::uint64_t shifted = w >> (8 * lead);
   std::memcpy(to, &shifted, 8);
   to += 8 - lead;
-  if (fraction == 0) return to;
-  *to++ = '.';
+  *to = '.';
   const std::uint64_t f = EightDigits(fraction);
-  std::memcpy(to, &f, 8);
-  return to + 8 - std::countl_zero(DigitValues(f)) / 8;  // without the last zeros
+  std::memcpy(to + 1, &f, 8);
+  const int places = 8 - std::countl_zero(DigitValues(f)) / 8;  // 0 for a whole number
+  return to + (places > 0 ? places + 1 : 0);
 }
 
 // The shortest form: the fixed one above where it applies (most of what
