@@ -9,6 +9,8 @@
 //      them, and raw doubles: NaN, infinities, huge and tiny numbers);
 //   2: SetIRUNGE on arbitrary J and fractions (small members and raw 64-bit
 //      ones).
+// CheckRUNGE must give SetRUNGE's result and notes, SetOrderedIRUNGE (its
+// rows kept from input to input) SetIRUNGE's and OrderSigma's.
 // Every true result must keep the record invariants (pattern_checks.h); every
 // false one must leave the record as it was.
 #include <cmath>
@@ -138,12 +140,29 @@ bool Level(Real J, Real L, Real S, Real& G, TFrac& F) {
   return true;
 }
 
-// SetRUNGE with its record checks; true when it returned true.
+bool SameNotes(const PatternNotes& a, const PatternNotes& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const PatternNote& x = a.note[i];
+    const PatternNote& y = b.note[i];
+    if (x.kind != y.kind || std::memcmp(&x.a, &y.a, sizeof x.a) != 0 ||
+        std::memcmp(&x.b, &y.b, sizeof x.b) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// SetRUNGE with its record checks; true when it returned true.  CheckRUNGE
+// must give its result and notes.
 bool RunReal(TRunge& r, Real JL, Real GL, Real JU, Real GU) {
   Stale(r);
   notes.Clear();
   const bool ok = SetRUNGE(r, JL, GL, JU, GU, notes);
   CheckNotes(1);
+  PatternNotes check_notes;
+  FUZZ_CHECK(CheckRUNGE(JL, GL, JU, GU, check_notes) == ok);
+  FUZZ_CHECK(SameNotes(check_notes, notes));
   if (!ok) {
     FUZZ_CHECK(Untouched(r));
     return false;
@@ -194,6 +213,44 @@ bool RunExact(TIRunge& x, TIRunge& before, Real JL, Real JU, TFrac FL, TFrac FU)
   return true;
 }
 
+// SetOrderedIRUNGE, through rows kept from run to run, must give what
+// SetIRUNGE and OrderSigma gave (`ordered`, `ok`, `want_notes`), and its
+// CalcGEff the same value.
+IRungeRows rows;
+TIRunge ordered_pattern;
+
+void CompareOrdered(const TIRunge& ordered, bool ok, const PatternNotes& want_notes, Real JL,
+                    Real JU, TFrac FL, TFrac FU) {
+  Stale(ordered_pattern);
+  PatternNotes got_notes;
+  const IRungeRow* row = nullptr;
+  FUZZ_CHECK(SetOrderedIRUNGE(ordered_pattern, JL, JU, FL, FU, rows, got_notes, row) == ok);
+  FUZZ_CHECK(SameNotes(got_notes, want_notes));
+  if (!ok) {
+    FUZZ_CHECK(Untouched(ordered_pattern));
+    return;
+  }
+  const TIRunge& y = ordered_pattern;
+  FUZZ_CHECK(y.NPI == ordered.NPI && y.NCOMP == ordered.NCOMP);
+  FUZZ_CHECK(y.ShiftDen == ordered.ShiftDen && y.IntenDen == ordered.IntenDen);
+  for (int i = 0; i < y.NCOMP; ++i) {
+    FUZZ_CHECK(y.Shift[i] == ordered.Shift[i] && y.Inten[i] == ordered.Inten[i]);
+  }
+  if (row == nullptr) return;
+  Real want = 0, got = 0;
+  CalcGEff(ordered, want);
+  CalcGEff(y, *row, got);
+  FUZZ_CHECK(std::memcmp(&want, &got, sizeof got) == 0);
+}
+
+// RunExact, then CompareOrdered on its result.
+bool RunExactBoth(TIRunge& x, TIRunge& before, Real JL, Real JU, TFrac FL, TFrac FU) {
+  const bool ok = RunExact(x, before, JL, JU, FL, FU);
+  const PatternNotes want_notes = notes;
+  CompareOrdered(x, ok, want_notes, JL, JU, FL, FU);
+  return ok;
+}
+
 void Agree(const TRunge& r, const TIRunge& before) {
   bool ambiguous = false;
   const char* broken = CompareRealExact(r, before, ambiguous);
@@ -214,7 +271,7 @@ void Transition(ByteReader& in) {
   const bool upper = Level(JU, LU, SU, GU, FU);
   if (!lower || !upper) return;
   const bool real_ok = RunReal(real_pattern, JL, GL, JU, GU);
-  const bool exact_ok = RunExact(exact_pattern, exact_before, JL, JU, FL, FU);
+  const bool exact_ok = RunExactBoth(exact_pattern, exact_before, JL, JU, FL, FU);
   // Both routines have the same guards for factors that LandeFrac made.
   FUZZ_CHECK(real_ok == exact_ok);
   if (!exact_ok) return;
@@ -234,7 +291,7 @@ void AnyExactPattern(ByteReader& in) {
   const Real JL = AnyReal(in), JU = AnyReal(in);
   const TFrac FL = AnyFrac(in);
   const TFrac FU = AnyFrac(in);
-  if (!RunExact(exact_pattern, exact_before, JL, JU, FL, FU)) return;
+  if (!RunExactBoth(exact_pattern, exact_before, JL, JU, FL, FU)) return;
   // Small fractions: the real pattern of the same quotients must agree,
   // unless rounding makes two different quotients equal as doubles (the
   // real pattern then doubles pi entries that the exact one does not).

@@ -87,10 +87,56 @@ std::unique_ptr<TextScratch> NewTextScratch() {
   return s;
 }
 
+namespace {
+
+// The intensity section of the record's row, written the first time into
+// the (empty) memory text and kept; empty when the record took no row or
+// the memory to keep it could not be had (it is then written in full).
+std::string_view IntensitiesOf(TextScratch& s) {
+  if (s.record.row == nullptr) return {};
+  std::string& text = s.intensities[s.record.row->key];
+  if (text.empty()) {
+    WriteIntensities(s.block, s.record.exact);
+    try {
+      text.assign(TextHeld(s.block));
+    } catch (const std::bad_alloc&) {
+      text.clear();
+    }
+    ClearText(s.block);
+  }
+  return text;
+}
+
+// The line of a level as the lower or the upper one, written the first
+// time into the (empty) memory text and kept; empty when it is not kept.
+std::string_view LevelLineOf(TextScratch& s, bool upper, Real J, Real L, Real S,
+                             const LevelFactor& f) {
+  const int place = s.level_lines == nullptr ? -1 : LevelPlace(J, L, S);
+  if (place < 0) return {};
+  LevelLines& lines = s.level_lines[place];
+  const int form = upper ? 1 : 0;
+  if (lines.len[form] == 0) {
+    WriteLevelLine(s.block, upper, J, L, S, f);
+    const std::string_view text = TextHeld(s.block);
+    if (text.size() <= kLevelLineRoom) {
+      std::memcpy(lines.text[form], text.data(), text.size());
+      lines.len[form] = static_cast<std::uint8_t>(text.size());
+    }
+    ClearText(s.block);
+  }
+  return {lines.text[form], lines.len[form]};
+}
+
+}  // namespace
+
 TransitionText ComputeText(const Transition& t, TextScratch& s) {
-  ComputeTransition(t, s.record);
+  ComputeTransition(t, s.record, s.memo);
   ClearText(s.block);
-  WriteTransitionText(s.block, t, s.record);
+  MadeText made;
+  made.lower = LevelLineOf(s, false, t.JL, t.LL, t.SL, s.record.lower);
+  made.upper = LevelLineOf(s, true, t.JU, t.LU, t.SU, s.record.upper);
+  made.intensities = IntensitiesOf(s);
+  WriteTransitionText(s.block, t, s.record, made);
   return {TextHeld(s.block), &s.record.notes};
 }
 

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/notes.h"
@@ -26,13 +28,31 @@ struct TransitionText {
   const PatternNotes* notes = nullptr;
 };
 
-// Where ComputeText works: the record and a memory text.  Large; one per
-// thread that computes, made by NewTextScratch (nullptr when the memory
-// cannot be had).
+// A level's two lines (batch/report_text.h, WriteLevelLine), as the lower
+// and as the upper level, each kept the first time it is written; a length
+// of 0 for one not kept yet.  A level of a designation has lines of at most
+// 46 bytes; a longer one is not kept.
+inline constexpr std::size_t kLevelLineRoom = 48;
+struct LevelLines {
+  std::uint8_t len[2];
+  char text[2][kLevelLineRoom];
+};
+
+// Where ComputeText works: the record, a memory text, the factors and
+// intensity rows met so far (core/transition.h), the text of each row's
+// intensity section, made the first time the row is taken, and the lines
+// of each level met (kLevelPlaces of them, zeroed memory that becomes
+// resident as levels are met; nullptr when it could not be had).  Large;
+// one per thread that computes, made by NewTextScratch (nullptr when the
+// memory cannot be had).
 struct TextScratch {
+  ~TextScratch() { std::free(level_lines); }
   TransitionRecord record;
   Writer block;
   char block_buf[kTextBufSize];
+  PatternMemo memo;
+  std::string intensities[kIRungeRowKeys];
+  LevelLines* level_lines = static_cast<LevelLines*>(std::calloc(kLevelPlaces, sizeof(LevelLines)));
 };
 std::unique_ptr<TextScratch> NewTextScratch();
 

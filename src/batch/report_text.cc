@@ -68,10 +68,7 @@ void WriteNumerators(Writer& out, const std::int64_t* num, int from, int to) {
   const auto count = static_cast<std::size_t>(to - from);
   char* const row = Reserve(out, count * (kIntTextMax + 1));
   char* p = row;
-  for (int i = from; i < to; ++i) {
-    p += FormatInt(p, num[i], 5);
-    *p++ = ',';
-  }
+  for (int i = from; i < to; ++i) p += FormatInt5Comma(p, num[i]);
   Commit(out, static_cast<std::size_t>(p - row));
 }
 
@@ -90,7 +87,10 @@ void WriteFraction(Writer& out, const std::int64_t* num, std::int64_t den,
 
 }  // namespace
 
-void WriteIRunge(Writer& out, const TIRunge& pattern) {
+namespace {
+
+// The pattern block up to its intensities: separator, counts, positions.
+void WritePositions(Writer& out, const TIRunge& pattern) {
   const EntryRange r = EntriesOf(pattern);
   WriteLine(out, kSeparator);
   Write(out, "NCOMP=");
@@ -100,23 +100,57 @@ void WriteIRunge(Writer& out, const TIRunge& pattern) {
   WriteLn(out);
   WriteLine(out, kRungeHead);
   WriteFraction(out, pattern.Shift, pattern.ShiftDen, r);
+}
+
+}  // namespace
+
+void WriteIntensities(Writer& out, const TIRunge& pattern) {
   WriteLine(out, kIntenHead);
-  WriteFraction(out, pattern.Inten, pattern.IntenDen, r);
+  WriteFraction(out, pattern.Inten, pattern.IntenDen, EntriesOf(pattern));
+}
+
+void WriteIRunge(Writer& out, const TIRunge& pattern) {
+  WritePositions(out, pattern);
+  WriteIntensities(out, pattern);
+}
+
+void WriteLevelLine(Writer& out, bool upper, Real J, Real L, Real S, const LevelFactor& f) {
+  if (upper) {
+    WriteLevel(out, {"JU=", " LU=", " SU=", " GU= ", kGUFail}, J, L, S, f);
+  } else {
+    WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, J, L, S, f);
+  }
 }
 
 void WriteTransitionText(Writer& out, const Transition& t,
                          const TransitionRecord& r) {
+  WriteTransitionText(out, t, r, MadeText{});
+}
+
+void WriteTransitionText(Writer& out, const Transition& t, const TransitionRecord& r,
+                         const MadeText& made) {
   WriteLine(out, kSeparator);
-  WriteLevel(out, {"JL=", " LL=", " SL=", " GL= ", kGLFail}, t.JL, t.LL, t.SL,
-             r.lower);
-  WriteLevel(out, {"JU=", " LU=", " SU=", " GU= ", kGUFail}, t.JU, t.LU, t.SU,
-             r.upper);
+  if (made.lower.empty()) {
+    WriteLevelLine(out, false, t.JL, t.LL, t.SL, r.lower);
+  } else {
+    Write(out, made.lower);
+  }
+  if (made.upper.empty()) {
+    WriteLevelLine(out, true, t.JU, t.LU, t.SU, r.upper);
+  } else {
+    Write(out, made.upper);
+  }
   if (!r.runge) {
     WriteLine(out, kRungeFail);
     return;
   }
   if (!r.exact_ok) return;
-  WriteIRunge(out, r.exact);
+  WritePositions(out, r.exact);
+  if (made.intensities.empty()) {
+    WriteIntensities(out, r.exact);
+  } else {
+    Write(out, made.intensities);
+  }
   Write(out, "   G_eff =");
   WriteFixed(out, r.geff, 7, 3);
   WriteLn(out);

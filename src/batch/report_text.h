@@ -38,9 +38,28 @@ void WriteReportLines(Writer& report, const Transition& t);
 void WriteTransitionText(Writer& out, const Transition& t,
                          const TransitionRecord& r);
 
+// Pieces of a transition's lines made before; an empty one is written in
+// full.  `lower` and `upper` are the level lines (as WriteLevelLine),
+// `intensities` the intensity section (as WriteIntensities).
+struct MadeText {
+  std::string_view lower, upper, intensities;
+};
+
+// The same with the pieces of `made`.
+void WriteTransitionText(Writer& out, const Transition& t, const TransitionRecord& r,
+                         const MadeText& made);
+
+// The line of the lower or the upper level: its J, L, S and factor (or the
+// words that the factor cannot be computed).
+void WriteLevelLine(Writer& out, bool upper, Real J, Real L, Real S, const LevelFactor& f);
+
 // The eight lines of the pattern block (separator, counts, Runge fraction,
 // relative intensities).
 void WriteIRunge(Writer& out, const TIRunge& pattern);
+
+// The last three of them: the head line and the fraction of the relative
+// intensities.
+void WriteIntensities(Writer& out, const TIRunge& pattern);
 
 // The line that ends the report at a designation that does not parse (after
 // its echo, without an empty line).

@@ -3,9 +3,12 @@
 // denominator, computed exactly from the factors as fractions.
 #include "core/irunge.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "core/lande.h"
 #include "core/shape.h"
@@ -187,6 +190,38 @@ void Reduce(std::int64_t* num, int n, std::int64_t& den) {
   for (int i = 0; i < n; ++i) num[i] = DivideExact(num[i], d);
 }
 
+// The shifts of factors that differ: the pi entries kept (the last `npi`
+// of M = m0 ... Jmin, scaled) at step * M, the sigma entries at
+// nL * a - nU * (a - k) for a = KL, KL - k, ...; all divided by the common
+// divisor of the denominator, the first term and the step of both
+// progressions, and the sigma block written backwards when `reversed`.
+// The values and steps stay within ScaleFactors' bound.
+void ClosedFormShifts(TIRunge& p, const Scaled& s, const IRungeRow& row) {
+  const std::int64_t kmin = s.KU < s.KL ? s.KU : s.KL;
+  const std::int64_t step = s.nL - s.nU < 0 ? s.nU - s.nL : s.nL - s.nU;
+  const int nsigma = row.ncomp - row.npi;
+  const std::int64_t pi_first = step * (kmin - (row.npi - 1) * s.k);
+  const std::int64_t pi_step = step * s.k;
+  const std::int64_t sigma_first = s.nL * s.KL - s.nU * (s.KL - s.k);
+  const std::int64_t sigma_step = (s.nL - s.nU) * s.k;  // first minus second
+  std::uint64_t g = Magnitude(s.k * s.D);
+  if (row.npi > 0) g = MagnitudeGcd(g, Magnitude(pi_first));
+  if (row.npi > 1) g = MagnitudeGcd(g, Magnitude(pi_step));
+  if (nsigma > 0) g = MagnitudeGcd(g, Magnitude(sigma_first));
+  if (nsigma > 1) g = MagnitudeGcd(g, Magnitude(sigma_step));
+  const auto gs = static_cast<std::int64_t>(g);  // at most |k D|, not 0
+  p.ShiftDen = s.k * s.D / gs;
+  std::int64_t v = pi_first / gs;
+  for (int i = 0; i < row.npi; ++i, v += pi_step / gs) p.Shift[i] = v;
+  v = sigma_first / gs;
+  const std::int64_t down = sigma_step / gs;
+  if (row.reversed) {
+    for (int i = row.ncomp - 1; i >= row.npi; --i, v -= down) p.Shift[i] = v;
+  } else {
+    for (int i = row.npi; i < row.ncomp; ++i, v -= down) p.Shift[i] = v;
+  }
+}
+
 }  // namespace
 
 bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
@@ -258,6 +293,120 @@ void CalcGEff(const TIRunge& pattern, Real& G) {
   const Real inten_den = static_cast<Real>(pattern.IntenDen);
   for (int i = r.npi; i < r.ncomp; ++i) {
     const Real q = static_cast<Real>(pattern.Inten[i]) / inten_den;
+    const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
+    G = p * q + G;
+  }
+  G = G * 4.0;
+}
+
+namespace {
+
+// The row's slot: 2 JL and JU - JL; -1 outside the table.
+int RowKey(Real JL, Real JU) {
+  if (!IsHalfWhole(JL) || !(JL >= 0) || !(2 * JL <= kIRungeMaxTwiceJ)) return -1;
+  const Real d = JU - JL;
+  if (d != -1 && d != 0 && d != 1) return -1;
+  return static_cast<int>(2 * JL) * 3 + static_cast<int>(d) + 1;
+}
+
+// The row by SetIRUNGE and OrderSigma themselves, with factors 1 and 2.
+bool MakeRow(Real JL, Real JU, IRungeRow& row) {
+  TIRunge p;
+  if (!SetIRUNGE(p, JL, JU, TFrac{1, 1}, TFrac{2, 1}, row.notes)) return false;
+  const int lo = p.NPI, hi = p.NCOMP - 1;
+  row.reversed = lo < hi && p.Inten[lo] < p.Inten[hi];
+  OrderSigma(p);
+  row.npi = p.NPI;
+  row.ncomp = p.NCOMP;
+  row.den = p.IntenDen;
+  row.inten.assign(p.Inten, p.Inten + p.NCOMP);
+  for (int i = 0; i < p.NCOMP; ++i) {
+    row.share.push_back(static_cast<Real>(p.Inten[i]) / static_cast<Real>(p.IntenDen));
+  }
+  return true;
+}
+
+}  // namespace
+
+IRungeRows::IRungeRows()
+    : rows_(static_cast<IRungeRow**>(std::calloc(kIRungeRowKeys, sizeof(IRungeRow*)))),
+      none_(static_cast<bool*>(std::calloc(kIRungeRowKeys, sizeof(bool)))) {}
+
+IRungeRows::~IRungeRows() {
+  if (rows_ != nullptr) {
+    for (int i = 0; i < kIRungeRowKeys; ++i) delete rows_[i];
+  }
+  std::free(rows_);
+  std::free(none_);
+}
+
+const IRungeRow* IRungeRows::Find(Real JL, Real JU) {
+  const int key = RowKey(JL, JU);
+  if (key < 0 || rows_ == nullptr || none_ == nullptr || none_[key]) return nullptr;
+  if (rows_[key] != nullptr) return rows_[key];
+  auto* row = new (std::nothrow) IRungeRow;
+  if (row == nullptr) return nullptr;
+  bool made = false;
+  try {
+    made = MakeRow(JL, JU, *row);
+  } catch (const std::bad_alloc&) {
+    delete row;
+    return nullptr;  // SetIRUNGE in full then
+  }
+  if (!made) {
+    delete row;
+    none_[key] = true;
+    return nullptr;
+  }
+  row->key = key;
+  rows_[key] = row;
+  return row;
+}
+
+bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+                      IRungeRows& rows, PatternNotes& notes, const IRungeRow*& row_used) {
+  row_used = nullptr;
+  // SetIRUNGE's guards and notes, in its order.
+  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
+    notes.Add(NoteKind::kIRungeBadJ, JL, JU);
+    return false;
+  }
+  if (lower.Den == 0 || upper.Den == 0) return false;
+  const Real GU = static_cast<Real>(upper.Num) / static_cast<Real>(upper.Den);
+  const Real GL = static_cast<Real>(lower.Num) / static_cast<Real>(lower.Den);
+  if (!FactorsInRange(GL, GU)) {
+    notes.Add(NoteKind::kIRungeBadFactors, GL, GU);
+    return false;
+  }
+  int dJ = 0;
+  if (!ShapeFits(JL, JU, dJ)) return false;
+  Scaled s;
+  if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
+  const IRungeRow* row = s.nL == s.nU ? nullptr : rows.Find(JL, JU);
+  if (row == nullptr) {
+    // The guards passed and add nothing when SetIRUNGE runs them again.
+    if (!SetIRUNGE(pattern, JL, JU, lower, upper, notes)) return false;
+    OrderSigma(pattern);
+    return true;
+  }
+  ClosedFormShifts(pattern, s, *row);
+  pattern.NPI = row->npi;
+  pattern.NCOMP = row->ncomp;
+  pattern.IntenDen = row->den;
+  std::copy(row->inten.begin(), row->inten.end(), pattern.Inten);
+  for (int i = 0; i < row->notes.count; ++i) {
+    const PatternNote& n = row->notes.note[i];
+    notes.Add(n.kind, n.a, n.b);
+  }
+  row_used = row;
+  return true;
+}
+
+void CalcGEff(const TIRunge& pattern, const IRungeRow& row, Real& G) {
+  G = 0;
+  const Real shift_den = static_cast<Real>(pattern.ShiftDen);
+  for (int i = row.npi; i < row.ncomp; ++i) {
+    const Real q = row.share[static_cast<std::size_t>(i)];
     const Real p = static_cast<Real>(pattern.Shift[i]) / shift_den;
     G = p * q + G;
   }

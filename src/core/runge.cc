@@ -117,7 +117,27 @@ bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
   return true;
 }
 
+// Factors at least this far apart merge no neighbours: the shifts of
+// neighbours differ by |GL - GU| up to rounding errors below 1E-12 (shifts
+// stay below 600 in magnitude), twice the merge tolerance.  Unmerged, the
+// pi and sigma sums are those of the transition's J alone, which agree
+// exactly for every J that ShapeFits lets through (tests/core/runge_test.cc
+// checks them all): such a transition passes without a note.
+constexpr Real kApartFactors = 2E-4;
+
 bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes) {
+  // The guards of FillRUNGE, with its notes, before the short way.
+  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
+    notes.Add(NoteKind::kRungeBadJ, JL, JU);
+    return false;
+  }
+  if (!FactorsInRange(GL, GU)) {
+    notes.Add(NoteKind::kRungeBadFactors, GL, GU);
+    return false;
+  }
+  int dJ = 0;
+  if (!ShapeFits(JL, JU, dJ)) return false;
+  if (std::fabs(GL - GU) >= kApartFactors) return true;
   TRunge scratch;
   Real total = 0;
   return FillRUNGE(scratch, JL, GL, JU, GU, notes, total);

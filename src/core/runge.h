@@ -21,8 +21,9 @@ bool SetRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
               PatternNotes& notes);
 
 // SetRUNGE's result and notes without the record, for a caller that needs
-// only those (the report pass): the same steps, less the final scaling of
-// the intensities.
+// only those (the report pass): the same guards, then for factors at least
+// 2E-4 apart the verdict at once (no neighbours merge and the sums agree),
+// else the same steps less the final scaling of the intensities.
 bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes);
 
 }  // namespace zeeman

@@ -7,6 +7,7 @@
 // report's text is made from it in batch/report_text.h.
 #pragma once
 
+#include "core/irunge.h"
 #include "core/notes.h"
 #include "core/pattern.h"
 
@@ -36,6 +37,9 @@ struct TransitionRecord {
   TIRunge exact;        // ordered by OrderSigma; meaningful when exact_ok
   Real geff = 0;        // meaningful when exact_ok
   PatternNotes notes;   // SetRUNGE's, then SetIRUNGE's
+  // The intensity row the exact pattern took (core/irunge.h), nullptr when
+  // it was computed in full; set by the ComputeTransition with rows.
+  const IRungeRow* row = nullptr;
 };
 
 // Fills `out` (every field is set) for the transition `t`.
@@ -43,5 +47,40 @@ void ComputeTransition(const Transition& t, TransitionRecord& out);
 
 // The factor of one level: LandeG, then LandeFrac when it succeeded.
 LevelFactor FactorOf(Real J, Real L, Real S);
+
+// The place of a level in what is kept per level: 0 ... kLevelPlaces - 1
+// for the levels designations give (2S+1 from 1 to 99, L from 0 to 8, J
+// from |L - S| to L + S, whole or half-whole as S), -1 for other J, L, S.
+inline constexpr int kLevelPlaces = 99 * 9 * 17;
+int LevelPlace(Real J, Real L, Real S);
+
+// FactorOf of the levels met so far, each computed once: those that
+// designations give (2S+1 from 1 to 99, L from 0 to 8, J from |L - S| to
+// L + S: the kLevelPlaces of LevelPlace), 40 bytes each, touched as
+// levels are met.
+// Other J, L, S are computed each time.  One per thread that computes.
+class FactorMemo {
+ public:
+  FactorMemo();
+  ~FactorMemo();
+  FactorMemo(const FactorMemo&) = delete;
+  FactorMemo& operator=(const FactorMemo&) = delete;
+  LevelFactor Of(Real J, Real L, Real S);
+
+ private:
+  struct Place;
+  Place* places_;  // nullptr when its memory could not be had
+};
+
+// What ComputeTransition keeps from line to line.
+struct PatternMemo {
+  IRungeRows rows;
+  FactorMemo factors;
+};
+
+// The same record, with the factors from `memo.factors` and the exact
+// pattern by SetOrderedIRUNGE from `memo.rows` (the caller's, one per
+// thread); `out.row` is the row it took.
+void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo);
 
 }  // namespace zeeman

@@ -245,6 +245,90 @@ std::size_t FormatInt(char* out, std::int64_t v, int width) {
 
 namespace {
 
+// Six or seven digits and the comma (100000 <= u < 10^7), as one word.
+std::size_t FormatWideCell(char* out, std::uint32_t u) {
+  const std::uint32_t high = u / 1000000;
+  const std::uint32_t rest = u - high * 1000000;
+  const std::uint32_t a = rest / 10000;
+  const std::uint32_t b = rest / 100 - a * 100;
+  const std::uint32_t c = rest - (rest / 100) * 100;
+  std::uint16_t pa, pb, pc;
+  std::memcpy(&pa, kDigitPairs + 2 * a, 2);
+  std::memcpy(&pb, kDigitPairs + 2 * b, 2);
+  std::memcpy(&pc, kDigitPairs + 2 * c, 2);
+  std::uint64_t word = std::uint64_t{pa} | std::uint64_t{pb} << 16 | std::uint64_t{pc} << 32 |
+                       std::uint64_t{','} << 48 | std::uint64_t{' '} << 56;
+  std::size_t n = 7;
+  if (high != 0) word = word << 8 | (std::uint64_t{'0'} + high), n = 8;
+  std::memcpy(out, &word, 8);
+  return n;
+}
+
+}  // namespace
+
+namespace {
+
+// The four-character texts of 0 ... 9999 as little-endian words: with
+// leading zeros ("0042"), and right-aligned with blanks ("  42").
+struct FourDigitTables {
+  std::uint32_t zeros[10000];
+  std::uint32_t blanks[10000];
+};
+
+constexpr FourDigitTables MakeFourDigitTables() {
+  FourDigitTables t{};
+  for (std::uint32_t v = 0; v < 10000; ++v) {
+    std::uint32_t z = 0, b = 0;
+    std::uint32_t rest = v;
+    for (int i = 3; i >= 0; --i) {
+      const std::uint32_t digit = rest % 10;
+      const bool lead = rest == 0 && i < 3;  // a zero before the first digit
+      z |= ('0' + digit) << (8 * i);
+      b |= (lead ? ' ' : '0' + digit) << (8 * i);
+      rest /= 10;
+    }
+    t.zeros[v] = z;
+    t.blanks[v] = b;
+  }
+  return t;
+}
+
+constexpr FourDigitTables kFourDigits = MakeFourDigitTables();
+
+}  // namespace
+
+std::size_t FormatInt5Comma(char* out, std::int64_t v) {
+  if (static_cast<std::uint64_t>(v) >= 100000) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (static_cast<std::uint64_t>(v) < 10000000) {
+        return FormatWideCell(out, static_cast<std::uint32_t>(v));
+      }
+    }
+    const std::size_t n = FormatInt(out, v, 5);
+    out[n] = ',';
+    return n + 1;
+  }
+  // The first character (a blank or the ten-thousands digit), the last four
+  // from a table, the comma and two blanks, as one little-endian word.
+  const auto u = static_cast<std::uint32_t>(v);
+  std::uint64_t word;
+  if (u < 10000) {
+    word = std::uint64_t{' '} | std::uint64_t{kFourDigits.blanks[u]} << 8;
+  } else {
+    const std::uint32_t high = u / 10000;
+    word = (std::uint64_t{'0'} + high) | std::uint64_t{kFourDigits.zeros[u - high * 10000]} << 8;
+  }
+  word |= 0x20202C0000000000ULL;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+  return 6;
+}
+
+namespace {
+
 // The fixed form of a finite `v` from the 12-digit expansion `x` of its
 // magnitude; `w` and `decimals` already clamped.
 std::size_t FormatFixedExpanded(char* out, double v, std::size_t w,

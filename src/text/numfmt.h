@@ -34,6 +34,15 @@ inline constexpr std::size_t kIntTextMax = 20;
 // above kNumTextMax is taken as kNumTextMax.
 std::size_t FormatInt(char* out, std::int64_t v, int width);
 
+// FormatInt(out, v, 5) followed by a comma: one entry of the report's rows.
+// Values 0 ... 9999999, nearly all entries, take a short path that builds
+// the (at most eight) characters in a register, those below 100000 from a
+// table of four-digit texts, and stores eight bytes at once (those after
+// the comma are left undefined); the others go through FormatInt.  Writes
+// no byte beyond out + kIntTextMax + 1.  Returns the characters written,
+// comma included.
+std::size_t FormatInt5Comma(char* out, std::int64_t v);
+
 // Fixed form width:decimals: "-" for a negative value, the integer digits
 // ("0" below 1), then if decimals > 0 a point and exactly `decimals` digits;
 // right-aligned in `width`, never cut.  0.5 as 4:1 is " 0.5"; 7/6 as 7:3 is

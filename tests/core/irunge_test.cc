@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "pattern_testing.h"
@@ -261,6 +264,69 @@ TEST(OrderSigma, LeavesRecordsWithImpossibleCountsAlone) {
     s.NCOMP = n[1];
     EXPECT_EQ(std::memcmp(&p, &s, sizeof p), 0);
   }
+}
+
+// The ordered pattern through the rows against SetIRUNGE and OrderSigma:
+// the same result, notes and record (untouched on false), for every pair
+// of J up to 102 (beyond all that ShapeFits lets through), with a table of
+// factor pairs (equal ones, which take SetIRUNGE itself; signs on either
+// member; zero; the range's bounds and beyond; a zero denominator; members
+// whose positions would leave 64 bits) and random fractions.  The rows are
+// shared by all, as a thread's are.
+TEST(SetOrderedIRUNGE, MatchesSetIRUNGEAndOrderSigma) {
+  const std::int64_t kBig = std::int64_t{1} << 40;
+  std::vector<std::array<TFrac, 2>> pairs = {
+      {{{3, 2}, {3, 2}}},   {{{3, 2}, {-3, -2}}}, {{{2, 1}, {2, 3}}},
+      {{{1, -2}, {3, 2}}},  {{{-2, 3}, {0, 1}}},  {{{0, 1}, {0, 1}}},
+      {{{-2, 1}, {5, 1}}},  {{{5, 1}, {-2, 1}}},  {{{11, 2}, {1, 1}}},
+      {{{1, 0}, {1, 1}}},   {{{kBig, kBig}, {kBig + 1, kBig}}},
+      {{{kBig + 1, kBig}, {1, 1}}}, {{{589, 306}, {551, 272}}},
+      {{{450, 323}, {114, 85}}},   {{{1, 1}, {10001, 10000}}},
+  };
+  std::mt19937_64 rng(29);
+  std::uniform_int_distribution<std::int64_t> num(-400, 1000), den(-300, 300);
+  IRungeRows rows;
+  int from_rows = 0;
+  for (int twice_jl = 0; twice_jl <= 204; ++twice_jl) {
+    for (int twice_ju = twice_jl - 3; twice_ju <= twice_jl + 3; ++twice_ju) {
+      std::vector<std::array<TFrac, 2>> cases = pairs;
+      for (int i = 0; i < 6; ++i) {
+        std::int64_t dl = den(rng), du = den(rng);
+        if (dl == 0) dl = 1;
+        if (du == 0) du = -1;
+        cases.push_back({{{num(rng) % (3 * (dl < 0 ? -dl : dl) + 1), dl},
+                          {num(rng) % (3 * (du < 0 ? -du : du) + 1), du}}});
+      }
+      const double jl = twice_jl / 2.0, ju = twice_ju / 2.0;
+      for (const auto& f : cases) {
+        SCOPED_TRACE(::testing::Message() << jl << " " << f[0].Num << "/" << f[0].Den
+                                          << " " << ju << " " << f[1].Num << "/"
+                                          << f[1].Den);
+        TIRunge want = Sentinel<TIRunge>(), got = Sentinel<TIRunge>();
+        PatternNotes want_notes, got_notes;
+        const bool ok = SetIRUNGE(want, jl, ju, f[0], f[1], want_notes);
+        if (ok) OrderSigma(want);
+        const IRungeRow* row = nullptr;
+        ASSERT_EQ(SetOrderedIRUNGE(got, jl, ju, f[0], f[1], rows, got_notes, row), ok);
+        ASSERT_EQ(NoteLines(got_notes), NoteLines(want_notes));
+        if (row != nullptr) ++from_rows;
+        if (!ok) {
+          ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+          continue;
+        }
+        ASSERT_EQ(got.NPI, want.NPI);
+        ASSERT_EQ(got.NCOMP, want.NCOMP);
+        ASSERT_EQ(got.ShiftDen, want.ShiftDen);
+        ASSERT_EQ(got.IntenDen, want.IntenDen);
+        for (int i = 0; i < want.NCOMP; ++i) {
+          ASSERT_EQ(got.Shift[i], want.Shift[i]) << i;
+          ASSERT_EQ(got.Inten[i], want.Inten[i]) << i;
+        }
+      }
+    }
+  }
+  // Most of them took the short way.
+  EXPECT_GT(from_rows, 5000);
 }
 
 }  // namespace

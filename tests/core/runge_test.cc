@@ -237,5 +237,32 @@ TEST(CheckRUNGE, SameResultAndNotesAsSetRUNGE) {
   }
 }
 
+// CheckRUNGE's verdict without the pattern, for factors 2E-4 apart or more,
+// against SetRUNGE over every pair of J up to 102 (beyond all that ShapeFits
+// lets through) and factor pairs at, just inside and far from that
+// distance, with either sign of the difference and at the range's bounds.
+TEST(CheckRUNGE, ApartFactorsAgreeWithSetRUNGEForEveryJ) {
+  const std::array<double, 2> kFactors[] = {
+      {1, 1.001},     {1.001, 1},       {-2, 5},        {5, -2},
+      {1.5, 1.4990},  {1.5, 1.4991},    {2.0 / 3, 4.0 / 3}, {0, 1e-3},
+      {1, 1.0000999}, {1.25, 1.25},     {4.999, 5},     {-2, -1.9995},
+      {1, 1.0002},    {1.0002, 1},      {1, 1.00019},   {3, 3.0001001},
+  };
+  for (int twice_jl = 0; twice_jl <= 204; ++twice_jl) {
+    for (int twice_ju = twice_jl - 3; twice_ju <= twice_jl + 3; ++twice_ju) {
+      const double jl = twice_jl / 2.0, ju = twice_ju / 2.0;
+      for (const auto& f : kFactors) {
+        PatternNotes set_notes, check_notes;
+        TRunge p;
+        const bool set = SetRUNGE(p, jl, f[0], ju, f[1], set_notes);
+        ASSERT_EQ(CheckRUNGE(jl, f[0], ju, f[1], check_notes), set)
+            << jl << " " << f[0] << " " << ju << " " << f[1];
+        ASSERT_EQ(NoteLines(check_notes), NoteLines(set_notes))
+            << jl << " " << f[0] << " " << ju << " " << f[1];
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeeman

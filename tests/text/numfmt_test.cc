@@ -72,6 +72,32 @@ TEST(NumFmt, Int) {
   }
 }
 
+// The row entry's short paths against FormatInt and a comma: every value
+// from -120000 to 120000 (the edges at 0 and 99999, each digit count, the
+// negative ones that go the long way), every value within 1000 of 10^6 and
+// 10^7 (where the wide path ends), a random sample up to 2 * 10^7, and the
+// 64-bit extremes.  The bytes behind out + kIntTextMax + 1 are never touched.
+TEST(NumFmt, Int5CommaMatchesFormatInt) {
+  std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min(),
+                                      4294967296LL, -4294967296LL};
+  for (std::int64_t v = -120000; v <= 120000; ++v) values.push_back(v);
+  for (std::int64_t p : {1000000, 10000000}) {
+    for (std::int64_t v = p - 1000; v <= p + 1000; ++v) values.push_back(v);
+  }
+  std::mt19937_64 rng(5);
+  std::uniform_int_distribution<std::int64_t> wide(0, 20000000);
+  for (int i = 0; i < 100000; ++i) values.push_back(wide(rng));
+  for (std::int64_t v : values) {
+    char buf[kIntTextMax + 1 + 8];
+    std::memset(buf, '#', sizeof buf);
+    const std::size_t n = FormatInt5Comma(buf, v);
+    const std::string want = Int(v, 5) + ",";
+    ASSERT_EQ(std::string(buf, n), want) << v;
+    ASSERT_EQ(std::string(buf + kIntTextMax + 1, 8), "########") << v;
+  }
+}
+
 // A caller may give FormatInt only kIntTextMax bytes when the width is not
 // larger: nothing behind them is touched, however short the text.
 TEST(NumFmt, IntStaysWithinItsLongestText) {
