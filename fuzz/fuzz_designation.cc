@@ -18,7 +18,11 @@
 //  - two levels with factors whose J allow a line have their components,
 //    g_eff and G at any gs, exact: g_eff is the mean shift of the sigma+
 //    group and G the mean squared shift of a sigma group less that of the
-//    pi group.
+//    pi group;
+//  - the fast paths agree with the step-by-step references: the factor's
+//    parts of an LS level with CouplePartsReference, the components, g_eff
+//    and G with ZeemanComponentsReference, EffectiveGReference and
+//    SecondOrderGReference, value for value.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -68,6 +72,14 @@ void CheckLevel(const DesignatedLevel& d, Rat gs) {
   BigRat g;
   FUZZ_CHECK(ApplyGs(parts, gs, g).ok());
   FUZZ_CHECK(g == *d.g);
+  FUZZ_CHECK(d.parts && d.parts->orbital == parts.orbital && d.parts->spin == parts.spin);
+  if (d.coupling == Coupling::kLS) {
+    GParts ref;
+    FUZZ_CHECK(CouplePartsReference(d.momenta.L1, {{1, 1}, {0, 1}}, d.momenta.S1,
+                                    {{0, 1}, {1, 1}}, d.J, {"L", "S", "J"}, ref)
+                   .ok());
+    FUZZ_CHECK(ref.orbital == parts.orbital && ref.spin == parts.spin);
+  }
   const Result<Rat> sum = RatAdd(parts.orbital, parts.spin);
   FUZZ_CHECK(sum.ok());
   FUZZ_CHECK(*sum == RatInt(d.J.num == 0 ? 0 : 1));
@@ -98,8 +110,17 @@ void CheckPattern(const DesignatedLevel& a, const DesignatedLevel& b) {
   const Result<BigRat> g_eff = EffectiveG(lo, up), G = SecondOrderG(lo, up);
   FUZZ_CHECK(g_eff.ok() == possible && G.ok() == possible);
   if (!possible || lo.J.num > 100 || up.J.num > 100) return;
+  const Result<BigRat> g_eff_ref = EffectiveGReference(lo, up), G_ref = SecondOrderGReference(lo, up);
+  FUZZ_CHECK(g_eff_ref.ok() && *g_eff_ref == *g_eff && g_eff_ref->fits() == g_eff->fits());
+  FUZZ_CHECK(G_ref.ok() && *G_ref == *G && G_ref->fits() == G->fits());
   const Result<std::vector<ZeemanComponent>> comps = ZeemanComponents(lo, up);
-  FUZZ_CHECK(comps.ok());
+  const Result<std::vector<ZeemanComponent>> ref = ZeemanComponentsReference(lo, up);
+  FUZZ_CHECK(comps.ok() && ref.ok() && comps->size() == ref->size());
+  for (std::size_t i = 0; i < ref->size(); ++i) {
+    const ZeemanComponent &c = (*comps)[i], &r = (*ref)[i];
+    FUZZ_CHECK(c.Ml == r.Ml && c.Mu == r.Mu && c.dM == r.dM && c.shift == r.shift &&
+               c.shift.fits() == r.shift.fits() && c.strength == r.strength);
+  }
   BigRat first, second_sigma, second_pi;
   for (const ZeemanComponent& c : *comps) {
     FUZZ_CHECK(c.shift == up.g * c.Mu - lo.g * c.Ml);

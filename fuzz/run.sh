@@ -20,7 +20,7 @@ fi
 # The longest input per target (libFuzzer's -max_len); 4096 where not named.
 declare -A max_len=([report]=8192 [level]=300 [pattern]=128 [cmdline]=512 [export]=8192 [reply]=256
                     [lists]=8192 [list_number]=64 [designation]=256 [figure]=1024 [keys]=256
-                    [select]=1024)
+                    [select]=1024 [writers]=512)
 
 python3 "$here/seeds.py" "$build/seeds" || exit 1
 

@@ -343,6 +343,10 @@ def main():
     select += [b"\x02" + t for t in (b"Fe,Si", b"Fe2, Ca 1", b"Xx", b"Fe,,Si")]
     write(outdir, "select", select)
     write(outdir, "levels", levels_seeds())
+    writers = [double(v) for v in (3000.0174, -62161.9797, 0.001, 1.1e7, 2e5, 1.0 / 3.0)]
+    writers += [b"Fe 1", b"N D        Kurucz Fe I 2014Fe               1 wl:K14   2 gf:FMW",
+                b"a,b\"c\r\n\x8f\x80\\\x7f\x01" * 3, bytes([8, 4, 77, 12, 0, 99, 5, 1, 3])]
+    write(outdir, "writers", writers)
 
 
 if __name__ == "__main__":

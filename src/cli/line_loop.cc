@@ -7,13 +7,33 @@ namespace zeeman {
 
 namespace {
 
-// The sink's text out to the output; false where the output failed.
-bool Emit(const JoinOptions& o) {
+// The sink's text out to the output, where it has gathered a buffer's worth,
+// or `now`; false where the output failed.  A buffer's worth goes out up to
+// the last whole buffer of the output, the rest of the text (less than a
+// line's, mostly) staying for the next.
+bool Emit(const JoinOptions& o, bool now) {
   if (o.text == nullptr || o.out == nullptr || o.text->empty()) return true;
-  Write(*o.out, *o.text);
-  o.text->clear();
+  if (now || o.flush_each) {
+    Write(*o.out, *o.text);
+    o.text->clear();
+  } else if (const std::size_t whole = WholeBuffersPart(*o.out, o.text->size());
+             o.text->size() >= kTextBufSize && whole > 0) {
+    WriteLong(*o.out, std::string_view(*o.text).substr(0, whole));
+    o.text->erase(0, whole);
+  } else {
+    return true;
+  }
   if (o.flush_each) (void)FlushText(*o.out);
   return !WriteFailed(*o.out);
+}
+
+// The first `size` bytes of the sink's text out to the output, the rest
+// left in it.
+void EmitBefore(const JoinOptions& o, std::size_t size) {
+  if (o.text == nullptr || o.out == nullptr || size == 0) return;
+  Write(*o.out, std::string_view(*o.text).substr(0, size));
+  o.text->erase(0, size);
+  if (o.flush_each) (void)FlushText(*o.out);
 }
 
 // A level whose factor is its coupling's, not the list's.
@@ -33,11 +53,16 @@ void EndAtRecordBoundary(Writer& out) {
 JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& options) {
   JoinResult result;
   // The sink's error, or the output's; true where there is none.
-  const auto fine = [&](Error e) {
-    if (e.ok() && Emit(options)) return true;
+  const auto fine = [&](Error e, bool now = false) {
+    if (e.ok() && Emit(options, now)) return true;
     result.error = e.ok() ? WriteError(*options.out) : std::move(e);
     return false;
   };
+  // Room for a buffer's worth and the line that passes it, once: the memory
+  // is the same for a short input and a long one.
+  if (options.text != nullptr && options.out != nullptr) {
+    options.text->reserve(2 * kTextBufSize);
+  }
   if (options.whole && !fine(sink.Begin())) return result;
   const bool guarded = options.whole_records && options.out != nullptr;
   if (guarded) SetOutputAtBoundary(false);  // from the header on
@@ -45,6 +70,7 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
   // flushed as it comes.
   const auto next = [&](Line& l) {
     if (!guarded) return source.Next(l);
+    if (PendingEndSignal() != 0) (void)Emit(options, true);  // whole records before the end
     EndAtRecordBoundary(*options.out);
     SetOutputAtBoundary(options.flush_each);
     const bool got = source.Next(l);
@@ -67,9 +93,20 @@ JoinResult JoinLines(LineSource& source, LineSink& sink, const JoinOptions& opti
     if (line.list && (CouplingFactor(line.lower) || CouplingFactor(line.upper))) {
       ++result.coupling_g;
     }
-    if (!fine(sink.Put(line))) return result;
+    const std::size_t before = options.text != nullptr ? options.text->size() : 0;
+    Error e = sink.Put(line);
+    if (!e.ok()) {  // the lines before it go out, its own text stays
+      EmitBefore(options, before);
+      result.error = std::move(e);
+      return result;
+    }
+    if (!fine({})) return result;
   }
-  if (options.whole) fine(sink.End());
+  if (options.whole) {
+    fine(sink.End(), true);
+  } else {
+    fine({}, true);
+  }
   return result;
 }
 

@@ -18,9 +18,12 @@ struct JoinOptions {
   // goes into the sink: on standard error, or appended to `notes` where set.
   bool say_unread = true;
   std::string* notes = nullptr;
-  // The text the sink writes into, where it writes one: after Begin and
-  // after each line it goes to `out` (flushed with flush_each) and is
-  // emptied.
+  // The text the sink writes into, where it writes one: once it holds
+  // kTextBufSize bytes, it goes to `out` up to the last whole buffer's
+  // worth of the output (written past the output's buffer, without a copy
+  // into it; the rest stays); all of it goes, and it is emptied, after each
+  // line with flush_each (and is flushed), before a kept end signal ends the
+  // run, and at the end of the run or when it stops.
   std::string* text = nullptr;
   Writer* out = nullptr;
   bool flush_each = false;

@@ -65,6 +65,13 @@ struct ZeemanComponent {
 Result<std::vector<ZeemanComponent>> ZeemanComponents(const ExactLevel& lower,
                                                       const ExactLevel& upper);
 
+// The same in exact rationals step by step, the reference of the fast path
+// that ZeemanComponents takes for factors and J of a few digits (64- and
+// 128-bit integers, each value reduced once, no sorting): the two give the
+// same components, which tests/core/components_test.cc compares.
+Result<std::vector<ZeemanComponent>> ZeemanComponentsReference(const ExactLevel& lower,
+                                                               const ExactLevel& upper);
+
 // g_eff = (gl + gu)/2 + (gl - gu)(Jl(Jl+1) - Ju(Ju+1))/4, the intensity-
 // weighted mean shift of one sigma group.  An Error where TransitionProblem
 // names a problem.
@@ -75,5 +82,11 @@ Result<BigRat> EffectiveG(const ExactLevel& lower, const ExactLevel& upper);
 // s = Ju(Ju+1) + Jl(Jl+1) and d = Ju(Ju+1) - Jl(Jl+1).  Errors as
 // EffectiveG.
 Result<BigRat> SecondOrderG(const ExactLevel& lower, const ExactLevel& upper);
+
+// The same two in BigRat's arithmetic term by term, the references of the
+// closed forms in 128-bit integers (one reduction each) that EffectiveG and
+// SecondOrderG take for factors and J of a few digits.
+Result<BigRat> EffectiveGReference(const ExactLevel& lower, const ExactLevel& upper);
+Result<BigRat> SecondOrderGReference(const ExactLevel& lower, const ExactLevel& upper);
 
 }  // namespace zeeman

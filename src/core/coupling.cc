@@ -82,8 +82,8 @@ std::string MomentumText(Rat j) { return RatText(j); }
 
 std::string QuoteInput(std::string_view text) { return "'" + VisibleText(text) + "'"; }
 
-Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
-                  const StepNames& names, GParts& out) {
+Error CouplePartsReference(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
+                           const StepNames& names, GParts& out) {
   std::int64_t a = 0, b = 0, c = 0;
   if (!Twice(j1, a) || !Twice(j2, b) || !Twice(J, c)) {
     return ParseError(std::string(names.a) + ", " + names.b + " and " + names.sum +
@@ -104,6 +104,42 @@ Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
   if (!w1.ok() || !w2.ok()) return Overflow();
   const Result<Rat> orbital = WeightedSum(*w1, g1.orbital, *w2, g2.orbital);
   const Result<Rat> spin = WeightedSum(*w1, g1.spin, *w2, g2.spin);
+  if (!orbital.ok() || !spin.ok()) return Overflow();
+  out = GParts{*orbital, *spin};
+  return {};
+}
+
+namespace {
+
+// The fast path's bound: 2j and the parts' numerators and denominators
+// below 2^20 keep every product of CoupleFast within 128 bits.
+constexpr std::int64_t kFastBound = std::int64_t{1} << 20;
+
+bool Small(Rat r) { return r.num > -kFastBound && r.num < kFastBound && r.den < kFastBound; }
+
+bool SmallParts(const GParts& g) { return Small(g.orbital) && Small(g.spin); }
+
+// w1 x1 + w2 x2 with w1 = n1/den, w2 = n2/den: one reduction.
+Result<Rat> Weighted(__int128 n1, Rat x1, __int128 n2, Rat x2, __int128 den) {
+  return MakeRat(n1 * x1.num * x2.den + n2 * x2.num * x1.den, den * x1.den * x2.den);
+}
+
+}  // namespace
+
+Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
+                  const StepNames& names, GParts& out) {
+  std::int64_t a = 0, b = 0, c = 0;
+  if (!Twice(j1, a) || !Twice(j2, b) || !Twice(J, c) || a >= kFastBound || b >= kFastBound ||
+      c >= kFastBound || !SmallParts(g1) || !SmallParts(g2)) {
+    return CouplePartsReference(j1, g1, j2, g2, J, names, out);
+  }
+  const std::int64_t lo = a > b ? a - b : b - a;
+  if (c < lo || c > a + b || (a + b - c) % 2 != 0 || c == 0) {
+    return CouplePartsReference(j1, g1, j2, g2, J, names, out);  // its error, or J = 0
+  }
+  const __int128 jj = Casimir4(c), aa = Casimir4(a), bb = Casimir4(b);
+  const Result<Rat> orbital = Weighted(jj + aa - bb, g1.orbital, jj - aa + bb, g2.orbital, 2 * jj);
+  const Result<Rat> spin = Weighted(jj + aa - bb, g1.spin, jj - aa + bb, g2.spin, 2 * jj);
   if (!orbital.ok() || !spin.ok()) return Overflow();
   out = GParts{*orbital, *spin};
   return {};

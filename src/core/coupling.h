@@ -74,6 +74,12 @@ struct StepNames {
 };
 Error CoupleParts(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
                   const StepNames& names, GParts& out);
+// The same step by step (each weight and product reduced on its own), the
+// reference of the fast path CoupleParts takes where 2j and the parts stay
+// below 2^20 (one reduction per part); tests/core/coupling_test.cc compares
+// the two.
+Error CouplePartsReference(Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J,
+                           const StepNames& names, GParts& out);
 
 // The coefficients of the level's factor through every step of its scheme.
 // The hydrogenic and other schemes have none (an Error says so).

@@ -60,12 +60,13 @@ std::size_t Digits(std::string_view t, std::int64_t& value) {
 // allows it "3+" (3 1/2).  False with the reason for anything else.
 bool ParseMomentum(std::string_view t, const char* what, Rat& out, std::string& reason,
                    bool plus = true) {
-  const std::string name = std::string(what) + " " + Quoted(t);
+  // The words that name it, made only for a reason.
+  const auto name = [&] { return std::string(what) + " " + Quoted(t); };
   std::int64_t whole = 0;
   std::size_t i = Digits(t, whole);
   if (i == 0) {
     reason = t.empty() ? std::string(what) + " is missing"
-                       : name + " is not a number such as 2, 1.5 or 3/2";
+                       : name() + " is not a number such as 2, 1.5 or 3/2";
     return false;
   }
   std::int64_t twice = 2 * whole;
@@ -73,7 +74,7 @@ bool ParseMomentum(std::string_view t, const char* what, Rat& out, std::string& 
     std::int64_t den = 0;
     const std::size_t n = Digits(t.substr(i + 1), den);
     if (n == 0 || i + 1 + n != t.size() || (den != 1 && den != 2)) {
-      reason = name + " is not written n or n/2";
+      reason = name() + " is not written n or n/2";
       return false;
     }
     twice = den == 2 ? whole : 2 * whole;
@@ -92,11 +93,11 @@ bool ParseMomentum(std::string_view t, const char* what, Rat& out, std::string& 
       ++j;
     }
     if (j != t.size()) {
-      reason = name + " is not a number such as 2, 1.5 or 3/2";
+      reason = name() + " is not a number such as 2, 1.5 or 3/2";
       return false;
     }
     if ((tenths > 0 && tenths != 5) || !rest_zero) {
-      reason = name + " is neither whole nor half-whole";
+      reason = name() + " is neither whole nor half-whole";
       return false;
     }
     if (tenths == 5) ++twice;
@@ -106,11 +107,11 @@ bool ParseMomentum(std::string_view t, const char* what, Rat& out, std::string& 
     ++i;
   }
   if (i != t.size()) {
-    reason = name + " is not a number such as 2, 1.5 or 3/2";
+    reason = name() + " is not a number such as 2, 1.5 or 3/2";
     return false;
   }
   if (whole > kMaxQuantum) {
-    reason = name + " is above 999";
+    reason = name() + " is above 999";
     return false;
   }
   out = RatHalves(twice);
@@ -317,13 +318,17 @@ Parity ParityOf(bool odd_mark, const DesignationOptions& o) {
 }
 
 void SetFactor(DesignatedLevel& out, const DesignationOptions& options) {
-  BigRat g;
-  Error e = LevelG(out.momenta, options.gs, g);
+  GParts parts;
+  Error e = LevelParts(out.momenta, parts);
   if (e.ok()) {
+    BigRat g;
+    ApplyGs(parts, options.gs, g);
     out.g = g;
+    out.parts = parts;
     out.reason.clear();
   } else {
     out.g.reset();
+    out.parts.reset();
     out.reason = e.reason;
   }
 }
@@ -787,6 +792,7 @@ void ReadLabelJk(const LabelParts& p, const DesignationOptions& options, Designa
   r.momenta.coupling = Coupling::kJK;
   if (e.ok() && r.g) return;
   r.g.reset();
+  r.parts.reset();
   const std::string label = Quoted(p.label);
   if (cut && p.full) {
     r.reason = "the label " + label + " is cut off inside its JK term";

@@ -49,6 +49,7 @@ struct DesignatedLevel {
   std::optional<Rat> L, S;    // LS only
   CoupledLevel momenta;       // the scheme's quantum numbers, as far as read
   std::optional<BigRat> g;
+  std::optional<GParts> parts;  // g's orbital and spin parts, where g is set
   std::string reason;         // why g is empty; empty when g is set
 };
 

@@ -42,6 +42,7 @@ bool Attach(Writer& w, Writer::Sink sink, int fd, char* buf, std::string_view na
   w.sink = sink;
   w.fd = fd;
   w.buf = buf;
+  w.sent = 0;
   return true;
 }
 
@@ -79,6 +80,7 @@ void Drain(Writer& w) {
     case Writer::Sink::kFile:
     case Writer::Sink::kFd:
       if (const int err = WriteRetrying(w.fd, w.buf, n); err != 0) Fail(w, err);
+      w.sent += n;
       return;
     case Writer::Sink::kGrowing:
       w.grown.append(w.buf, n);
@@ -142,6 +144,7 @@ void WriteSpilling(Writer& w, std::string_view text) {
     Drain(w);
     if (WriteFailed(w)) return;
     if (const int err = WriteRetrying(w.fd, text.data(), text.size()); err != 0) Fail(w, err);
+    w.sent += text.size();
     return;
   }
   const char* p = text.data();
@@ -158,6 +161,14 @@ void WriteSpilling(Writer& w, std::string_view text) {
 }
 
 }  // namespace writer_internal
+
+void WriteLong(Writer& w, std::string_view text) {
+  if (w.sink == Writer::Sink::kFile || w.sink == Writer::Sink::kFd) {
+    writer_internal::WriteSpilling(w, text);
+  } else {
+    Write(w, text);
+  }
+}
 
 Error FlushText(Writer& w) {
   if (w.sink == Writer::Sink::kFile || w.sink == Writer::Sink::kFd) Drain(w);

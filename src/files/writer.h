@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct Writer {
   Sink sink = Sink::kNone;
   int fd = -1;
   std::size_t pos = 0;  // bytes held in buf
+  std::uint64_t sent = 0;  // bytes given to the file or descriptor since it was opened
   char* buf = nullptr;  // kTextBufSize bytes while open
   Error error;          // the first failed write
   std::string name;
@@ -89,6 +91,11 @@ inline void Write(Writer& w, std::string_view text) {
   writer_internal::WriteSpilling(w, text);
 }
 
+// Appends a text of kTextBufSize bytes or more: to a file or a descriptor
+// it goes out at once, after what is held, without a copy into the buffer;
+// to memory as Write.
+void WriteLong(Writer& w, std::string_view text);
+
 inline void WriteLn(Writer& w) {
   if (kTextBufSize - w.pos < 2) writer_internal::EmptyBuffer(w);
   w.buf[w.pos] = '\r';
@@ -106,6 +113,16 @@ inline char* Reserve(Writer& w, std::size_t n) {
 }
 
 inline void Commit(Writer& w, std::size_t n) { w.pos += n; }
+
+// Of `n` bytes about to be written, the most that end the output at a
+// whole buffer (kTextBufSize bytes) from where it was opened, counting what
+// is held; 0 where none does.  Written so, a text goes out in the blocks
+// that the buffer itself writes, at the same places of the file: the kernel
+// takes whole pages with less work than writes that end inside one.
+inline std::size_t WholeBuffersPart(const Writer& w, std::size_t n) {
+  const std::size_t over = static_cast<std::size_t>((w.sent + w.pos + n) % kTextBufSize);
+  return over <= n ? n - over : 0;
+}
 
 // Writes out what is held now.  Returns the first write error (also one of
 // an earlier write); nothing to do for memory.

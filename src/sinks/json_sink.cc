@@ -10,18 +10,21 @@ namespace zeeman {
 
 namespace {
 
+// The helpers of members are inline, so that each member's name is a
+// constant where it is copied (JsonWriter::Key).
+
 // An exact value is a string with its float twin `<key>_value`.
-void JsonExact(JsonWriter& w, JsonName key, const BigRat& v) {
+[[gnu::always_inline]] inline void JsonExact(JsonWriter& w, JsonName key, const BigRat& v) {
   w.Key(key).String(RatChars(v).view());
   w.Key(key, "_value").Number(RatToDouble(v));
 }
 
-void JsonNoExact(JsonWriter& w, JsonName key) {
+[[gnu::always_inline]] inline void JsonNoExact(JsonWriter& w, JsonName key) {
   w.Key(key).Null();
   w.Key(key, "_value").Null();
 }
 
-void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<BigRat>& v) {
+[[gnu::always_inline]] inline void JsonMaybeExact(JsonWriter& w, JsonName key, const std::optional<BigRat>& v) {
   if (v) {
     JsonExact(w, key, *v);
   } else {
@@ -56,7 +59,7 @@ void RungeMember(JsonWriter& w, const Line& line) {
 }
 
 // A number or null.
-void JsonMaybe(JsonWriter& w, JsonName key, const std::optional<double>& v) {
+[[gnu::always_inline]] inline void JsonMaybe(JsonWriter& w, JsonName key, const std::optional<double>& v) {
   if (v) {
     w.Key(key).Number(*v);
   } else {
@@ -64,7 +67,7 @@ void JsonMaybe(JsonWriter& w, JsonName key, const std::optional<double>& v) {
   }
 }
 
-void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
+[[gnu::always_inline]] inline void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
   if (text.empty()) {
     w.Key(key).Null();
   } else {
@@ -74,7 +77,7 @@ void JsonTextOrNull(JsonWriter& w, JsonName key, std::string_view text) {
 
 // A unit: null where its value is not given or it is empty, else its JSON
 // string (the memo's, where there is one).
-void JsonUnit(JsonWriter& w, JsonName key, bool given, const std::string& unit, JsonMemo* memo,
+[[gnu::always_inline]] inline void JsonUnit(JsonWriter& w, JsonName key, bool given, const std::string& unit, JsonMemo* memo,
               JsonMemo::Unit kind) {
   if (!given || unit.empty()) {
     w.Key(key).Null();
@@ -320,7 +323,7 @@ void FieldMember(JsonWriter& w, const Line& line) {
   w.End();
 }
 
-void JsonMaybeInt(JsonWriter& w, JsonName key, const std::optional<int>& v) {
+[[gnu::always_inline]] inline void JsonMaybeInt(JsonWriter& w, JsonName key, const std::optional<int>& v) {
   if (v) {
     w.Key(key).Int(*v);
   } else {

@@ -117,7 +117,11 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
       out.g = *read->g;
       out.g_source = CouplingName(read->coupling);
       GParts parts;
-      if (LevelParts(read->momenta, parts).ok()) out.g_span = SpanOf(parts);
+      if (read->parts) {
+        out.g_span = SpanOf(*read->parts);
+      } else if (LevelParts(read->momenta, parts).ok()) {
+        out.g_span = SpanOf(parts);
+      }
     } else {
       out.reason = read->reason;
     }

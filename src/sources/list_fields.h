@@ -17,6 +17,13 @@ std::string_view TrimBlanks(std::string_view s);
 std::string_view TrimLeadingBlanks(std::string_view s);
 std::string_view TrimTrailingBlanks(std::string_view s);
 
+// `to` = `from` (which is not part of `to`) in the room `to` has: a field's
+// text copied by an append, without the general replace of assign.
+inline void SetText(std::string& to, std::string_view from) {
+  to.clear();
+  to.append(from.data(), from.size());
+}
+
 // Whether `s` holds nothing but blanks, tabs and CRs (or nothing).
 bool IsBlankText(std::string_view s);
 

@@ -157,17 +157,17 @@ void ReadLevelLine(std::string_view line, ListLevel& level) {
   if (s.size() > 3 && !is_blank(s[0]) && !is_blank(s[1]) && is_blank(s[2]) &&
       std::isalpha(static_cast<unsigned char>(s[0])) &&
       std::isalpha(static_cast<unsigned char>(s[1]))) {
-    level.coupling.assign(s.substr(0, 2));
+    SetText(level.coupling, s.substr(0, 2));
     s = TrimLeadingBlanks(s.substr(2));
   }
   std::size_t blank = s.size();
   while (blank > 0 && s[blank - 1] != ' ' && s[blank - 1] != '\t') --blank;
   blank = blank == 0 ? std::string_view::npos : blank - 1;
   if (blank == std::string_view::npos) {
-    level.term.assign(s);
+    SetText(level.term, s);
   } else {
-    level.term.assign(s.substr(blank + 1));
-    level.configuration.assign(TrimTrailingBlanks(s.substr(0, blank)));
+    SetText(level.term, s.substr(blank + 1));
+    SetText(level.configuration, TrimTrailingBlanks(s.substr(0, blank)));
   }
 }
 
@@ -255,7 +255,7 @@ std::string_view Unquoted(std::string_view s) {
 // mean, then the damping constants and ("extract stellar") the central
 // depth.
 std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
-  r.species.assign(start.species);
+  SetText(r.species, start.species);
   std::string_view f[13];
   const std::size_t n = RecordFields(start, f, 13);
   if (n < 9) {
@@ -275,10 +275,10 @@ std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
   r.wavelength = v[0];
   r.log_gf = v[1];
   r.lower.energy = v[2];
-  r.lower.j.assign(f[3]);
+  SetText(r.lower.j, f[3]);
   r.lower.j_value = v[3];
   r.upper.energy = v[4];
-  r.upper.j.assign(f[5]);
+  SetText(r.upper.j, f[5]);
   r.upper.j_value = v[5];
   r.lower.listed_g = ValdLande(v[6]);
   r.upper.listed_g = ValdLande(v[7]);
@@ -291,7 +291,7 @@ std::string ReadLongRecordLine(const RecordStart& start, ListRecord& r) {
 // log gf, three damping constants, the mean Landé factor, [depth,] the
 // quoted references.
 std::string ReadShortRecordLine(RecordStart start, bool has_vmic, ListRecord& r) {
-  r.species.assign(start.species);
+  SetText(r.species, start.species);
   const std::size_t quote = start.rest.find('\'');
   if (quote != std::string_view::npos) r.listed.reference.assign(Unquoted(start.rest.substr(quote)));
   start.rest = start.rest.substr(0, quote);  // the numbers end at the references
@@ -402,7 +402,7 @@ void ListParser::FeedValdLong(std::string_view line, long number, std::vector<Li
       return;
     }
     pending_lines_ = 0;  // the reference line completes it
-    pending_.listed.reference.assign(Unquoted(line));
+    SetText(pending_.listed.reference, Unquoted(line));
     if (pending_.error.ok() && !have_units_) {
       pending_.error =
           ParseError("the record comes before the header's column line, which gives the units", {},

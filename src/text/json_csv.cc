@@ -1,5 +1,7 @@
 #include "text/json_csv.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +22,30 @@ struct CsvPlainTable {
 };
 constexpr CsvPlainTable kCsvPlain;
 
-// A field written as it stands: every byte stands for itself.
+// Sixteen bytes, as the compiler's vectors (SSE2 on x86-64), for the tests
+// of longer texts.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+inline Bytes16 Load16(const char* p) {
+  Bytes16 x;
+  std::memcpy(&x, p, 16);
+  return x;
+}
+inline bool AnySet(Bytes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, 16);
+  return (half[0] | half[1]) != 0;
+}
+
+// A field written as it stands: every byte stands for itself.  Sixteen
+// bytes at a time, then the rest (most fields are short) byte by byte.
 bool CsvPlain(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!kCsvPlain.plain[static_cast<unsigned char>(c)]) return false;
+  std::size_t i = 0;
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const Bytes16 x = Load16(bytes.data() + i);
+    if (AnySet((x >= 0x80) | (x == ',') | (x == '"') | (x == '\r') | (x == '\n'))) break;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (!kCsvPlain.plain[static_cast<unsigned char>(bytes[i])]) return false;
   }
   return true;
 }
@@ -46,51 +68,99 @@ double NearestWhole(double v) {
   return (v + kTwo52) - kTwo52;
 }
 
+// The eight digits of n < 10^8 with leading zeros, as the eight bytes of
+// a word in text order (the first digit in the lowest byte, as a store of
+// the word on a little-endian machine puts it first): four pairs from a
+// table, each found from n by divisions by constants.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+std::uint64_t Pair(std::uint32_t n) {
+  std::uint16_t pair;
+  std::memcpy(&pair, kDigitPairs + 2 * n, 2);
+  return pair;
+}
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint32_t high = n / 10000, low = n % 10000;
+  return Pair(high / 100) | Pair(high % 100) << 16 | Pair(low / 100) << 32 | Pair(low % 100) << 48;
+}
+// The digits' values (a byte 0 for each digit 0).
+std::uint64_t DigitValues(std::uint64_t digits) { return digits - 0x3030303030303030u; }
+
 // A double with at most 8 decimals, as fixed text, in the bytes the shortest
-// std::to_chars form has; none (nullptr) for any other.
+// std::to_chars form has; none (nullptr) for any other.  Room for 18 bytes.
 char* FixedShortChars(double v, char* to) {
-  static constexpr double kTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static_assert(std::endian::native == std::endian::little, "digits stored as words");
   const double a = v < 0 ? -v : v;
   // Below 2^50 / 10^8 the scaled value's rounding error and half a unit of
-  // v stay below a quarter, so the nearest integer is the only candidate.
+  // v stay below a quarter, so the nearest integer is the only candidate;
+  // and the reals that round to v span less than 0.2 at 10^8 times v, so
+  // at most one whole number m there has m / 10^8 == v.
   if (!(a >= 1e-3 && a < 1.1e7)) return nullptr;
-  // Whatever p reads back, 8 does too (the nearest integer at 8 places is
-  // m * 10^(8-p), whose quotient is the same real number): a value that
-  // fails at 8 fails everywhere and is given up on at once.
-  if (NearestWhole(a * kTen[8]) / kTen[8] != a) return nullptr;
-  for (int p = 0; p <= 8; ++p) {
-    const double scaled = a * kTen[p];
-    const double m = NearestWhole(scaled);
-    if (m / kTen[p] != a) continue;
-    // m * 10^-p reads back as a; with p the fewest places it is the
-    // shortest form, written fixed (shorter than the exponent form here).
-    std::uint64_t n = static_cast<std::uint64_t>(m);
-    // A whole number of six digits or more that ends in a zero may be
-    // shorter with an exponent ("2e+05").
-    if (p == 0 && n >= 100000 && n % 10 == 0) return nullptr;
-    // n has at most 16 digits; with the zeros before the point, at least
-    // p + 1.  They are written from the last one back.
-    int k = 1;
-    for (std::uint64_t ten = 10; k < 16 && n >= ten; ten *= 10) ++k;
-    if (k <= p) k = p + 1;
-    if (v < 0) *to++ = '-';
-    char* const end = to + k + (p > 0 ? 1 : 0);
-    char* at = end;
-    for (int i = 0; i < k; ++i) {
-      if (i == p && p > 0) *--at = '.';
-      *--at = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
-    return end;
-  }
-  return nullptr;
+  const double m = NearestWhole(a * 1e8);
+  if (m / 1e8 != a) return nullptr;
+  // The fewest places that read back are those of m's last 8 digits
+  // without their last zeros: at p places that is m / 10^(8-p), the same
+  // real number, and a number at fewer places would be another whole
+  // number at 8 places.  With the fewest places it is the shortest form,
+  // written fixed (shorter than the exponent form here).
+  const std::uint64_t n = static_cast<std::uint64_t>(m);
+  const std::uint32_t whole = static_cast<std::uint32_t>(n / 100000000);
+  const std::uint32_t fraction = static_cast<std::uint32_t>(n % 100000000);
+  // A whole number of six digits or more that ends in a zero may be
+  // shorter with an exponent ("2e+05").
+  if (fraction == 0 && whole >= 100000 && whole % 10 == 0) return nullptr;
+  // Without branches on the digits, which a list's numbers make hard to
+  // foresee (signs, whole numbers among decimals): the sign, the point and
+  // the digits are stored where they would go, and the end moved past
+  // those that belong.
+  *to = '-';
+  to += v < 0 ? 1 : 0;
+  // The whole part without its leading zeros (all but a last 0): each word
+  // stored whole, the bytes after the digits overwritten or left behind.
+  const std::uint64_t w = EightDigits(whole);
+  const int lead = std::min(std::countr_zero(DigitValues(w)) / 8, 7);  // 64 bits for 0
+  const std::uint64_t shifted = w >> (8 * lead);
+  std::memcpy(to, &shifted, 8);
+  to += 8 - lead;
+  *to = '.';
+  const std::uint64_t f = EightDigits(fraction);
+  std::memcpy(to + 1, &f, 8);
+  const int places = 8 - std::countl_zero(DigitValues(f)) / 8;  // 0 for a whole number
+  return to + (places > 0 ? places + 1 : 0);
 }
 
 // The shortest form: the fixed one above where it applies (most of what
 // line lists hold: energies, wavelengths, factors), else std::to_chars.
+//
+// The forms std::to_chars writes are kept by the double's bits, in a small
+// table of each thread's, and copied from there when the same double comes
+// again: a line list writes the same factors' twins (g_eff, G, a level's g)
+// line after line, and most of them need all 17 digits.  A slot holds the
+// last double that came to it; an empty slot has no text.
+struct KeptShortest {
+  static constexpr std::size_t kSlots = 256;
+  std::uint64_t bits[kSlots];
+  unsigned char size[kSlots];  // 0: empty
+  char text[kSlots][kDoubleRoom];
+};
+thread_local KeptShortest kept_shortest;
+
 char* ShortestChars(double v, char* to) {
   if (char* end = FixedShortChars(v, to)) return end;
-  return std::to_chars(to, to + kDoubleRoom, v).ptr;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const std::size_t slot = (bits * 0x9e3779b97f4a7c15u) >> 56;
+  KeptShortest& k = kept_shortest;
+  if (k.size[slot] != 0 && k.bits[slot] == bits) {
+    std::memcpy(to, k.text[slot], kDoubleRoom);
+    return to + k.size[slot];
+  }
+  char* const end = std::to_chars(to, to + kDoubleRoom, v).ptr;
+  k.bits[slot] = bits;
+  k.size[slot] = static_cast<unsigned char>(end - to);
+  std::memcpy(k.text[slot], to, static_cast<std::size_t>(end - to));
+  return end;
 }
 
 // The UTF-8 form of a code point of the BMP at `to` (room for 3); returns
@@ -107,6 +177,23 @@ char* Utf8(char32_t c, char* to) {
     *to++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return to;
+}
+
+// Sixteen bytes of a longer JSON string with one that does not stand for
+// itself.
+inline bool JsonBlockFlagged(const char* p) {
+  const Bytes16 x = Load16(p);
+  return AnySet((x < 0x20) | (x >= 0x7F) | (x == '"') | (x == '\\'));
+}
+
+// Where the first byte of `bytes` is that does not stand for itself in a
+// JSON string, or bytes.size(): sixteen bytes at a time, then the rest
+// (most strings are short) byte by byte.
+std::size_t JsonPlainPrefix(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i + 16 <= bytes.size() && !JsonBlockFlagged(bytes.data() + i)) i += 16;
+  while (i < bytes.size() && JsonPlain(static_cast<unsigned char>(bytes[i]))) ++i;
+  return i;
 }
 
 // The \u escape of a code point of the BMP at `to` (room for 6); returns
@@ -249,10 +336,7 @@ JsonWriter& JsonWriter::String(std::string_view bytes) {
 }
 
 bool JsonWriter::Plain(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!JsonPlain(static_cast<unsigned char>(c))) return false;
-  }
-  if (bytes.size() + 2 > HeldText::kSize) return false;
+  if (bytes.size() + 2 > HeldText::kSize || JsonPlainPrefix(bytes) != bytes.size()) return false;
   Separate();
   char* to = held_.Room(bytes.size() + 2);
   *to++ = '"';
@@ -300,18 +384,18 @@ void CsvRow::Text(std::string_view bytes) {
   Separate();
   bool quote = false;
   for (char c : bytes) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
-  if (quote) {
-    held_.Byte('"');
+  if (!quote) {  // as it stands, in one copy (a unit such as "cm⁻¹")
+    held_.Put(bytes);
+    return;
   }
+  held_.Byte('"');
   for (char c : bytes) {
     char* to = held_.Room(2);
     if (c == '"') *to++ = '"';
     *to++ = c;
     held_.Done(to);
   }
-  if (quote) {
-    held_.Byte('"');
-  }
+  held_.Byte('"');
 }
 
 void CsvRow::Field(std::string_view bytes) {

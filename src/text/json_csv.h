@@ -69,12 +69,12 @@ struct HeldText {
   }
   // Where the next n bytes (n <= kSize) go; Done(end) keeps those written
   // up to `end`.
-  char* Room(std::size_t n) {
+  [[gnu::always_inline]] char* Room(std::size_t n) {
     if (kSize - fill < n) Flush();
     return buf + fill;
   }
   void Done(const char* end) { fill = static_cast<std::size_t>(end - buf); }
-  void Byte(char ch) {
+  [[gnu::always_inline]] void Byte(char ch) {
     *Room(1) = ch;
     ++fill;
   }
@@ -114,8 +114,11 @@ class JsonWriter {
 
   // The name of the next member; with a suffix, the two joined ("g" and
   // "_value" give "g_value").
-  JsonWriter& Key(JsonName name) { return WriteKey(name.text(), {}); }
-  JsonWriter& Key(JsonName name, JsonName suffix) { return WriteKey(name.text(), suffix.text()); }
+  // Inline, so that the name's length is a constant where it is copied.
+  [[gnu::always_inline]] JsonWriter& Key(JsonName name) { return WriteKey(name.text(), {}); }
+  [[gnu::always_inline]] JsonWriter& Key(JsonName name, JsonName suffix) {
+    return WriteKey(name.text(), suffix.text());
+  }
 
   JsonWriter& Int(std::int64_t v);
   JsonWriter& Number(double v);  // shortest form, as AppendShortest
@@ -124,7 +127,7 @@ class JsonWriter {
   // outside printable ASCII a \u escape, a surrogate pair beyond the BMP);
   // anything else as code page 866, as String.
   JsonWriter& Text(std::string_view bytes);
-  JsonWriter& Bool(bool v) { return Literal(v ? "true" : "false"); }
+  JsonWriter& Bool(bool v) { return v ? Literal("true") : Literal("false"); }
   JsonWriter& Null() { return Literal("null"); }
   // A value that another writer wrote, as it stands (a member's value after
   // its Key, or an element).
@@ -146,7 +149,7 @@ class JsonWriter {
 
  private:
   // The comma before a member or element that is not the first.
-  void Separate() {
+  [[gnu::always_inline]] void Separate() {
     if (comma_) held_.Byte(',');
   }
   // A string whose bytes all stand for themselves, quoted and written in one
@@ -187,9 +190,12 @@ class JsonWriter {
     return *this;
   }
   void PutLongKey(std::string_view name, std::string_view suffix);
-  JsonWriter& Literal(std::string_view word) {
+  // Inline, so that the word's length is a constant where it is copied.
+  [[gnu::always_inline]] JsonWriter& Literal(std::string_view word) {
     Separate();
-    held_.Put(word);
+    char* to = held_.Room(word.size());
+    std::memcpy(to, word.data(), word.size());
+    held_.fill += word.size();
     return Completed();
   }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sinks/csv_sink.h"
 #include "sinks/json_sink.h"
+#include "support/testing.h"
 
 namespace zeeman {
 namespace {
@@ -91,6 +93,63 @@ TEST(JoinLines, TheSinksTextGoesOutAfterEachLine) {
   Line line;
   while (again.Next(line)) AppendCsv(line, want);
   EXPECT_EQ(GrownText(out), want);
+}
+
+// A sink around another that notes, at each line, where the output stands.
+class Watched : public LineSink {
+ public:
+  Watched(LineSink& inner, const Writer& out) : inner_(inner), out_(out) {}
+  Error Begin() override { return inner_.Begin(); }
+  Error Put(const Line& line) override {
+    sent.push_back(out_.sent);
+    held.push_back(out_.pos);
+    return inner_.Put(line);
+  }
+  Error End() override { return inner_.End(); }
+  std::vector<std::uint64_t> sent;
+  std::vector<std::size_t> held;
+
+ private:
+  LineSink& inner_;
+  const Writer& out_;
+};
+
+// An export of many buffers' worth into a file: every write but the last
+// ends at a whole buffer's worth of the file, as the writer's own buffer
+// would write it, none goes through that buffer, and the file holds the
+// lines' text in order.
+TEST(JoinLines, ALongTextGoesOutInWholeBuffersPastTheBuffer) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += kFixed;
+  FileSource in;
+  in.OpenMemory(many, "mem", ListFormat::kFixed, {});
+  const std::string path = testing::TempDir() + "/line_loop_pages.json";
+  Writer out;
+  ASSERT_TRUE(OpenWriter(out, path.c_str()).ok());
+  std::string text;
+  JsonSink json(text);
+  Watched sink(json, out);
+  JoinOptions o;
+  o.say_unread = false;
+  o.text = &text;
+  o.out = &out;
+  ASSERT_TRUE(JoinLines(in, sink, o).error.ok());
+  ASSERT_TRUE(CloseText(out).ok());
+  std::uint64_t before = 0;
+  int writes = 0;
+  for (std::size_t i = 0; i < sink.sent.size(); ++i) {
+    ASSERT_EQ(sink.sent[i] % kTextBufSize, 0u) << "line " << i;
+    ASSERT_EQ(sink.held[i], 0u) << "line " << i;
+    if (sink.sent[i] != before) ++writes;
+    before = sink.sent[i];
+  }
+  EXPECT_GT(writes, 3);
+  FileSource again;
+  again.OpenMemory(many, "mem", ListFormat::kFixed, {});
+  std::string want;
+  Line line;
+  while (again.Next(line)) AppendJson(line, want);
+  EXPECT_EQ(ReadFile(path).value_or(""), want);
 }
 
 TEST(JoinLines, AFailedWriteStopsTheRun) {

@@ -41,6 +41,38 @@ TEST(Rational, LowestTermsAndText) {
 }
 
 // Results that do not fit come back as Errors that say why.
+// Lowest terms against std::gcd: members of every size up to 64 bits (the
+// binary gcd's shifts), with common powers of two and odd factors, zero,
+// one and the largest members.
+TEST(Rational, LowestTermsAgainstStdGcd) {
+  std::mt19937_64 rng(64);
+  const auto check = [](std::int64_t n, std::int64_t d) {
+    const Result<Rat> r = MakeRat(n, d);
+    ASSERT_TRUE(r.ok());
+    const std::int64_t g = std::gcd(n, d);
+    EXPECT_EQ(*r, (Rat{(d < 0 ? -1 : 1) * (n / g), (d < 0 ? -1 : 1) * (d / g)}))
+        << n << "/" << d;
+  };
+  const std::int64_t edges[] = {1, 2, 3, 6, 1 << 20, 3 << 20, 999999937, INT64_MAX,
+                                INT64_MAX - 1, (std::int64_t{1} << 62) + 3};
+  for (const std::int64_t a : edges) {
+    for (const std::int64_t b : edges) {
+      check(a, b);
+      check(-a, b);
+      check(a, -b);
+    }
+    check(0, a);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = 1 + i % 62;
+    const std::int64_t f = static_cast<std::int64_t>(rng() >> (64 - (1 + i % 20)));
+    const std::int64_t a = static_cast<std::int64_t>(rng() >> (64 - bits)) + 1;
+    const std::int64_t b = static_cast<std::int64_t>(rng() >> (64 - bits)) + 1;
+    check(a, b);
+    if (f > 0 && a <= INT64_MAX / f && b <= INT64_MAX / f) check(a * f, -(b * f));
+  }
+}
+
 TEST(Rational, FailuresAreErrors) {
   const char* kRange = "the value leaves the 64-bit range";
   const char* kZero = "division by zero";
@@ -398,6 +430,65 @@ TEST(ZeemanComponents, ValuesBeyond64BitsStayExact) {
 
 // The level check gives a reason exactly where CheckJLS refuses, and the
 // factor is the report's fraction.
+// The fast paths of ZeemanComponents (integers, no sorting), EffectiveG and
+// SecondOrderG (closed forms) against the step-by-step references: every pair of J up to 7 with |dJ| <= 1, over a
+// table of factors (zero, negative, equal, lower above upper, beyond the
+// report's range, large numerators and denominators at the fast bounds),
+// then random factors and J up to 40.
+void ExpectSameComponents(Rat jl, BigRat gl, Rat ju, BigRat gu) {
+  ExactLevel lo{jl, Rat{}, Rat{}, gl, {}}, up{ju, Rat{}, Rat{}, gu, {}};
+  const Result<std::vector<ZeemanComponent>> fast = ZeemanComponents(lo, up);
+  const Result<std::vector<ZeemanComponent>> ref = ZeemanComponentsReference(lo, up);
+  const std::string where = RatText(jl) + " " + RatText(gl) + " -> " + RatText(ju) + " " +
+                            RatText(gu);
+  ASSERT_EQ(fast.ok(), ref.ok()) << where;
+  if (!ref.ok()) {
+    EXPECT_EQ(fast.error().reason, ref.error().reason) << where;
+    return;
+  }
+  const Result<BigRat> g_eff = EffectiveG(lo, up), g_eff_ref = EffectiveGReference(lo, up);
+  const Result<BigRat> G = SecondOrderG(lo, up), G_ref = SecondOrderGReference(lo, up);
+  ASSERT_TRUE(g_eff.ok() && g_eff_ref.ok() && G.ok() && G_ref.ok()) << where;
+  EXPECT_TRUE(*g_eff == *g_eff_ref && g_eff->fits() == g_eff_ref->fits())
+      << where << ": g_eff " << RatText(*g_eff) << " " << RatText(*g_eff_ref);
+  EXPECT_TRUE(*G == *G_ref && G->fits() == G_ref->fits())
+      << where << ": G " << RatText(*G) << " " << RatText(*G_ref);
+  ASSERT_EQ(fast->size(), ref->size()) << where;
+  for (std::size_t i = 0; i < ref->size(); ++i) {
+    const ZeemanComponent &a = (*fast)[i], &b = (*ref)[i];
+    EXPECT_TRUE(a.Ml == b.Ml && a.Mu == b.Mu && a.dM == b.dM && a.shift == b.shift &&
+                a.shift.fits() == b.shift.fits() && a.strength == b.strength)
+        << where << " component " << i << ": " << RatText(a.shift) << " " << RatText(b.shift)
+        << " " << RatText(a.strength) << " " << RatText(b.strength);
+  }
+}
+
+TEST(ZeemanComponents, FastPathAgreesWithTheReference) {
+  const Rat factors[] = {R(0),          R(2),           R(4, 3),        R(-1, 2),
+                         R(7, 6),       R(2002, 1001),  R(3, 2),        R(1, 3),
+                         R(-8, 5),      R(11, 9),       R(2147483647, 2147483646),
+                         R(-2147483647, 3), R(1, 2147483647), R(1000000007, 999999937),
+                         R(65535, 65534), R(-65535, 3), R(65536, 65535), R(1, 65535)};
+  for (std::int64_t jl2 = 0; jl2 <= 14; ++jl2) {
+    for (std::int64_t ju2 = std::max<std::int64_t>(0, jl2 - 2); ju2 <= jl2 + 2; ju2 += 2) {
+      for (const Rat gl : factors) {
+        for (const Rat gu : factors) ExpectSameComponents(RatHalves(jl2), gl, RatHalves(ju2), gu);
+      }
+    }
+  }
+  // Beyond the fast bounds the reference is taken: the same either way.
+  ExpectSameComponents(R(1), R(4294967297, 3), R(2), R(5, 4));
+  ExpectSameComponents(R(1, 2), BigRat::Of(static_cast<__int128>(1) << 80, 3), R(3, 2), R(2));
+  ExpectSameComponents(R(8191, 2), R(65535, 65533), R(8189, 2), R(-65533, 65535));
+  ExpectSameComponents(R(4095), R(65535, 65533), R(4096), R(-65533, 65535));
+  std::mt19937_64 rng(29);
+  std::uniform_int_distribution<std::int64_t> num(-5000, 5000), den(1, 5000), j2(0, 80);
+  for (int i = 0; i < 3000; ++i) {
+    const std::int64_t a = j2(rng), b = std::max<std::int64_t>(0, a + 2 * (i % 3) - 2);
+    ExpectSameComponents(RatHalves(a), R(num(rng), den(rng)), RatHalves(b), R(num(rng), den(rng)));
+  }
+}
+
 TEST(ExactLevel, ProblemExactlyWhereCheckJLSRefuses) {
   for (int j2 = -3; j2 <= 25; ++j2) {
     for (int l = 0; l <= 8; ++l) {

@@ -189,6 +189,38 @@ TEST(LevelG, OverflowIsAReasonNotAWrongValue) {
   EXPECT_EQ(e.reason, "the factor does not fit in 64-bit fractions");
 }
 
+// CoupleParts' one reduction per part against the step-by-step reference:
+// every step with 2j up to 16 (those that add up and those that do not),
+// over parts of the schemes' steps and of a measured gs, and the bounds.
+TEST(CoupleParts, FastPathAgreesWithTheReference) {
+  const GParts parts[] = {{{1, 1}, {0, 1}},       {{0, 1}, {1, 1}},     {{2, 3}, {1, 3}},
+                          {{-1, 6}, {7, 6}},      {{5, 4}, {-1, 4}},    {{1, 2}, {1, 2}},
+                          {{524287, 524286}, {-1, 524287}}, {{0, 1}, {0, 1}}};
+  const StepNames names{"j1", "j2", "J"};
+  const auto same = [&](Rat j1, const GParts& g1, Rat j2, const GParts& g2, Rat J) {
+    GParts fast{{9, 1}, {9, 1}}, ref{{9, 1}, {9, 1}};
+    const Error a = CoupleParts(j1, g1, j2, g2, J, names, fast);
+    const Error b = CouplePartsReference(j1, g1, j2, g2, J, names, ref);
+    EXPECT_EQ(a.reason, b.reason);
+    EXPECT_TRUE(fast.orbital == ref.orbital && fast.spin == ref.spin)
+        << RatText(j1) << " + " << RatText(j2) << " -> " << RatText(J);
+  };
+  for (std::int64_t a = 0; a <= 16; ++a) {
+    for (std::int64_t b = 0; b <= 16; ++b) {
+      for (std::int64_t c = 0; c <= 34; ++c) {
+        for (const GParts& g1 : parts) {
+          for (const GParts& g2 : parts) same(RatHalves(a), g1, RatHalves(b), g2, RatHalves(c));
+        }
+      }
+    }
+  }
+  // At and beyond the bounds, where the reference is taken.
+  same(RatHalves((1 << 20) - 1), parts[0], RatHalves(1), parts[1], RatHalves(1 << 20));
+  same(RatHalves((1 << 20) + 1), parts[0], RatHalves(1), parts[1], RatHalves((1 << 20) + 2));
+  same(RatInt(1), GParts{{1, 1 << 20}, {0, 1}}, RatInt(1), parts[1], RatInt(2));
+  same(RatInt(3), GParts{{INT64_MAX, 3}, {1, 1}}, RatInt(1), parts[2], RatInt(3));
+}
+
 TEST(ParseGs, ExactDecimalsOnly) {
   const std::pair<const char*, const char*> good[] = {
       {"2", "2"}, {"2.0", "2"}, {"2.00231930436", "50057982609/25000000000"},

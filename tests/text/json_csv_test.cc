@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zeeman {
 namespace {
@@ -140,6 +143,102 @@ TEST(JsonWriter, ShortestDoubleAsToCharsWritesIt) {
     check(-static_cast<double>(i) / 1e3);
     check(static_cast<double>(i) * 3.3);
     check(static_cast<double>(i) / 3.0);
+  }
+}
+
+// The same over random doubles: decimals of up to 8 places below 1.1e7
+// (what the short cut writes), any bits in and around its range, and the
+// neighbours of each.
+TEST(JsonWriter, ShortestDoubleAsToCharsWritesItOverRandomValues) {
+  std::mt19937_64 rng(29);
+  const double kTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const auto check = [](double v) {
+    char buf[32];
+    const std::string want(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    std::string out;
+    AppendShortest(v, out);
+    ASSERT_EQ(out, want);
+  };
+  for (int i = 0; i < 400000; ++i) {
+    const int places = static_cast<int>(rng() % 10);
+    const double m = static_cast<double>(rng() % 1100000000000000u);
+    const double decimal = m / kTen[places];
+    const double bits = std::bit_cast<double>(
+        (rng() % (std::bit_cast<std::uint64_t>(2e7) - std::bit_cast<std::uint64_t>(5e-4))) +
+        std::bit_cast<std::uint64_t>(5e-4));
+    for (double v : {decimal, bits}) {
+      check(v);
+      check(-v);
+      check(std::nextafter(v, 0.0));
+      check(std::nextafter(v, 1e300));
+    }
+  }
+}
+
+// The forms of std::to_chars come from a table of the last ones written
+// when the same double comes again: every value written again after a
+// thousand others (whose slots it shares with some) and at once, among
+// them zeros of both signs (an empty slot's bits), gives std::to_chars's.
+TEST(JsonWriter, ShortestDoublesWrittenAgainAsAtFirst) {
+  std::mt19937_64 rng(866);
+  std::vector<double> values = {0.0, -0.0, 1e-300, 5e-324, 1.0 / 3.0, 4.0 / 3.0};
+  for (int i = 0; i < 1000; ++i) values.push_back(std::ldexp(static_cast<double>(rng() >> 11), -60));
+  const auto reference = [](double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (double v : values) {
+      for (int again = 0; again < 2; ++again) {
+        std::string out;
+        AppendShortest(v, out);
+        ASSERT_EQ(out, reference(v)) << round << " " << again;
+      }
+    }
+  }
+}
+
+// The scans that pass plain text sixteen bytes at a time stop at every
+// byte that is not plain, wherever it stands: each byte value at each place
+// of a text of one block and more bytes after it is written as that byte is
+// written alone.
+TEST(JsonWriter, EveryByteAtEveryPlaceOfALongerText) {
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 11
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    std::string alone;
+    JsonWriter(alone).String(byte);
+    const std::string escape = alone.substr(1, alone.size() - 2);
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      std::string in = base;
+      in[at] = static_cast<char>(b);
+      std::string out;
+      JsonWriter(out).String(in);
+      ASSERT_EQ(out, "\"" + base.substr(0, at) + escape + base.substr(at + 1) + "\"")
+          << "byte " << b << " at " << at;
+    }
+  }
+}
+
+TEST(CsvRow, EveryByteAtEveryPlaceOfALongerField) {
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 16 + 11
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool quoted = c == ',' || c == '"' || c == '\r' || c == '\n';
+    // The byte inside the field: doubled if a quote, a byte above 0x7F in
+    // UTF-8 as it is written alone.
+    std::string inner(1, c);
+    if (c == '"') inner = "\"\"";
+    if (b >= 0x80) AppendCsvField(std::string(1, c), inner = "");
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      std::string in = base;
+      in[at] = c;
+      std::string want = base.substr(0, at) + inner + base.substr(at + 1);
+      if (quoted) want = "\"" + want + "\"";
+      std::string out;
+      AppendCsvField(in, out);
+      ASSERT_EQ(out, want) << "byte " << b << " at " << at;
+    }
   }
 }
 

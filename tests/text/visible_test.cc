@@ -67,6 +67,27 @@ TEST(Visible, CodePage866KeepsItsLettersAndQuotesItsControls) {
   EXPECT_EQ(VisibleCp866("3s\x1b]0;t\x07 2S  1/2\x7f"), "3s\\x1B]0;t\\x07 2S  1/2\\x7F");
 }
 
+// The scan that passes printable text eight bytes at a time stops at every
+// control, wherever it stands: each byte value at each place of a text of
+// three blocks and a few bytes more, found exactly where it is a control
+// alone (C0 but tab, DEL, a raw 0x80-0x9F).
+TEST(Visible, FindsAControlByteAtEveryPlace) {
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0";  // 3 * 8 + 3
+  for (int b = 0; b < 256; ++b) {
+    const bool control = (b < 0x20 && b != '\t') || (b >= 0x7F && b <= 0x9F);
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      std::string in = base;
+      in[at] = static_cast<char>(b);
+      const ControlFound f = FindControl(in);
+      ASSERT_EQ(f.found, control) << "byte " << b << " at " << at;
+      if (control) {
+        ASSERT_EQ(f.at, at);
+        ASSERT_EQ(f.size, 1u);
+      }
+    }
+  }
+}
+
 TEST(Visible, FindsTheFirstControlOfAField) {
   struct Case {
     std::string in;
