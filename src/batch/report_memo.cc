@@ -123,8 +123,6 @@ std::string_view ReportPieces::TextOf(const IRungeRow& row) {
 
 TextPieces ReportPieces::Find(const Transition& t) {
   TextPieces p;
-  p.lower = memo_.factors.Of(t.JL, t.LL, t.SL);
-  p.upper = memo_.factors.Of(t.JU, t.LU, t.SU);
   p.row = memo_.rows.Find(t.JL, t.JU);
   if (p.row != nullptr) p.intensities = TextOf(*p.row);
   return p;
@@ -140,7 +138,13 @@ static_assert(2 * (kRowRoom + kIntTextMax + 32) + kRowRoom + 8 * kNumTextMax + 1
 
 const PatternNotes& ComputeTextInto(const Transition& t, const TextPieces& pieces,
                                     TextScratch& s, Writer& out) {
-  ComputeTransition(t, pieces.lower, pieces.upper, pieces.row, s.record);
+  if (s.factors != nullptr) {
+    ComputeTransition(t, s.factors->Of(t.JL, t.LL, t.SL), s.factors->Of(t.JU, t.LU, t.SU),
+                      pieces.row, s.record);
+  } else {
+    ComputeTransition(t, FactorOf(t.JL, t.LL, t.SL), FactorOf(t.JU, t.LU, t.SU), pieces.row,
+                      s.record);
+  }
   MadeText made;
   if (s.record.row != nullptr) made.intensities = pieces.intensities;
   WriteTransitionText(out, t, s.record, made);

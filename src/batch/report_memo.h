@@ -28,26 +28,28 @@ struct TransitionText {
   const PatternNotes* notes = nullptr;
 };
 
-// What a transition's text is made from beside its quantum numbers: the
-// factors of its levels, its intensity row (core/irunge.h; nullptr for
-// none) and the text of that row's intensity section (empty: written in
-// full), as ReportPieces::Find gives them.
+// What a transition's text is made from beside its quantum numbers and its
+// levels' factors: its intensity row (core/irunge.h; nullptr for none) and
+// the text of that row's intensity section (empty: written in full), as
+// ReportPieces::Find gives them.
 struct TextPieces {
-  LevelFactor lower, upper;
   const IRungeRow* row = nullptr;
   std::string_view intensities;
 };
 
 // The levels' factors, the intensity rows and the rows' texts met so far,
-// one of each per pass: the thread that reads fills them (Find), the
-// threads that compute only read what Find gave, which stays in place for
-// the whole pass while Find fills further.  Bounded: one entry per level of
-// the designations (core/transition.h), one row per pair of J.
+// one of each per pass.  The rows and their texts are filled by the thread
+// that reads (Find) and only read by the threads that compute, and what
+// Find gave stays in place for the whole pass while Find fills further;
+// the factors' memo is filled by every thread that computes (FactorMemo is
+// safe for that).  Bounded: one entry per level of the designations
+// (core/transition.h), one row per pair of J.
 class ReportPieces {
  public:
   // Throws std::bad_alloc when its memory cannot be had.
   ReportPieces();
   TextPieces Find(const Transition& t);
+  const FactorMemo& factors() const { return memo_.factors; }
 
  private:
   std::string_view TextOf(const IRungeRow& row);
@@ -57,13 +59,14 @@ class ReportPieces {
   Writer block_;
 };
 
-// Where ComputeText works: the record and a memory text.  One per thread
-// that computes, made by NewTextScratch (nullptr when the memory cannot be
-// had).
+// Where ComputeText works: the record and a memory text, and the pass's
+// memo of factors (nullptr: each factor computed).  One per thread that
+// computes, made by NewTextScratch (nullptr when the memory cannot be had).
 struct TextScratch {
   TransitionRecord record;
   Writer block;
   char block_buf[kTextBufSize];
+  const FactorMemo* factors = nullptr;
 };
 std::unique_ptr<TextScratch> NewTextScratch();
 

@@ -31,7 +31,7 @@ namespace {
 // on the number of threads.  The lines in hand (read, not yet written) stay
 // within kLinesInHand, so that a transition repeated further apart is
 // found in the cache: a batch is as long as that leaves room for, up to
-// kBatchLines (256 lines with one processor, 102 with two, 34 with six
+// kBatchLines (256 lines with one processor, 102 with two, 73 with three
 // helpers).  A batch's items are made for that length only.
 constexpr int kBatchLines = 256;
 constexpr int kLinesInHand = 512;
@@ -298,6 +298,7 @@ ReportResult ReportPass(Console& console, const char* input_name,
     std::vector<std::unique_ptr<TextScratch>> scratch;
     for (int seat = 0; seat <= helpers; ++seat) {
       scratch.push_back(NewTextScratch());
+      if (scratch.back()) scratch.back()->factors = &pieces->factors();
       if (!scratch.back()) {
         if (seat == 0) throw std::bad_alloc();
         scratch.pop_back();

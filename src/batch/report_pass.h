@@ -10,8 +10,11 @@
 
 namespace zeeman {
 
-// The most helper threads the pass starts beside the main one.
-inline constexpr int kMaxReportHelpers = 6;
+// The most helper threads the pass starts beside the main one.  A text
+// costs little to compute now, so more helpers would mostly sleep and be
+// woken batch by batch (a system call each on the main thread, which
+// writes): with six the pass took longer than with two.
+inline constexpr int kMaxReportHelpers = 2;
 
 struct ReportOptions {
   // Slots of the cache of repeated transitions (a power of two, at least 4),

@@ -1,5 +1,7 @@
 #include "core/transition.h"
 
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -61,45 +63,68 @@ int LevelPlace(Real J, Real L, Real S) {
   return (twice_s * (kMemoL + 1) + l) * kMemoJs + j;
 }
 
-// A place not made yet has den 0; a level without a factor has den
-// kNoFraction (a fraction of LandeFrac has neither: its members fit 32 bits
-// for every level with a place, and its denominator is never 0).
+// A place holds the factor's bits and its fraction's members packed in one
+// word (numerator low, denominator high); a word of 0 is a place not made
+// yet, a denominator of kNoFraction a level without a factor (a fraction
+// of LandeFrac has neither: its members fit 32 bits for every level with a
+// place, and its denominator is never 0).  Threads that share the memo
+// reach the words through atomic_ref: the factor's bits are stored before
+// the fraction's word is released, and read only after it was acquired;
+// two threads that make one place store the same words.
 struct FactorMemo::Place {
-  Real G;
-  std::int32_t num, den;
+  std::uint64_t g_bits;
+  std::uint64_t fraction;
 };
 
 namespace {
+
 constexpr std::int32_t kNoFraction = INT32_MIN;
 bool Fits32(std::int64_t v) { return v > INT32_MIN && v <= INT32_MAX; }
+
+std::uint64_t Pack(std::int32_t num, std::int32_t den) {
+  return static_cast<std::uint32_t>(num) |
+         std::uint64_t{static_cast<std::uint32_t>(den)} << 32;
+}
+
+std::int32_t Low(std::uint64_t w) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(w)); }
+std::int32_t High(std::uint64_t w) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 32));
+}
+
 }  // namespace
 
 FactorMemo::FactorMemo()
     : places_(static_cast<Place*>(std::calloc(kLevelPlaces, sizeof(Place)))) {
   static_assert(sizeof(Place) == 16);
+  static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 }
 
 FactorMemo::~FactorMemo() { std::free(places_); }
 
-LevelFactor FactorMemo::Of(Real J, Real L, Real S) {
+LevelFactor FactorMemo::Of(Real J, Real L, Real S) const {
   const int i = places_ == nullptr ? -1 : LevelPlace(J, L, S);
   if (i < 0) return FactorOf(J, L, S);
   Place& p = places_[i];
-  if (p.den == 0) {
+  std::atomic_ref<std::uint64_t> fraction(p.fraction), g_bits(p.g_bits);
+  std::uint64_t word = fraction.load(std::memory_order_acquire);
+  if (word == 0) {
     const LevelFactor f = FactorOf(J, L, S);
     if (!f.ok) {
-      p = {f.G, 0, kNoFraction};
+      word = Pack(0, kNoFraction);
     } else if (Fits32(f.F.Num) && Fits32(f.F.Den)) {
-      p = {f.G, static_cast<std::int32_t>(f.F.Num), static_cast<std::int32_t>(f.F.Den)};
+      word = Pack(static_cast<std::int32_t>(f.F.Num), static_cast<std::int32_t>(f.F.Den));
     } else {
       return f;
     }
+    g_bits.store(std::bit_cast<std::uint64_t>(f.G), std::memory_order_relaxed);
+    fraction.store(word, std::memory_order_release);
+    return f;
   }
   LevelFactor f;
-  if (p.den == kNoFraction) return f;
+  if (High(word) == kNoFraction) return f;
   f.ok = true;
-  f.G = p.G;
-  f.F = {p.num, p.den};
+  f.G = std::bit_cast<Real>(g_bits.load(std::memory_order_relaxed));
+  f.F = {Low(word), High(word)};
   return f;
 }
 

@@ -60,15 +60,17 @@ int LevelPlace(Real J, Real L, Real S);
 // its fraction's members as 32-bit integers; 240 KB of zeroed memory, its
 // pages resident as levels are met, small enough to stay in a core's
 // cache).  Other J, L, S, and fractions whose members do not fit 32 bits
-// (none of a designation's), are computed each time.  One per thread that
-// computes.
+// (none of a designation's), are computed each time.  Threads may share one
+// memo: Of is safe to call from several at once (its places are filled by
+// atomic stores; a place two threads make at once gets the same factor
+// twice).
 class FactorMemo {
  public:
   FactorMemo();
   ~FactorMemo();
   FactorMemo(const FactorMemo&) = delete;
   FactorMemo& operator=(const FactorMemo&) = delete;
-  LevelFactor Of(Real J, Real L, Real S);
+  LevelFactor Of(Real J, Real L, Real S) const;
 
  private:
   struct Place;
