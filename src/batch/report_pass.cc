@@ -32,7 +32,7 @@ namespace {
 // within kLinesInHand, so that a transition repeated further apart is
 // found in the cache: a batch is as long as that leaves room for, up to
 // kBatchLines (256 lines with one processor, 102 with two, 73 with three
-// helpers).  A batch's items are made for that length only.
+// or more, which have two helpers).  A batch's items are made for that length only.
 constexpr int kBatchLines = 256;
 constexpr int kLinesInHand = 512;
 // Fewer texts than this to compute are not worth waking a helper for.
