@@ -230,10 +230,11 @@ bool IsPrintableAscii(std::string_view s) {
   std::uint64_t bad = 0;
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) bad |= NotPrintable(Load8(s.data() + i));
-  if (i < s.size()) {
-    std::uint64_t w = kEightSpaces;  // the last bytes, blanks after them
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    bad |= NotPrintable(w);
+  if (i == s.size()) return bad == 0;
+  if (s.size() >= 8) return (bad | NotPrintable(Load8(s.data() + s.size() - 8))) == 0;  // overlapping
+  for (; i < s.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(s[i]);
+    bad |= u < 0x20 || u > 0x7E;
   }
   return bad == 0;
 }
