@@ -62,20 +62,16 @@ std::size_t RecordFields(const RecordStart& start, std::string_view* f, std::siz
   std::size_t n = 0;
   f[n++] = start.first;
   if (!start.more) return n;
-  // One pass over the line: the fields are short, so their commas are
-  // looked for by a plain loop rather than a call per field.
-  const char* p = start.rest.data();
-  const char* const end = p + start.rest.size();
+  std::string_view s = start.rest;
   while (n < want) {
-    const char* comma = p;
-    while (comma != end && *comma != ',') ++comma;
-    const std::string_view field = TrimBlanks({p, static_cast<std::size_t>(comma - p)});
-    if (comma == end) {
+    const std::size_t comma = s.find(',');
+    const std::string_view field = TrimBlanks(s.substr(0, comma));
+    if (comma == std::string_view::npos) {
       if (!field.empty()) f[n++] = field;
       break;
     }
     f[n++] = field;
-    p = comma + 1;
+    s.remove_prefix(comma + 1);
   }
   return n;
 }
