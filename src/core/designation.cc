@@ -207,6 +207,7 @@ struct Config {
 
 Config ReadConfig(std::string_view t) {
   Config c;
+  c.orbitals.reserve(8);  // one allocation where it grew by doubling: most have a few
   std::size_t i = 0;
   while (i < t.size() && c.problem.empty()) {
     const char ch = t[i];

@@ -9,6 +9,7 @@
 #include "core/report_runge.h"
 #include "core/splitting.h"
 #include "files/fileio.h"
+#include "sources/list_fields.h"
 
 namespace zeeman {
 
@@ -95,16 +96,42 @@ Error ReadListLevel(const ListRecord& in, const ListLevel& level, Parity unmarke
   return ParseDesignation(level.coupling, level.configuration, level.term, level.j, options, read);
 }
 
-// What a list level's designation gives: `read` where it was read, else
-// the reason `why`.
-LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
-                            const std::string& why, bool gfall) {
-  LevelDesignation out;
-  out.written = WrittenOf(level);
+// A designation with nothing in it, as LevelDesignation{} but its texts
+// keeping their room: a memo's designation that no line holds any more is
+// filled again in place.  Every member is set here: one added to
+// LevelDesignation must be added here too (the size below says so).
+void ClearDesignation(LevelDesignation& d) {
+  static_assert(sizeof(LevelDesignation) == 616 || sizeof(void*) != 8,
+                "a member added to LevelDesignation must be cleared in ClearDesignation");
+  for (std::string* t : {&d.written.coupling, &d.written.configuration, &d.written.term,
+                         &d.written.label, &d.written.j, &d.coupling, &d.configuration,
+                         &d.designation, &d.term, &d.reason})
+    t->clear();
+  d.read = false;
+  d.momenta = CoupledLevel{};
+  d.parity = Parity::kUnknown;
+  d.J.reset();
+  d.L.reset();
+  d.S.reset();
+  d.g.reset();
+  d.g_source = nullptr;
+  d.g_span.reset();
+}
+
+// What a list level's designation gives, into `out` (cleared first):
+// `read` where it was read, else the reason `why`.
+void Designated(const ListLevel& level, const DesignatedLevel* read, const std::string& why,
+                bool gfall, LevelDesignation& out) {
+  ClearDesignation(out);
+  SetText(out.written.coupling, level.coupling);
+  SetText(out.written.configuration, level.configuration);
+  SetText(out.written.term, level.term);
+  SetText(out.written.label, level.label);
+  SetText(out.written.j, level.j);
   out.read = read != nullptr;
-  out.configuration = read ? read->configuration : level.configuration;
-  out.designation = gfall ? level.label : read ? read->term : level.term;
-  out.coupling = read ? CouplingName(read->coupling) : level.coupling;
+  SetText(out.configuration, read ? read->configuration : level.configuration);
+  SetText(out.designation, gfall ? level.label : read ? read->term : level.term);
+  SetText(out.coupling, read ? std::string_view(CouplingName(read->coupling)) : level.coupling);
   if (read) {
     out.parity = read->parity;
     out.momenta = read->momenta;
@@ -128,7 +155,7 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
   } else {
     Rat j;
     if (ParseJ(level.j, j).ok()) out.J = j;
-    out.reason = why;
+    SetText(out.reason, why);
   }
   if (!out.g && out.reason.empty()) out.reason = "no Lande factor";
   if (out.L && out.S) {
@@ -138,7 +165,13 @@ LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
       out.term = RatText(*mult) + OrbitalLetter(static_cast<int>(out.L->num)) + RatText(*out.J);
     }
   }
-  if (out.term.empty()) out.term = out.designation;
+  if (out.term.empty()) SetText(out.term, out.designation);
+}
+
+LevelDesignation Designated(const ListLevel& level, const DesignatedLevel* read,
+                            const std::string& why, bool gfall) {
+  LevelDesignation out;
+  Designated(level, read, why, gfall, out);
   return out;
 }
 
@@ -189,12 +222,16 @@ const std::string& LevelKey(const ListRecord& in, const ListLevel& level, Parity
   return key;
 }
 
-// A list level read afresh.
-LineMemo::Level ReadLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs) {
+// A list level read afresh, its designation filled into `room` (a fresh
+// one where null).
+LineMemo::Level ReadLevel(const ListRecord& in, const ListLevel& level, bool upper, Rat gs,
+                          std::shared_ptr<LevelDesignation> room = nullptr) {
   LineMemo::Level got;
   const Error e = ReadListLevel(in, level, Unmarked(in, upper), gs, got.read);
-  got.designation = std::make_shared<const LevelDesignation>(
-      Designated(level, e.ok() ? &got.read : nullptr, e.reason, in.format == ListFormat::kGfall));
+  if (!room) room = std::make_shared<LevelDesignation>();
+  Designated(level, e.ok() ? &got.read : nullptr, e.reason, in.format == ListFormat::kGfall,
+             *room);
+  got.designation = std::move(room);
   return got;
 }
 
@@ -204,7 +241,7 @@ const LineMemo::Level& MemoLevel(const ListRecord& in, const ListLevel& level, b
                                  LineMemo& memo) {
   const std::string& key = LevelKey(in, level, Unmarked(in, upper), gs, memo);
   if (const LineMemo::Level* got = memo.FindLevel(key)) return *got;
-  return memo.KeepLevel(key, ReadLevel(in, level, upper, gs));
+  return memo.KeepLevel(key, ReadLevel(in, level, upper, gs, memo.SpareDesignation()));
 }
 
 // The levels of a record of the long format or gfall, and the kind of its
@@ -390,7 +427,23 @@ void Columns(std::string_view text, std::string_view& lower, std::string_view& u
 
 void LineMemo::BeginLine() {
   if (entries_.size() >= kMaxEntries) entries_.clear();
-  if (levels_.size() >= kMaxEntries) levels_.clear();
+  if (levels_.size() >= kMaxEntries) {
+    // The designations only the memo holds (made by ReadLevel, not const)
+    // are kept to be filled again; one a line or a sink's memo still holds
+    // is left to them.
+    for (auto& [key, level] : levels_) {
+      if (level.designation.use_count() == 1 && spare_.size() < kMaxEntries)
+        spare_.push_back(std::const_pointer_cast<LevelDesignation>(std::move(level.designation)));
+    }
+    levels_.clear();
+  }
+}
+
+std::shared_ptr<LevelDesignation> LineMemo::SpareDesignation() {
+  if (spare_.empty()) return nullptr;
+  std::shared_ptr<LevelDesignation> d = std::move(spare_.back());
+  spare_.pop_back();
+  return d;
 }
 
 const LineMemo::Entry* LineMemo::Find(const Key& key) const {

@@ -43,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/designation.h"
 #include "core/rational.h"
@@ -93,6 +94,9 @@ class LineMemo {
   // A buffer for a level's key, reused from level to level so that building
   // the key allocates nothing.
   std::string& key_buffer() { return key_; }
+  // A designation of an emptied table that no line holds any more, to be
+  // filled again in place (its texts keep their room); null for none.
+  std::shared_ptr<LevelDesignation> SpareDesignation();
   const Level* FindLevel(const std::string& key) const;
   const Level& KeepLevel(const std::string& key, Level level);
   const Entry* Find(const Key& key) const;
@@ -108,6 +112,7 @@ class LineMemo {
   };
   std::unordered_map<Key, Entry, Hash> entries_;
   std::unordered_map<std::string, Level, KeyHash> levels_;
+  std::vector<std::shared_ptr<LevelDesignation>> spare_;  // at most kMaxEntries
   std::string key_;
 };
 

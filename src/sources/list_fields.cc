@@ -211,6 +211,34 @@ bool HasHighByte(std::string_view s) {
   return (high & 0x8080808080808080u) != 0;
 }
 
+namespace {
+
+// The bytes of `w` that are not printable ASCII, each as its high bit.  Of
+// a byte's low seven bits b, b + 0x60 passes 0x7F where b >= 0x20 and
+// b + 1 reaches 0x80 where b == 0x7F; neither carries into the next byte.
+std::uint64_t NotPrintable(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kHigh = 0x8080808080808080u;
+  const std::uint64_t low = w & kLow7;
+  const std::uint64_t from_space = low + 0x6060606060606060u;
+  const std::uint64_t del = low + 0x0101010101010101u;
+  return (w | ~from_space | del) & kHigh;
+}
+
+}  // namespace
+
+bool IsPrintableAscii(std::string_view s) {
+  std::uint64_t bad = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) bad |= NotPrintable(Load8(s.data() + i));
+  if (i == s.size()) return bad == 0;
+  if (s.size() >= 8) return (bad | NotPrintable(Load8(s.data() + s.size() - 8))) == 0;  // overlapping
+  for (; i < s.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(s[i]);
+    bad |= u < 0x20 || u > 0x7E;
+  }
+  return bad == 0;
+}
+
 void ListTextAsUtf8(std::string& s) {
   if (!HasHighByte(s) || IsUtf8(s)) return;
   std::string out;

@@ -65,6 +65,11 @@ void ListTextAsUtf8(std::string& s);
 // Whether `s` holds a byte above 0x7F (eight bytes at a time).
 bool HasHighByte(std::string_view s);
 
+// Whether every byte of `s` is printable ASCII (0x20 to 0x7E), eight bytes
+// at a time: such a text holds no control character of any kind, so the
+// search for one (text/visible.h: FindControl) can be passed.
+bool IsPrintableAscii(std::string_view s);
+
 // Adds to a record's note that the column `name` holds `text`, which is not
 // a number, so it is left out ("; " between two such).
 void NoteLeftOut(std::string_view name, std::string_view text, std::string& note);

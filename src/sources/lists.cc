@@ -157,6 +157,9 @@ void RefuseControls(ListRecord& r) {
       {"the upper level's term", &r.upper.term},
       {"the upper level's label", &r.upper.label},
   };
+  bool printable = true;  // one pass of words over every field first
+  for (const auto& f : fields) printable = IsPrintableAscii(*f.second) && printable;
+  if (printable) return;
   for (const auto& [name, field] : fields) {
     const ControlFound c = FindControl(*field);
     if (!c.found) continue;

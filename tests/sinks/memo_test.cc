@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,40 @@ TEST(JsonMemo, LevelsSameJsonAsWithoutAcrossItsEmptying) {
   long_gs.gs = Rat{50057982609, 25000000000};
   for (const ListOptions& options : {ListOptions{}, listed, field, long_gs}) {
     ExpectSameThroughMemos(records, options, AppendJson);
+  }
+}
+
+// A LineMemo alone (no text memo holds its designations): once emptied,
+// the designations no line holds are filled again for other levels.  The
+// lines made so write what lines made afresh write, and the designations
+// of one place in memory stand for more levels than one.
+TEST(LineMemo, DesignationsFilledAgainWriteAsFresh) {
+  const std::vector<ListRecord> records = ManyLevels();
+  for (const bool listed_g : {false, true}) {
+    ListOptions options;
+    options.listed_g = listed_g;
+    LineMemo lines;
+    Line reused;
+    std::map<const LevelDesignation*, std::string> seen;  // the address's last designation
+    bool refilled = false;
+    for (const ListRecord& lr : records) {
+      LineFromList(lr, options, reused, &lines);
+      Line fresh;
+      LineFromList(lr, options, fresh);
+      std::string with, without;
+      AppendJson(reused, with, nullptr);
+      AppendJson(fresh, without, nullptr);
+      ASSERT_EQ(with, without) << "line " << lr.line;
+      for (const LineLevel* l : {&reused.lower, &reused.upper}) {
+        if (!l->designation) continue;
+        const std::string text = l->designation->written.configuration + "|" +
+                                 l->designation->written.term + "|" + l->designation->written.j;
+        auto [it, fresh_address] = seen.emplace(l->designation.get(), text);
+        if (!fresh_address && it->second != text) refilled = true;
+        it->second = text;
+      }
+    }
+    EXPECT_TRUE(refilled);
   }
 }
 

@@ -139,5 +139,22 @@ TEST(TrimBlanks, RunsOfAnyLength) {
   }
 }
 
+// Every byte value at every place of texts around the eight-byte words'
+// edges, against the byte-by-byte rule: 0x20 to 0x7E pass, nothing else.
+TEST(IsPrintableAscii, EveryByteAtEveryPlace) {
+  for (std::size_t size = 1; size <= 19; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text(size, 'x');
+        text[at] = static_cast<char>(b);
+        ASSERT_EQ(IsPrintableAscii(text), b >= 0x20 && b <= 0x7E) << size << " " << at << " " << b;
+      }
+    }
+  }
+  EXPECT_TRUE(IsPrintableAscii(""));
+  EXPECT_TRUE(IsPrintableAscii(" ~3d6.(5D).4s.4p.(3P*) z5D*'"));
+  EXPECT_FALSE(IsPrintableAscii("3d6\t4s"  "\x7f"));
+}
+
 }  // namespace
 }  // namespace zeeman
