@@ -136,6 +136,12 @@ constexpr std::size_t kRowRoom = kMaxEntries * (kIntTextMax + 1);
 static_assert(2 * (kRowRoom + kIntTextMax + 32) + kRowRoom + 8 * kNumTextMax + 1024 <=
               kDirectRoom);
 
+void PrefetchText(const Transition& t, const TextScratch& s) {
+  if (s.factors == nullptr) return;
+  s.factors->Prefetch(t.JL, t.LL, t.SL);
+  s.factors->Prefetch(t.JU, t.LU, t.SU);
+}
+
 const PatternNotes& ComputeTextInto(const Transition& t, const TextPieces& pieces,
                                     TextScratch& s, Writer& out) {
   if (s.factors != nullptr) {

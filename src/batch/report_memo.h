@@ -70,6 +70,10 @@ struct TextScratch {
 };
 std::unique_ptr<TextScratch> NewTextScratch();
 
+// Prefetches what ComputeText of `t` with `scratch` reads from the levels'
+// memo, for a call a line or two later; changes no text.
+void PrefetchText(const Transition& t, const TextScratch& scratch);
+
 // The text and notes of `t` from `pieces`, valid until the next call with
 // `scratch`.
 TransitionText ComputeText(const Transition& t, const TextPieces& pieces, TextScratch& scratch);

@@ -113,9 +113,18 @@ struct Batch {
   std::vector<char> copied;  // the found texts, copied before the cache empties
 };
 
+// The levels of the item `ahead` lines on are asked into the cache while
+// this one is computed: the levels' memo is read in no order a cache keeps.
+constexpr int kPrefetchAhead = 2;
+void PrefetchAhead(const Batch& b, int i, const TextScratch& scratch) {
+  const int next = i + kPrefetchAhead;
+  if (next < b.count && ToCompute(b.items[next])) PrefetchText(b.items[next].t, scratch);
+}
+
 // Computes the texts of the batch's items that the cache did not have.
 void ComputeBatch(Batch& b, TextScratch& scratch) {
   for (int i = 0; i < b.count; ++i) {
+    PrefetchAhead(b, i, scratch);
     Item& item = b.items[i];
     if (!ToCompute(item)) continue;
     const TransitionText computed = ComputeText(item.t, item.pieces, scratch);
@@ -200,6 +209,7 @@ void WriteComputed(Console& console, Writer& report, const Item& item, TextScrat
 Result<bool> WriteBatch(Console& console, Writer& report, const Batch& b,
                         TextScratch& scratch, ReportMemo* memo) {
   for (int i = 0; i < b.count; ++i) {
+    if (b.deferred) PrefetchAhead(b, i, scratch);
     const Item& item = b.items[i];
     if (!item.parsed) {
       WriteEcho(report, item.line.view());

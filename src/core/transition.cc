@@ -128,6 +128,14 @@ LevelFactor FactorMemo::Of(Real J, Real L, Real S) const {
   return f;
 }
 
+// The places are read in the order of the lines, which no two neighbours
+// share: without a prefetch each Of of a level met long before waits for
+// memory.
+void FactorMemo::Prefetch(Real J, Real L, Real S) const {
+  const int i = places_ == nullptr ? -1 : LevelPlace(J, L, S);
+  if (i >= 0) __builtin_prefetch(&places_[i]);
+}
+
 void ComputeTransition(const Transition& t, TransitionRecord& out, PatternMemo& memo) {
   const LevelFactor lower = memo.factors.Of(t.JL, t.LL, t.SL);
   const LevelFactor upper = memo.factors.Of(t.JU, t.LU, t.SU);

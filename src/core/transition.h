@@ -71,6 +71,9 @@ class FactorMemo {
   FactorMemo(const FactorMemo&) = delete;
   FactorMemo& operator=(const FactorMemo&) = delete;
   LevelFactor Of(Real J, Real L, Real S) const;
+  // Asks the processor to bring the place of J, L, S into its cache for an
+  // Of soon after (a line or two later); changes nothing that Of returns.
+  void Prefetch(Real J, Real L, Real S) const;
 
  private:
   struct Place;
