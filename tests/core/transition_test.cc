@@ -143,7 +143,8 @@ TEST(LevelPlace, OnePlacePerLevelOfDesignations) {
 // The memo's factor is FactorOf's, the first time and the second, for
 // every level of designations and for J, L, S beside them (J outside
 // |L - S| ... L + S, a J that does not match S, L beyond 8 or not whole,
-// 2S beyond 98, negative values, NaN), which it computes each time.
+// 2S beyond 98, negative values, NaN), which it computes each time; a
+// Prefetch of the level before changes none of it.
 TEST(FactorMemo, GivesFactorOf) {
   std::vector<std::array<double, 3>> jls;
   for (const Level& v : LsLevels(1, 99, 0, 8)) jls.push_back({v.J, v.L, v.S});
@@ -159,6 +160,7 @@ TEST(FactorMemo, GivesFactorOf) {
     for (const auto& v : jls) {
       SCOPED_TRACE(::testing::Message() << v[0] << " " << v[1] << " " << v[2]);
       const LevelFactor want = FactorOf(v[0], v[1], v[2]);
+      memo.Prefetch(v[0], v[1], v[2]);
       const LevelFactor got = memo.Of(v[0], v[1], v[2]);
       ASSERT_EQ(got.ok, want.ok);
       ASSERT_EQ(std::bit_cast<std::uint64_t>(got.G), std::bit_cast<std::uint64_t>(want.G));
