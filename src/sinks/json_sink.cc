@@ -1,6 +1,8 @@
 #include "sinks/json_sink.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "sinks/exact_chars.h"
 #include "sinks/slots.h"
@@ -376,9 +378,42 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   w.End();
 }
 
-void PatternMembers(JsonWriter& w, const Line& line) {
+// A component of a line without a field from the memo's pieces, or in
+// full where it has none: the kept text before the shift, the shift's
+// string and double (with their signs), the kept text after them.
+void MemoComponent(JsonWriter& w, const ZeemanComponent& c, JsonMemo& memo) {
+  const JsonMemo::ComponentText* t = memo.Component(c);
+  const JsonMemo::ShiftText* s = t != nullptr ? memo.Shift(c.shift) : nullptr;
+  if (s == nullptr) return PlainComponent(w, c);
+  constexpr std::string_view kValue = "\",\"shift_value\":";
+  char text[sizeof t->text + sizeof s->text + kValue.size() + 4];
+  char* to = text;
+  std::memcpy(to, t->text, t->head);
+  to += t->head;
+  const bool minus = c.shift.small().num < 0;
+  *to = '"';
+  to[1] = '-';
+  to += minus ? 2 : 1;
+  std::memcpy(to, s->text, s->exact);
+  to += s->exact;
+  std::memcpy(to, kValue.data(), kValue.size());
+  to += kValue.size();
+  *to = '-';
+  to += minus ? 1 : 0;
+  std::memcpy(to, s->text + s->exact, s->size - s->exact);
+  to += s->size - s->exact;
+  std::memcpy(to, t->text + t->head, t->size - t->head);
+  to += t->size - t->head;
+  w.Value(std::string_view(text, static_cast<std::size_t>(to - text)));
+}
+
+void PatternMembers(JsonWriter& w, const Line& line, JsonMemo* memo) {
   w.Key("components").BeginArray();
-  for (const ZeemanComponent& c : ComponentsOf(line)) ListComponent(w, c, *line.list);
+  if (memo != nullptr && !line.list->field_G) {
+    for (const ZeemanComponent& c : ComponentsOf(line)) MemoComponent(w, c, *memo);
+  } else {
+    for (const ZeemanComponent& c : ComponentsOf(line)) ListComponent(w, c, *line.list);
+  }
   w.End();
   JsonMaybeExact(w, "g_eff", line.g_eff);
   JsonMaybeExact(w, "G", line.G);
@@ -395,7 +430,7 @@ const JsonMemo::PatternText* MemoPattern(const Line& line, JsonMemo* memo) {
   kept.held = line.pattern;
   kept.g_eff = line.g_eff;
   kept.G = line.G;
-  MembersText(kept.members, [&line](JsonWriter& w) { PatternMembers(w, line); });
+  MembersText(kept.members, [&line, memo](JsonWriter& w) { PatternMembers(w, line, memo); });
   MembersText(kept.runge, [&line](JsonWriter& w) { RungeMember(w, line); });
   return &memo->KeepPattern(std::move(kept));
 }
@@ -432,7 +467,7 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
   if (kept != nullptr) {
     w.Members(kept->members);
   } else {
-    PatternMembers(w, line);
+    PatternMembers(w, line, memo);
   }
   if (line.g_eff_source != nullptr) w.Key("g_eff_source").String(line.g_eff_source);
   JsonMaybe(w, "delta_lambda_per_kG", p.delta_lambda_per_kG);
@@ -450,6 +485,86 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::int64_t v) {
+  return (h ^ static_cast<std::uint64_t>(v)) * 0x9e3779b97f4a7c15u;
+}
+
+// The piece tables are sets of kWays slots, a set told by the value's hash:
+// a value is looked for in its set's slots, and a new one takes an empty
+// slot there or, in turn, a taken one.
+constexpr std::size_t kWays = 4;
+
+template <class Entry, class Same>
+Entry& PieceSlot(std::vector<Entry>& table, std::uint64_t h, unsigned& turn, Same same, bool& kept) {
+  Entry* set = table.data() + ((h >> 32) & (JsonMemo::kPieceSlots - 1) & ~(kWays - 1));
+  for (std::size_t i = 0; i < kWays; ++i) {
+    if (set[i].size == 0) {
+      kept = false;
+      return set[i];
+    }
+    if (same(set[i])) {
+      kept = true;
+      return set[i];
+    }
+  }
+  kept = false;
+  return set[turn++ % kWays];
+}
+
+}  // namespace
+
+const JsonMemo::ComponentText* JsonMemo::Component(const ZeemanComponent& c) {
+  if (components_.empty()) components_.resize(kPieceSlots);
+  const std::uint64_t h = Mix(Mix(Mix(Mix(Mix(c.dM, c.Ml.num), c.Ml.den), c.Mu.num), c.strength.num),
+                              c.strength.den);
+  bool kept = false;
+  ComponentText& t = PieceSlot(components_, h, turn_, [&c](const ComponentText& e) {
+    return e.Ml == c.Ml && e.Mu == c.Mu && e.dM == c.dM && e.strength == c.strength;
+  }, kept);
+  if (kept) return &t;
+  // The component in full, cut after "shift": and before ,"strength".
+  scratch_.clear();
+  {
+    JsonWriter w(scratch_);
+    PlainComponent(w, c);
+  }
+  const std::string_view text = scratch_;
+  const std::size_t head = text.find("\"shift\":") + 8;
+  const std::size_t tail = text.find(",\"strength\":", head);
+  const std::size_t rest = text.size() - tail;
+  if (head + rest > sizeof t.text) return nullptr;
+  t.Ml = c.Ml;
+  t.Mu = c.Mu;
+  t.dM = c.dM;
+  t.strength = c.strength;
+  t.head = static_cast<std::uint8_t>(head);
+  t.size = static_cast<std::uint8_t>(head + rest);
+  text.copy(t.text, head);
+  text.copy(t.text + head, rest, tail);
+  return &t;
+}
+
+const JsonMemo::ShiftText* JsonMemo::Shift(const BigRat& shift) {
+  if (!shift.fits() || shift.small().num == INT64_MIN) return nullptr;
+  if (shifts_.empty()) shifts_.resize(kPieceSlots);
+  const Rat size_of{shift.small().num < 0 ? -shift.small().num : shift.small().num, shift.small().den};
+  bool kept = false;
+  ShiftText& s = PieceSlot(shifts_, Mix(Mix(0, size_of.num), size_of.den), turn_,
+                           [size_of](const ShiftText& e) { return e.size_of == size_of; }, kept);
+  if (kept) return &s;
+  const BigRat v(size_of);
+  const RatChars exact(v);
+  scratch_.assign(exact.view());
+  AppendShortest(RatToDouble(v), scratch_);
+  s.size_of = size_of;
+  s.exact = static_cast<std::uint8_t>(exact.view().size());
+  s.size = static_cast<std::uint8_t>(scratch_.size());
+  scratch_.copy(s.text, scratch_.size());
+  return &s;
+}
 
 void JsonMemo::BeginLine() {
   if (texts_.size() < kSlots) return;

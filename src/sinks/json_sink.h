@@ -19,6 +19,7 @@
 // parse has line, (format,) text and error alone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,6 +58,37 @@ class JsonMemo {
     std::string members, runge;
   };
 
+  // A component's members other than its shift's, which its Ml, Mu, dM
+  // and strength give (the two J give those): the text from the brace to
+  // "shift": (`head` bytes) and the text from ,"strength" to the closing
+  // brace.  And the texts of a shift's size (its magnitude): its exact
+  // string's bytes (`exact` of them) and its double's, which with a minus
+  // sign each are those of the negative shift.  Each kept in a table of
+  // kPieceSlots slots in sets of four (a set told by the value, a slot of
+  // it taken in turn by the values that come to it), built on first use, in room of their own: no allocation once the
+  // tables are there.  A pattern holds each shift's size twice or more (its
+  // components at M and -M).
+  static constexpr std::size_t kPieceSlots = 4096;
+  struct ComponentText {
+    Rat Ml, Mu, strength;
+    int dM = 0;
+    std::uint8_t head = 0, size = 0;  // size 0: an empty slot
+    char text[128];
+  };
+  struct ShiftText {
+    Rat size_of;
+    std::uint8_t exact = 0, size = 0;  // size 0: an empty slot
+    char text[72];
+  };
+  // The texts of a component; null where they do not fit the room (the
+  // component is then written in full).
+  const ComponentText* Component(const ZeemanComponent& c);
+  // The texts of a shift's size; null where it is beyond 64 bits.
+  const ShiftText* Shift(const BigRat& shift);
+  // A text the memo's parts are written into and copied from, kept for its
+  // room.
+  std::string& Scratch() { return scratch_; }
+
   // Empties the units' table where it holds kSlots.
   void BeginLine();
   const Level* FindLevel(const LevelDesignation* d) const;
@@ -72,6 +104,10 @@ class JsonMemo {
   std::vector<std::unique_ptr<Level>> levels_;
   std::vector<std::unique_ptr<PatternText>> patterns_;
   std::unordered_map<std::string, std::string> texts_;
+  std::vector<ComponentText> components_;
+  std::vector<ShiftText> shifts_;
+  unsigned turn_ = 0;  // the slot of a set a new piece takes where all are taken
+  std::string scratch_;
   // The unit of each kind met last, looked at before the table (a list
   // gives its units once, in its header, or a few).
   const std::pair<const std::string, std::string>* last_[2] = {};

@@ -136,6 +136,15 @@ class JsonWriter {
     held_.Put(json);
     return Completed();
   }
+  // A value that another writer wrote in three pieces, joined as they
+  // stand (a kept text around a part written for this value alone).
+  JsonWriter& Value(std::string_view a, std::string_view b, std::string_view c) {
+    Separate();
+    held_.Put(a);
+    held_.Put(b);
+    held_.Put(c);
+    return Completed();
+  }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
   // the next members of the object open here.
   JsonWriter& Members(std::string_view text) {
