@@ -180,36 +180,50 @@ void ListLevelTail(JsonWriter& w, const LevelDesignation& d, const char* parity)
   w.Key("parity").String(parity);
 }
 
-// The members a function writes, without the braces around.
+// Appends the members a function writes, without the braces around,
+// written first into `scratch`.
 template <class Write>
-void MembersText(std::string& out, Write write) {
-  std::string text;
+void AppendMembers(std::string& out, std::string& scratch, Write write) {
+  scratch.clear();
   {
-    JsonWriter w(text);
+    JsonWriter w(scratch);
     w.BeginObject();
     write(w);
     w.End();
   }
-  out.assign(text, 1, text.size() - 2);
+  out.append(scratch, 1, scratch.size() - 2);
 }
 
-// The memo's text of a designation, written where it has none.
+// `text` as a kept part's text, in the room `kept` has where that is
+// enough and not more than twice what it needs (so that a slot that held a
+// long text once does not keep its room), else in room of its own.
+void KeepText(std::string& kept, std::string_view text) {
+  if (kept.capacity() < text.size() || kept.capacity() / 2 > text.size() + 16) {
+    std::string(text).swap(kept);
+  } else {
+    kept.assign(text);
+  }
+}
+
+// The memo's text of a designation, written into its slot where it has
+// none.
 const JsonMemo::Level& MemoLevel(const LineLevel& l, JsonMemo& memo) {
   if (const JsonMemo::Level* got = memo.FindLevel(l.designation.get())) return *got;
   const LevelDesignation& d = *l.designation;
-  JsonMemo::Level kept;
+  JsonMemo::Level& kept = memo.LevelSlot(&d);
+  std::string& scratch = memo.MembersScratch();
+  std::string& text = memo.JoinScratch();
+  text.clear();
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelHead(w, d); });
+  kept.g_from = text.size();
+  text += ',';
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelG(w, d.g, d.reason); });
+  kept.g_to = text.size() + 1;
+  text += ',';
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelTail(w, d, ParityName(d.parity)); });
   kept.held = l.designation;
-  std::string g, tail;
-  MembersText(kept.text, [&d](JsonWriter& w) { ListLevelHead(w, d); });
-  MembersText(g, [&d](JsonWriter& w) { ListLevelG(w, d.g, d.reason); });
-  MembersText(tail, [&d](JsonWriter& w) { ListLevelTail(w, d, ParityName(d.parity)); });
-  kept.g_from = kept.text.size();
-  kept.text += ',';
-  kept.text += g;
-  kept.g_to = kept.text.size() + 1;
-  kept.text += ',';
-  kept.text += tail;
-  return memo.KeepLevel(std::move(kept));
+  KeepText(kept.text, text);
+  return kept;
 }
 
 // A level of a list: the members of its designation, then what the list
@@ -426,13 +440,19 @@ const JsonMemo::PatternText* MemoPattern(const Line& line, JsonMemo* memo) {
   if (const JsonMemo::PatternText* got = memo->FindPattern(line.pattern.get())) {
     return got->g_eff == line.g_eff && got->G == line.G ? got : nullptr;
   }
-  JsonMemo::PatternText kept;
+  JsonMemo::PatternText& kept = memo->PatternSlot(line.pattern.get());
+  std::string& scratch = memo->MembersScratch();
   kept.held = line.pattern;
   kept.g_eff = line.g_eff;
   kept.G = line.G;
-  MembersText(kept.members, [&line, memo](JsonWriter& w) { PatternMembers(w, line, memo); });
-  MembersText(kept.runge, [&line](JsonWriter& w) { RungeMember(w, line); });
-  return &memo->KeepPattern(std::move(kept));
+  std::string& text = memo->JoinScratch();
+  text.clear();
+  AppendMembers(text, scratch, [&line, memo](JsonWriter& w) { PatternMembers(w, line, memo); });
+  KeepText(kept.members, text);
+  text.clear();
+  AppendMembers(text, scratch, [&line](JsonWriter& w) { RungeMember(w, line); });
+  KeepText(kept.runge, text);
+  return &kept;
 }
 
 void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
@@ -576,17 +596,13 @@ const JsonMemo::Level* JsonMemo::FindLevel(const LevelDesignation* d) const {
   return FindInSlot(levels_, d, kSlots);
 }
 
-const JsonMemo::Level& JsonMemo::KeepLevel(Level level) {
-  return KeepInSlot(levels_, std::move(level), kSlots);
-}
-
 const JsonMemo::PatternText* JsonMemo::FindPattern(const Pattern* p) const {
   return FindInSlot(patterns_, p, kSlots);
 }
 
-const JsonMemo::PatternText& JsonMemo::KeepPattern(PatternText text) {
-  return KeepInSlot(patterns_, std::move(text), kSlots);
-}
+JsonMemo::Level& JsonMemo::LevelSlot(const LevelDesignation* d) { return SlotEntry(levels_, d, kSlots); }
+
+JsonMemo::PatternText& JsonMemo::PatternSlot(const Pattern* p) { return SlotEntry(patterns_, p, kSlots); }
 
 const std::string& JsonMemo::UnitJson(const std::string& text, Unit unit) {
   const auto*& last = last_[static_cast<int>(unit)];

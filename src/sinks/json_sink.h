@@ -40,7 +40,7 @@ namespace zeeman {
 // part that comes to a slot another holds takes it (the other's text is
 // written again when that one comes back), so the memory does not grow with
 // the input; the units' table is emptied when it holds kSlots.  What the
-// memo gives stays valid until the next Keep.  One thread's.
+// memo gives stays valid until a slot is filled next.  One thread's.
 class JsonMemo {
  public:
   static constexpr std::size_t kSlots = 4096;
@@ -92,9 +92,16 @@ class JsonMemo {
   // Empties the units' table where it holds kSlots.
   void BeginLine();
   const Level* FindLevel(const LevelDesignation* d) const;
-  const Level& KeepLevel(Level level);
   const PatternText* FindPattern(const Pattern* p) const;
-  const PatternText& KeepPattern(PatternText text);
+  // The slot of a part, which takes it: filled in place by the caller (its
+  // texts keep their room from the part before where it is not far more
+  // than they need).
+  Level& LevelSlot(const LevelDesignation* d);
+  PatternText& PatternSlot(const Pattern* p);
+  // Texts that the members of a kept part are written into first, and
+  // where they are joined.
+  std::string& MembersScratch() { return members_scratch_; }
+  std::string& JoinScratch() { return join_scratch_; }
   // The JSON string of a unit, of the wavelength or of an energy.
   enum class Unit { kWavelength, kEnergy };
   const std::string& UnitJson(const std::string& text, Unit unit);
@@ -107,7 +114,7 @@ class JsonMemo {
   std::vector<ComponentText> components_;
   std::vector<ShiftText> shifts_;
   unsigned turn_ = 0;  // the slot of a set a new piece takes where all are taken
-  std::string scratch_;
+  std::string scratch_, members_scratch_, join_scratch_;
   // The unit of each kind met last, looked at before the table (a list
   // gives its units once, in its header, or a few).
   const std::pair<const std::string, std::string>* last_[2] = {};
