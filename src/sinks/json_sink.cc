@@ -393,32 +393,34 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
 }
 
 // A component of a line without a field from the memo's pieces, or in
-// full where it has none: the kept text before the shift, the shift's
-// string and double (with their signs), the kept text after them.
+// full where it has none: the kept head, the shift's string and double
+// (with their signs), the kept tail, each piece copied whole in its room
+// and the end moved past its bytes.
 void MemoComponent(JsonWriter& w, const ZeemanComponent& c, JsonMemo& memo) {
   const JsonMemo::ComponentText* t = memo.Component(c);
   const JsonMemo::ShiftText* s = t != nullptr ? memo.Shift(c.shift) : nullptr;
   if (s == nullptr) return PlainComponent(w, c);
-  constexpr std::string_view kValue = "\",\"shift_value\":";
-  char text[sizeof t->text + sizeof s->text + kValue.size() + 4];
-  char* to = text;
-  std::memcpy(to, t->text, t->head);
-  to += t->head;
+  static constexpr std::string_view kValue = "\",\"shift_value\":";
+  constexpr std::size_t kRoom = sizeof t->head + sizeof s->exact + sizeof s->double_text +
+                                sizeof t->tail + kValue.size() + 3;
   const bool minus = c.shift.small().num < 0;
-  *to = '"';
-  to[1] = '-';
-  to += minus ? 2 : 1;
-  std::memcpy(to, s->text, s->exact);
-  to += s->exact;
-  std::memcpy(to, kValue.data(), kValue.size());
-  to += kValue.size();
-  *to = '-';
-  to += minus ? 1 : 0;
-  std::memcpy(to, s->text + s->exact, s->size - s->exact);
-  to += s->size - s->exact;
-  std::memcpy(to, t->text + t->head, t->size - t->head);
-  to += t->size - t->head;
-  w.Value(std::string_view(text, static_cast<std::size_t>(to - text)));
+  w.Written(kRoom, [t, s, minus](char* to) {
+    std::memcpy(to, t->head, sizeof t->head);
+    to += t->head_size;
+    to[0] = '"';
+    to[1] = '-';
+    to += minus ? 2 : 1;
+    std::memcpy(to, s->exact, sizeof s->exact);
+    to += s->exact_size;
+    std::memcpy(to, kValue.data(), kValue.size());
+    to += kValue.size();
+    *to = '-';
+    to += minus ? 1 : 0;
+    std::memcpy(to, s->double_text, sizeof s->double_text);
+    to += s->double_size;
+    std::memcpy(to, t->tail, sizeof t->tail);
+    return to + t->tail_size;
+  });
 }
 
 void PatternMembers(JsonWriter& w, const Line& line, JsonMemo* memo) {
@@ -521,7 +523,7 @@ template <class Entry, class Same>
 Entry& PieceSlot(std::vector<Entry>& table, std::uint64_t h, unsigned& turn, Same same, bool& kept) {
   Entry* set = table.data() + ((h >> 32) & (JsonMemo::kPieceSlots - 1) & ~(kWays - 1));
   for (std::size_t i = 0; i < kWays; ++i) {
-    if (set[i].size == 0) {
+    if (set[i].Empty()) {
       kept = false;
       return set[i];
     }
@@ -553,17 +555,16 @@ const JsonMemo::ComponentText* JsonMemo::Component(const ZeemanComponent& c) {
   }
   const std::string_view text = scratch_;
   const std::size_t head = text.find("\"shift\":") + 8;
-  const std::size_t tail = text.find(",\"strength\":", head);
-  const std::size_t rest = text.size() - tail;
-  if (head + rest > sizeof t.text) return nullptr;
+  const std::string_view tail = text.substr(text.find(",\"strength\":", head));
+  if (head > sizeof t.head || tail.size() > sizeof t.tail) return nullptr;
   t.Ml = c.Ml;
   t.Mu = c.Mu;
   t.dM = c.dM;
   t.strength = c.strength;
-  t.head = static_cast<std::uint8_t>(head);
-  t.size = static_cast<std::uint8_t>(head + rest);
-  text.copy(t.text, head);
-  text.copy(t.text + head, rest, tail);
+  t.head_size = static_cast<std::uint8_t>(head);
+  t.tail_size = static_cast<std::uint8_t>(tail.size());
+  text.copy(t.head, head);
+  tail.copy(t.tail, tail.size());
   return &t;
 }
 
@@ -577,12 +578,14 @@ const JsonMemo::ShiftText* JsonMemo::Shift(const BigRat& shift) {
   if (kept) return &s;
   const BigRat v(size_of);
   const RatChars exact(v);
-  scratch_.assign(exact.view());
+  scratch_.clear();
   AppendShortest(RatToDouble(v), scratch_);
+  if (exact.view().size() > sizeof s.exact || scratch_.size() > sizeof s.double_text) return nullptr;
   s.size_of = size_of;
-  s.exact = static_cast<std::uint8_t>(exact.view().size());
-  s.size = static_cast<std::uint8_t>(scratch_.size());
-  scratch_.copy(s.text, scratch_.size());
+  s.exact_size = static_cast<std::uint8_t>(exact.view().size());
+  s.double_size = static_cast<std::uint8_t>(scratch_.size());
+  exact.view().copy(s.exact, s.exact_size);
+  scratch_.copy(s.double_text, s.double_size);
   return &s;
 }
 

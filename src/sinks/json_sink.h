@@ -60,8 +60,8 @@ class JsonMemo {
 
   // A component's members other than its shift's, which its Ml, Mu, dM
   // and strength give (the two J give those): the text from the brace to
-  // "shift": (`head` bytes) and the text from ,"strength" to the closing
-  // brace.  And the texts of a shift's size (its magnitude): its exact
+  // "shift": (the head) and the text from ,"strength" to the closing brace
+  // (the tail).  And the texts of a shift's size (its magnitude): its exact
   // string's bytes (`exact` of them) and its double's, which with a minus
   // sign each are those of the negative shift.  Each kept in a table of
   // kPieceSlots slots in sets of four (a set told by the value, a slot of
@@ -69,16 +69,19 @@ class JsonMemo {
   // tables are there.  A pattern holds each shift's size twice or more (its
   // components at M and -M).
   static constexpr std::size_t kPieceSlots = 4096;
+  // Each text in room of a fixed size, so that it is copied whole.
   struct ComponentText {
     Rat Ml, Mu, strength;
     int dM = 0;
-    std::uint8_t head = 0, size = 0;  // size 0: an empty slot
-    char text[128];
+    std::uint8_t head_size = 0, tail_size = 0;  // head_size 0: an empty slot
+    char head[64], tail[96];
+    bool Empty() const { return head_size == 0; }
   };
   struct ShiftText {
     Rat size_of;
-    std::uint8_t exact = 0, size = 0;  // size 0: an empty slot
-    char text[72];
+    std::uint8_t exact_size = 0, double_size = 0;  // exact_size 0: an empty slot
+    char exact[40], double_text[32];
+    bool Empty() const { return exact_size == 0; }
   };
   // The texts of a component; null where they do not fit the room (the
   // component is then written in full).

@@ -136,13 +136,13 @@ class JsonWriter {
     held_.Put(json);
     return Completed();
   }
-  // A value that another writer wrote in three pieces, joined as they
-  // stand (a kept text around a part written for this value alone).
-  JsonWriter& Value(std::string_view a, std::string_view b, std::string_view c) {
+  // A value written in place: `fill` gets room for `room` bytes (room <=
+  // HeldText::kSize) and returns the end of those it wrote, which stand as
+  // they are.
+  template <class Fill>
+  JsonWriter& Written(std::size_t room, Fill fill) {
     Separate();
-    held_.Put(a);
-    held_.Put(b);
-    held_.Put(c);
+    held_.Done(fill(held_.Room(room)));
     return Completed();
   }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
