@@ -26,6 +26,7 @@
 #include "core/coupling.h"
 #include "cli/export_pass.h"
 #include "sinks/csv_sink.h"
+#include "sinks/json_sink.h"
 #include "sources/line_source.h"
 
 namespace zeeman {
@@ -150,6 +151,21 @@ std::string ExportDetected(std::string_view bytes, RunMode mode, const CommandLi
   return std::string(GrownText(out));
 }
 
+// Each line's JSON through one memo (its kept levels, patterns and the
+// pieces of components) is the JSON of the line without it.
+void CheckJsonMemo(std::string_view bytes, const CommandLine& cmd) {
+  FileSource in;
+  in.OpenMemory(bytes, "fuzz", cmd.format, ListOptionsOf(cmd));
+  JsonMemo memo;
+  Line line;
+  while (in.Next(line)) {
+    std::string with, without;
+    AppendJson(line, with, &memo);
+    AppendJson(line, without);
+    FUZZ_CHECK(with == without);
+  }
+}
+
 void CheckDetected(std::string_view bytes, std::size_t lines) {
   CommandLine cmd;
   const unsigned char first = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
@@ -162,6 +178,7 @@ void CheckDetected(std::string_view bytes, std::size_t lines) {
     FUZZ_CHECK(ExportDetected(bytes, RunMode::kJson, cmd, 2, &helped_code) == json_text);
     FUZZ_CHECK(helped_code == code);
   }
+  CheckJsonMemo(bytes, cmd);
   const std::vector<std::string> json = Split(json_text);
   long last = 0;
   bool list = false;

@@ -1,6 +1,8 @@
 #include "sinks/json_sink.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "sinks/exact_chars.h"
 #include "sinks/slots.h"
@@ -178,36 +180,50 @@ void ListLevelTail(JsonWriter& w, const LevelDesignation& d, const char* parity)
   w.Key("parity").String(parity);
 }
 
-// The members a function writes, without the braces around.
+// Appends the members a function writes, without the braces around,
+// written first into `scratch`.
 template <class Write>
-void MembersText(std::string& out, Write write) {
-  std::string text;
+void AppendMembers(std::string& out, std::string& scratch, Write write) {
+  scratch.clear();
   {
-    JsonWriter w(text);
+    JsonWriter w(scratch);
     w.BeginObject();
     write(w);
     w.End();
   }
-  out.assign(text, 1, text.size() - 2);
+  out.append(scratch, 1, scratch.size() - 2);
 }
 
-// The memo's text of a designation, written where it has none.
+// `text` as a kept part's text, in the room `kept` has where that is
+// enough and not more than twice what it needs (so that a slot that held a
+// long text once does not keep its room), else in room of its own.
+void KeepText(std::string& kept, std::string_view text) {
+  if (kept.capacity() < text.size() || kept.capacity() / 2 > text.size() + 16) {
+    std::string(text).swap(kept);
+  } else {
+    kept.assign(text);
+  }
+}
+
+// The memo's text of a designation, written into its slot where it has
+// none.
 const JsonMemo::Level& MemoLevel(const LineLevel& l, JsonMemo& memo) {
   if (const JsonMemo::Level* got = memo.FindLevel(l.designation.get())) return *got;
   const LevelDesignation& d = *l.designation;
-  JsonMemo::Level kept;
+  JsonMemo::Level& kept = memo.LevelSlot(&d);
+  std::string& scratch = memo.MembersScratch();
+  std::string& text = memo.JoinScratch();
+  text.clear();
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelHead(w, d); });
+  kept.g_from = text.size();
+  text += ',';
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelG(w, d.g, d.reason); });
+  kept.g_to = text.size() + 1;
+  text += ',';
+  AppendMembers(text, scratch, [&d](JsonWriter& w) { ListLevelTail(w, d, ParityName(d.parity)); });
   kept.held = l.designation;
-  std::string g, tail;
-  MembersText(kept.text, [&d](JsonWriter& w) { ListLevelHead(w, d); });
-  MembersText(g, [&d](JsonWriter& w) { ListLevelG(w, d.g, d.reason); });
-  MembersText(tail, [&d](JsonWriter& w) { ListLevelTail(w, d, ParityName(d.parity)); });
-  kept.g_from = kept.text.size();
-  kept.text += ',';
-  kept.text += g;
-  kept.g_to = kept.text.size() + 1;
-  kept.text += ',';
-  kept.text += tail;
-  return memo.KeepLevel(std::move(kept));
+  KeepText(kept.text, text);
+  return kept;
 }
 
 // A level of a list: the members of its designation, then what the list
@@ -376,9 +392,44 @@ void ListComponent(JsonWriter& w, const ZeemanComponent& c, const ListData& p) {
   w.End();
 }
 
-void PatternMembers(JsonWriter& w, const Line& line) {
+// A component of a line without a field from the memo's pieces, or in
+// full where it has none: the kept head, the shift's string and double
+// (with their signs), the kept tail, each piece copied whole in its room
+// and the end moved past its bytes.
+void MemoComponent(JsonWriter& w, const ZeemanComponent& c, JsonMemo& memo) {
+  const JsonMemo::ComponentText* t = memo.Component(c);
+  const JsonMemo::ShiftText* s = t != nullptr ? memo.Shift(c.shift) : nullptr;
+  if (s == nullptr) return PlainComponent(w, c);
+  static constexpr std::string_view kValue = "\",\"shift_value\":";
+  constexpr std::size_t kRoom = sizeof t->head + sizeof s->exact + sizeof s->double_text +
+                                sizeof t->tail + kValue.size() + 3;
+  const bool minus = c.shift.small().num < 0;
+  w.Written(kRoom, [t, s, minus](char* to) {
+    std::memcpy(to, t->head, sizeof t->head);
+    to += t->head_size;
+    to[0] = '"';
+    to[1] = '-';
+    to += minus ? 2 : 1;
+    std::memcpy(to, s->exact, sizeof s->exact);
+    to += s->exact_size;
+    std::memcpy(to, kValue.data(), kValue.size());
+    to += kValue.size();
+    *to = '-';
+    to += minus ? 1 : 0;
+    std::memcpy(to, s->double_text, sizeof s->double_text);
+    to += s->double_size;
+    std::memcpy(to, t->tail, sizeof t->tail);
+    return to + t->tail_size;
+  });
+}
+
+void PatternMembers(JsonWriter& w, const Line& line, JsonMemo* memo) {
   w.Key("components").BeginArray();
-  for (const ZeemanComponent& c : ComponentsOf(line)) ListComponent(w, c, *line.list);
+  if (memo != nullptr && !line.list->field_G) {
+    for (const ZeemanComponent& c : ComponentsOf(line)) MemoComponent(w, c, *memo);
+  } else {
+    for (const ZeemanComponent& c : ComponentsOf(line)) ListComponent(w, c, *line.list);
+  }
   w.End();
   JsonMaybeExact(w, "g_eff", line.g_eff);
   JsonMaybeExact(w, "G", line.G);
@@ -391,13 +442,19 @@ const JsonMemo::PatternText* MemoPattern(const Line& line, JsonMemo* memo) {
   if (const JsonMemo::PatternText* got = memo->FindPattern(line.pattern.get())) {
     return got->g_eff == line.g_eff && got->G == line.G ? got : nullptr;
   }
-  JsonMemo::PatternText kept;
+  JsonMemo::PatternText& kept = memo->PatternSlot(line.pattern.get());
+  std::string& scratch = memo->MembersScratch();
   kept.held = line.pattern;
   kept.g_eff = line.g_eff;
   kept.G = line.G;
-  MembersText(kept.members, [&line](JsonWriter& w) { PatternMembers(w, line); });
-  MembersText(kept.runge, [&line](JsonWriter& w) { RungeMember(w, line); });
-  return &memo->KeepPattern(std::move(kept));
+  std::string& text = memo->JoinScratch();
+  text.clear();
+  AppendMembers(text, scratch, [&line, memo](JsonWriter& w) { PatternMembers(w, line, memo); });
+  KeepText(kept.members, text);
+  text.clear();
+  AppendMembers(text, scratch, [&line](JsonWriter& w) { RungeMember(w, line); });
+  KeepText(kept.runge, text);
+  return &kept;
 }
 
 void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
@@ -432,7 +489,7 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
   if (kept != nullptr) {
     w.Members(kept->members);
   } else {
-    PatternMembers(w, line);
+    PatternMembers(w, line, memo);
   }
   if (line.g_eff_source != nullptr) w.Key("g_eff_source").String(line.g_eff_source);
   JsonMaybe(w, "delta_lambda_per_kG", p.delta_lambda_per_kG);
@@ -451,6 +508,87 @@ void AppendListJson(const Line& line, std::string& out, JsonMemo* memo) {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::int64_t v) {
+  return (h ^ static_cast<std::uint64_t>(v)) * 0x9e3779b97f4a7c15u;
+}
+
+// The piece tables are sets of kWays slots, a set told by the value's hash:
+// a value is looked for in its set's slots, and a new one takes an empty
+// slot there or, in turn, a taken one.
+constexpr std::size_t kWays = 4;
+
+template <class Entry, class Same>
+Entry& PieceSlot(std::vector<Entry>& table, std::uint64_t h, unsigned& turn, Same same, bool& kept) {
+  Entry* set = table.data() + ((h >> 32) & (JsonMemo::kPieceSlots - 1) & ~(kWays - 1));
+  for (std::size_t i = 0; i < kWays; ++i) {
+    if (set[i].Empty()) {
+      kept = false;
+      return set[i];
+    }
+    if (same(set[i])) {
+      kept = true;
+      return set[i];
+    }
+  }
+  kept = false;
+  return set[turn++ % kWays];
+}
+
+}  // namespace
+
+const JsonMemo::ComponentText* JsonMemo::Component(const ZeemanComponent& c) {
+  if (components_.empty()) components_.resize(kPieceSlots);
+  const std::uint64_t h = Mix(Mix(Mix(Mix(Mix(c.dM, c.Ml.num), c.Ml.den), c.Mu.num), c.strength.num),
+                              c.strength.den);
+  bool kept = false;
+  ComponentText& t = PieceSlot(components_, h, turn_, [&c](const ComponentText& e) {
+    return e.Ml == c.Ml && e.Mu == c.Mu && e.dM == c.dM && e.strength == c.strength;
+  }, kept);
+  if (kept) return &t;
+  // The component in full, cut after "shift": and before ,"strength".
+  scratch_.clear();
+  {
+    JsonWriter w(scratch_);
+    PlainComponent(w, c);
+  }
+  const std::string_view text = scratch_;
+  const std::size_t head = text.find("\"shift\":") + 8;
+  const std::string_view tail = text.substr(text.find(",\"strength\":", head));
+  if (head > sizeof t.head || tail.size() > sizeof t.tail) return nullptr;
+  t.Ml = c.Ml;
+  t.Mu = c.Mu;
+  t.dM = c.dM;
+  t.strength = c.strength;
+  t.head_size = static_cast<std::uint8_t>(head);
+  t.tail_size = static_cast<std::uint8_t>(tail.size());
+  text.copy(t.head, head);
+  tail.copy(t.tail, tail.size());
+  return &t;
+}
+
+const JsonMemo::ShiftText* JsonMemo::Shift(const BigRat& shift) {
+  if (!shift.fits() || shift.small().num == INT64_MIN) return nullptr;
+  if (shifts_.empty()) shifts_.resize(kPieceSlots);
+  const Rat size_of{shift.small().num < 0 ? -shift.small().num : shift.small().num, shift.small().den};
+  bool kept = false;
+  ShiftText& s = PieceSlot(shifts_, Mix(Mix(0, size_of.num), size_of.den), turn_,
+                           [size_of](const ShiftText& e) { return e.size_of == size_of; }, kept);
+  if (kept) return &s;
+  const BigRat v(size_of);
+  const RatChars exact(v);
+  scratch_.clear();
+  AppendShortest(RatToDouble(v), scratch_);
+  if (exact.view().size() > sizeof s.exact || scratch_.size() > sizeof s.double_text) return nullptr;
+  s.size_of = size_of;
+  s.exact_size = static_cast<std::uint8_t>(exact.view().size());
+  s.double_size = static_cast<std::uint8_t>(scratch_.size());
+  exact.view().copy(s.exact, s.exact_size);
+  scratch_.copy(s.double_text, s.double_size);
+  return &s;
+}
+
 void JsonMemo::BeginLine() {
   if (texts_.size() < kSlots) return;
   texts_.clear();
@@ -461,17 +599,13 @@ const JsonMemo::Level* JsonMemo::FindLevel(const LevelDesignation* d) const {
   return FindInSlot(levels_, d, kSlots);
 }
 
-const JsonMemo::Level& JsonMemo::KeepLevel(Level level) {
-  return KeepInSlot(levels_, std::move(level), kSlots);
-}
-
 const JsonMemo::PatternText* JsonMemo::FindPattern(const Pattern* p) const {
   return FindInSlot(patterns_, p, kSlots);
 }
 
-const JsonMemo::PatternText& JsonMemo::KeepPattern(PatternText text) {
-  return KeepInSlot(patterns_, std::move(text), kSlots);
-}
+JsonMemo::Level& JsonMemo::LevelSlot(const LevelDesignation* d) { return SlotEntry(levels_, d, kSlots); }
+
+JsonMemo::PatternText& JsonMemo::PatternSlot(const Pattern* p) { return SlotEntry(patterns_, p, kSlots); }
 
 const std::string& JsonMemo::UnitJson(const std::string& text, Unit unit) {
   const auto*& last = last_[static_cast<int>(unit)];

@@ -19,6 +19,7 @@
 // parse has line, (format,) text and error alone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,7 @@ namespace zeeman {
 // part that comes to a slot another holds takes it (the other's text is
 // written again when that one comes back), so the memory does not grow with
 // the input; the units' table is emptied when it holds kSlots.  What the
-// memo gives stays valid until the next Keep.  One thread's.
+// memo gives stays valid until a slot is filled next.  One thread's.
 class JsonMemo {
  public:
   static constexpr std::size_t kSlots = 4096;
@@ -57,12 +58,53 @@ class JsonMemo {
     std::string members, runge;
   };
 
+  // A component's members other than its shift's, which its Ml, Mu, dM
+  // and strength give (the two J give those): the text from the brace to
+  // "shift": (the head) and the text from ,"strength" to the closing brace
+  // (the tail).  And the texts of a shift's size (its magnitude): its exact
+  // string's bytes (`exact` of them) and its double's, which with a minus
+  // sign each are those of the negative shift.  Each kept in a table of
+  // kPieceSlots slots in sets of four (a set told by the value, a slot of
+  // it taken in turn by the values that come to it), built on first use, in room of their own: no allocation once the
+  // tables are there.  A pattern holds each shift's size twice or more (its
+  // components at M and -M).
+  static constexpr std::size_t kPieceSlots = 4096;
+  // Each text in room of a fixed size, so that it is copied whole.
+  struct ComponentText {
+    Rat Ml, Mu, strength;
+    int dM = 0;
+    std::uint8_t head_size = 0, tail_size = 0;  // head_size 0: an empty slot
+    char head[64], tail[96];
+    bool Empty() const { return head_size == 0; }
+  };
+  struct ShiftText {
+    Rat size_of;
+    std::uint8_t exact_size = 0, double_size = 0;  // exact_size 0: an empty slot
+    char exact[40], double_text[32];
+    bool Empty() const { return exact_size == 0; }
+  };
+  // The texts of a component; null where they do not fit the room (the
+  // component is then written in full).
+  const ComponentText* Component(const ZeemanComponent& c);
+  // The texts of a shift's size; null where it is beyond 64 bits.
+  const ShiftText* Shift(const BigRat& shift);
+  // A text the memo's parts are written into and copied from, kept for its
+  // room.
+  std::string& Scratch() { return scratch_; }
+
   // Empties the units' table where it holds kSlots.
   void BeginLine();
   const Level* FindLevel(const LevelDesignation* d) const;
-  const Level& KeepLevel(Level level);
   const PatternText* FindPattern(const Pattern* p) const;
-  const PatternText& KeepPattern(PatternText text);
+  // The slot of a part, which takes it: filled in place by the caller (its
+  // texts keep their room from the part before where it is not far more
+  // than they need).
+  Level& LevelSlot(const LevelDesignation* d);
+  PatternText& PatternSlot(const Pattern* p);
+  // Texts that the members of a kept part are written into first, and
+  // where they are joined.
+  std::string& MembersScratch() { return members_scratch_; }
+  std::string& JoinScratch() { return join_scratch_; }
   // The JSON string of a unit, of the wavelength or of an energy.
   enum class Unit { kWavelength, kEnergy };
   const std::string& UnitJson(const std::string& text, Unit unit);
@@ -72,6 +114,10 @@ class JsonMemo {
   std::vector<std::unique_ptr<Level>> levels_;
   std::vector<std::unique_ptr<PatternText>> patterns_;
   std::unordered_map<std::string, std::string> texts_;
+  std::vector<ComponentText> components_;
+  std::vector<ShiftText> shifts_;
+  unsigned turn_ = 0;  // the slot of a set a new piece takes where all are taken
+  std::string scratch_, members_scratch_, join_scratch_;
   // The unit of each kind met last, looked at before the table (a list
   // gives its units once, in its header, or a few).
   const std::pair<const std::string, std::string>* last_[2] = {};

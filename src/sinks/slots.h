@@ -26,6 +26,16 @@ const Entry* FindInSlot(const std::vector<std::unique_ptr<Entry>>& table, const 
   return slot && slot->held.get() == part ? slot.get() : nullptr;
 }
 
+// The entry of the slot `part` tells, made where the slot is empty: the
+// caller fills it (its strings keep their room from the entry before).
+template <class Entry>
+Entry& SlotEntry(std::vector<std::unique_ptr<Entry>>& table, const void* part, std::size_t slots) {
+  if (table.empty()) table.resize(slots);
+  std::unique_ptr<Entry>& slot = table[SlotOf(part, slots)];
+  if (!slot) slot = std::make_unique<Entry>();
+  return *slot;
+}
+
 // Keeps `entry` in the slot of its part; the entry kept.
 template <class Entry>
 const Entry& KeepInSlot(std::vector<std::unique_ptr<Entry>>& table, Entry entry,

@@ -70,20 +70,17 @@ double NearestWhole(double v) {
 
 // The eight digits of n < 10^8 with leading zeros, as the eight bytes of
 // a word in text order (the first digit in the lowest byte, as a store of
-// the word on a little-endian machine puts it first): four pairs from a
-// table, each found from n by divisions by constants.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-std::uint64_t Pair(std::uint32_t n) {
-  std::uint16_t pair;
-  std::memcpy(&pair, kDigitPairs + 2 * n, 2);
-  return pair;
-}
+// the word on a little-endian machine puts it first), split in the word's
+// lanes at once: the two halves of four digits in 32-bit lanes, each half's
+// pairs in 16-bit lanes, each pair's digits in bytes.  A lane's quotient is
+// a product and a shift (x * 10486 >> 20 is x / 100 for x < 10^4, x * 103
+// >> 10 is x / 10 for x < 100), no lane's product reaches the next lane.
 std::uint64_t EightDigits(std::uint32_t n) {
-  const std::uint32_t high = n / 10000, low = n % 10000;
-  return Pair(high / 100) | Pair(high % 100) << 16 | Pair(low / 100) << 32 | Pair(low % 100) << 48;
+  const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Fu;
+  return (tens | (pairs - tens * 10) << 8) + 0x3030303030303030u;
 }
 // The digits' values (a byte 0 for each digit 0).
 std::uint64_t DigitValues(std::uint64_t digits) { return digits - 0x3030303030303030u; }

@@ -136,6 +136,15 @@ class JsonWriter {
     held_.Put(json);
     return Completed();
   }
+  // A value written in place: `fill` gets room for `room` bytes (room <=
+  // HeldText::kSize) and returns the end of those it wrote, which stand as
+  // they are.
+  template <class Fill>
+  JsonWriter& Written(std::size_t room, Fill fill) {
+    Separate();
+    held_.Done(fill(held_.Room(room)));
+    return Completed();
+  }
   // Members that another writer wrote ("a":1,"b":[2]), as they stand, as
   // the next members of the object open here.
   JsonWriter& Members(std::string_view text) {

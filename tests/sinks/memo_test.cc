@@ -180,6 +180,46 @@ TEST(LineMemo, DesignationsFilledAgainWriteAsFresh) {
   }
 }
 
+// Term pairs of every kind a pattern's components take: J to J-1, J and
+// J+1 for 2J up to 41, with factors of either sign, equal or not, and
+// zero (0 to 0 has none), so that the shifts are positive, negative and
+// zero, whole and not, and more distinct components and shift sizes come
+// than the JSON memo's tables hold.
+std::vector<ListRecord> ManyComponents() {
+  ListParser parser(ListFormat::kTermPairs);
+  std::vector<ListRecord> out;
+  const char letters[] = "SPDFGHIK";
+  const auto j_text = [](int twice_j) {
+    return twice_j % 2 == 0 ? std::to_string(twice_j / 2) : std::to_string(twice_j) + "/2";
+  };
+  long n = 0;
+  for (int twice_j = 0; twice_j <= 41; ++twice_j) {
+    for (int mult = 1 + twice_j % 2; mult <= 12; mult += 2) {  // J and S of one kind
+      for (int l = 0; l < 8; ++l) {
+        for (int dj = -2; dj <= 2; dj += 2) {
+          const int ju = twice_j + dj;
+          if (ju < 0) continue;
+          const int lu = (l + 1 + dj / 2 + 8) % 8;
+          const std::string line = std::to_string(mult) + letters[l] + j_text(twice_j) + " " +
+                                   std::to_string(mult) + letters[lu] + j_text(ju);
+          parser.Feed(line, ++n, out);
+        }
+      }
+    }
+  }
+  parser.Finish(out);
+  return out;
+}
+
+TEST(JsonMemo, ComponentsSameJsonAsWithoutAcrossTheirTables) {
+  const std::vector<ListRecord> records = ManyComponents();
+  ListOptions long_gs;
+  long_gs.gs = Rat{50057982609, 25000000000};  // shifts beyond 64 bits
+  for (const ListOptions& options : {ListOptions{}, long_gs}) {
+    ExpectSameThroughMemos(records, options, AppendJson);
+  }
+}
+
 // The CSV's lines through the memos: the same rows as lines made afresh,
 // for term pairs and for long-format and gfall levels, each set with more
 // distinct entries than the memos hold, with and without a field (whose
