@@ -97,7 +97,14 @@ inline void Write(Writer& w, std::string_view text) {
 void WriteLong(Writer& w, std::string_view text);
 
 inline void WriteLn(Writer& w) {
-  if (kTextBufSize - w.pos < 2) writer_internal::EmptyBuffer(w);
+  if (kTextBufSize - w.pos < 2) {
+    // With one byte free the CR ends the buffer and the LF begins the next:
+    // the buffer goes out whole, so that a long output is written in whole
+    // buffers at whole buffers' offsets (the kernel takes whole pages with
+    // less work than writes that end inside one).
+    writer_internal::WriteSpilling(w, "\r\n");
+    return;
+  }
   w.buf[w.pos] = '\r';
   w.buf[w.pos + 1] = '\n';
   w.pos += 2;

@@ -132,6 +132,25 @@ TEST_F(WriterTest, LargeOutputs) {
   EXPECT_EQ(Slurp(path), want);
 }
 
+// A line end that meets the buffer's last byte: the CR ends the buffer,
+// which goes out whole, and the LF begins the next, so that the writes of
+// a long text stay whole buffers at whole buffers' offsets.
+TEST_F(WriterTest, LineEndAtTheBuffersEndKeepsWholeBuffers) {
+  const std::string path = Path("out.dat");
+  Writer f;
+  ASSERT_TRUE(OpenWriter(f, path.c_str()).ok());
+  Write(f, std::string(kTextBufSize - 1, '.'));
+  WriteLn(f);
+  EXPECT_EQ(f.sent, kTextBufSize);
+  EXPECT_EQ(TextHeld(f), "\n");
+  Write(f, std::string(kTextBufSize - 2, ':'));
+  WriteLn(f);
+  EXPECT_EQ(f.sent, 2 * kTextBufSize);
+  EXPECT_TRUE(CloseText(f).ok());
+  EXPECT_EQ(Slurp(path), std::string(kTextBufSize - 1, '.') + "\r\n" +
+                             std::string(kTextBufSize - 2, ':') + "\r\n");
+}
+
 // Formatting straight into the buffer: Reserve makes room (flushing when
 // the free room is short of it), Commit keeps a part of it; mixed with Write
 // and WriteLn so that reservations meet the block's end at every offset.
