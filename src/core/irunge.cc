@@ -222,10 +222,12 @@ void ClosedFormShifts(TIRunge& p, const Scaled& s, const IRungeRow& row) {
   }
 }
 
-}  // namespace
-
-bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
-               PatternNotes& notes) {
+// The checks both exact patterns make first, with their notes, in this
+// order: J whole or half-whole, both factors real fractions in range, a
+// shape of line, factors that scale within 64 bits.  True with `dJ` and
+// `s` set.
+bool PatternGuards(Real JL, Real JU, TFrac lower, TFrac upper, PatternNotes& notes,
+                   int& dJ, Scaled& s) {
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
     notes.Add(NoteKind::kIRungeBadJ, JL, JU);
     return false;
@@ -239,10 +241,16 @@ bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
     notes.Add(NoteKind::kIRungeBadFactors, GL, GU);
     return false;
   }
+  return ShapeFits(JL, JU, dJ) && ScaleFactors(JL, JU, lower, upper, s);
+}
+
+}  // namespace
+
+bool SetIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
+               PatternNotes& notes) {
   int dJ = 0;
-  if (!ShapeFits(JL, JU, dJ)) return false;
   Scaled s;
-  if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
+  if (!PatternGuards(JL, JU, lower, upper, notes, dJ, s)) return false;
 
   pattern.ShiftDen = s.k * s.D;
   FillPi(pattern, dJ, s);
@@ -372,22 +380,9 @@ bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upp
 bool SetOrderedIRUNGE(TIRunge& pattern, Real JL, Real JU, TFrac lower, TFrac upper,
                       const IRungeRow* found, PatternNotes& notes, const IRungeRow*& row_used) {
   row_used = nullptr;
-  // SetIRUNGE's guards and notes, in its order.
-  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
-    notes.Add(NoteKind::kIRungeBadJ, JL, JU);
-    return false;
-  }
-  if (lower.Den == 0 || upper.Den == 0) return false;
-  const Real GU = static_cast<Real>(upper.Num) / static_cast<Real>(upper.Den);
-  const Real GL = static_cast<Real>(lower.Num) / static_cast<Real>(lower.Den);
-  if (!FactorsInRange(GL, GU)) {
-    notes.Add(NoteKind::kIRungeBadFactors, GL, GU);
-    return false;
-  }
   int dJ = 0;
-  if (!ShapeFits(JL, JU, dJ)) return false;
   Scaled s;
-  if (!ScaleFactors(JL, JU, lower, upper, s)) return false;
+  if (!PatternGuards(JL, JU, lower, upper, notes, dJ, s)) return false;
   const IRungeRow* row = s.nL == s.nU ? nullptr : found;
   if (row == nullptr) {
     // The guards passed and add nothing when SetIRUNGE runs them again.

@@ -69,10 +69,10 @@ void Merge(TRunge& p) {
   p.NPI = npi;
 }
 
-// SetRUNGE up to its normalisation check: the record filled and merged,
-// its intensities not yet scaled; `total` is what they are scaled by.
-bool FillRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
-               PatternNotes& notes, Real& total) {
+// The checks the real pattern makes first, with their notes, in this
+// order: J whole or half-whole, factors in range, a shape of line.  True
+// with `dJ` set.
+bool PatternGuards(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes, int& dJ) {
   if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
     notes.Add(NoteKind::kRungeBadJ, JL, JU);
     return false;
@@ -81,8 +81,15 @@ bool FillRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
     notes.Add(NoteKind::kRungeBadFactors, GL, GU);
     return false;
   }
+  return ShapeFits(JL, JU, dJ);
+}
+
+// SetRUNGE up to its normalisation check: the record filled and merged,
+// its intensities not yet scaled; `total` is what they are scaled by.
+bool FillRUNGE(TRunge& pattern, Real JL, Real GL, Real JU, Real GU,
+               PatternNotes& notes, Real& total) {
   int dJ = 0;
-  if (!ShapeFits(JL, JU, dJ)) return false;
+  if (!PatternGuards(JL, GL, JU, GU, notes, dJ)) return false;
 
   FillPi(pattern, JL, GL, JU, GU, dJ);
   FillSigma(pattern, JL, GL, JU, GU, dJ);
@@ -127,16 +134,8 @@ constexpr Real kApartFactors = 2E-4;
 
 bool CheckRUNGE(Real JL, Real GL, Real JU, Real GU, PatternNotes& notes) {
   // The guards of FillRUNGE, with its notes, before the short way.
-  if (!IsHalfWhole(JL) || !IsHalfWhole(JU)) {
-    notes.Add(NoteKind::kRungeBadJ, JL, JU);
-    return false;
-  }
-  if (!FactorsInRange(GL, GU)) {
-    notes.Add(NoteKind::kRungeBadFactors, GL, GU);
-    return false;
-  }
   int dJ = 0;
-  if (!ShapeFits(JL, JU, dJ)) return false;
+  if (!PatternGuards(JL, GL, JU, GU, notes, dJ)) return false;
   if (std::fabs(GL - GU) >= kApartFactors) return true;
   TRunge scratch;
   Real total = 0;
