@@ -22,21 +22,9 @@ LevelFactor FactorOf(Real J, Real L, Real S) {
 }
 
 void ComputeTransition(const Transition& t, TransitionRecord& out) {
-  out.lower = FactorOf(t.JL, t.LL, t.SL);
-  out.upper = FactorOf(t.JU, t.LU, t.SU);
-  out.runge = false;
-  out.exact_ok = false;
-  out.geff = 0;
-  out.row = nullptr;
-  out.notes.Clear();
-  // The real pattern decides only whether the exact one is computed.
-  out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
-  if (!out.runge) return;
-  // SetRUNGE fails for kNoFactor, so both fractions are set here.
-  out.exact_ok = SetIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, out.notes);
-  if (!out.exact_ok) return;
-  OrderSigma(out.exact);
-  CalcGEff(out.exact, out.geff);
+  // Without a row the exact pattern is SetIRUNGE's, ordered, and the
+  // effective g CalcGEff's: the reference the memo's way is compared with.
+  ComputeTransition(t, FactorOf(t.JL, t.LL, t.SL), FactorOf(t.JU, t.LU, t.SU), nullptr, out);
 }
 
 namespace {
@@ -151,6 +139,8 @@ void ComputeTransition(const Transition& t, const LevelFactor& lower, const Leve
   out.geff = 0;
   out.row = nullptr;
   out.notes.Clear();
+  // The real pattern decides only whether the exact one is computed; it
+  // fails for kNoFactor, so both fractions are set after it.
   out.runge = CheckRUNGE(t.JL, out.lower.G, t.JU, out.upper.G, out.notes);
   if (!out.runge) return;
   out.exact_ok = SetOrderedIRUNGE(out.exact, t.JL, t.JU, out.lower.F, out.upper.F, row,
